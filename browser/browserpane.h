@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+// One browser pane of the main window: a place that can be sized and told to open an address.
+// Collapsing a pane (0 x 0) changes only its size; its page stays loaded.
+class BrowserPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BrowserPane(QWidget *parent = nullptr);
+
+    virtual void setHeight(int height);
+    virtual void setWidth(int width);
+
+    // Starts loading the address and returns at once. Flags value 2: the new page replaces the
+    // pane's current entry in its history instead of adding one.
+    virtual void Navigate(const QString &address, const QVariant &flags) = 0;
+};
+
+// The navigation flag that keeps a page out of the pane's history.
+constexpr int navNoHistory = 2;

@@ -1,0 +1,6 @@
+#include "panepage.h"
+
+QWebEnginePage *PanePage::createWindow(WebWindowType)
+{
+    return this;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Checks, without starting it, that the web engine can run here: its helper process and resources
+// are installed, and it is not about to refuse running as root with its sandbox on (which would
+// end the whole process at the first page). Throws Exception with the reason; the result is kept
+// for the rest of the run.
+void ensureWebEngineAvailable();

@@ -1,0 +1,36 @@
+#include "addressstore.h"
+
+#include "adoquery.h"
+
+QStringList ListAddresses(AdoQuery &ADOQ, const AdoField &ADOQAddress)
+{
+    ADOQ.close();
+    ADOQ.open();
+    ADOQ.first();
+    QStringList result;
+    const int count = ADOQ.recordCount();
+    result.reserve(count);
+    for (int counter = 1; counter <= count; ++counter) {
+        result.append(ADOQAddress.asString());
+        if (counter < count)
+            ADOQ.next();
+    }
+    return result;
+}
+
+bool FindAddress(AdoQuery &ADOQ1, const QString &address)
+{
+    ADOQ1.close();
+    ADOQ1.setSql(QStringLiteral("SELECT * FROM a WHERE Address = ?"));
+    ADOQ1.setParameter(address);
+    ADOQ1.open();
+    return ADOQ1.recordCount() != 0;
+}
+
+void AddAddress(AdoQuery &ADOQ1, const QString &address)
+{
+    ADOQ1.close();
+    ADOQ1.setSql(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+    ADOQ1.setParameter(address);
+    ADOQ1.execSql();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class AdoField;
+class AdoQuery;
+
+// The three operations on the remembered addresses, table a of db1.mdb. Each throws Exception
+// with the database's message and then leaves the table unchanged.
+
+// Every row's address, in the order the database returns them; a null address is the empty text.
+QStringList ListAddresses(AdoQuery &ADOQ, const AdoField &ADOQAddress);
+
+// Whether a row holds exactly this address.
+bool FindAddress(AdoQuery &ADOQ1, const QString &address);
+
+// Adds one row holding the address; the caller makes sure it is not empty.
+void AddAddress(AdoQuery &ADOQ1, const QString &address);
+
+// The list statement of the list query.
+inline const char *listStatement = "SELECT * FROM a";

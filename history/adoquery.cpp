@@ -1,0 +1,133 @@
+#include "adoquery.h"
+
+#include "adoconnection.h"
+#include "exception.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// A null QString binds as SQL NULL, which equals nothing; the empty text must stay a text.
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+} // namespace
+
+AdoQuery::AdoQuery(QString name, AdoConnection &connection)
+    : m_name(std::move(name)), m_connection(connection)
+{
+}
+
+void AdoQuery::setSql(const QString &statement)
+{
+    m_sql = statement;
+    m_hasParameter = false;
+}
+
+void AdoQuery::setParameter(const QString &value)
+{
+    m_parameter = nonNull(value);
+    m_hasParameter = true;
+}
+
+void AdoQuery::declareField(const QString &fieldName)
+{
+    m_fieldNames.append(fieldName);
+}
+
+int AdoQuery::fieldIndex(const QString &fieldName) const
+{
+    return int(m_fieldNames.indexOf(fieldName));
+}
+
+void AdoQuery::close()
+{
+    m_columns.clear();
+    m_recordCount = 0;
+    m_row = 0;
+    m_active = false;
+}
+
+void AdoQuery::open()
+{
+    close();
+    runSelect(m_sql, true);
+}
+
+void AdoQuery::openWithoutRows()
+{
+    close();
+    runSelect(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(m_sql), false);
+}
+
+void AdoQuery::runSelect(const QString &statement, bool readRows)
+{
+    m_connection.open();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw Exception(query.lastError().text());
+    if (m_hasParameter)
+        query.addBindValue(m_parameter);
+    if (!query.exec())
+        throw Exception(query.lastError().text());
+
+    QList<int> columnOf;
+    const QSqlRecord record = query.record();
+    for (const QString &name : std::as_const(m_fieldNames)) {
+        const int column = record.indexOf(name);
+        if (column < 0)
+            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+        columnOf.append(column);
+    }
+    QList<QStringList> columns(m_fieldNames.size());
+    int count = 0;
+    while (readRows && query.next()) {
+        for (qsizetype f = 0; f < columnOf.size(); ++f)
+            columns[f].append(query.value(columnOf[f]).toString());
+        ++count;
+    }
+    if (query.lastError().isValid())
+        throw Exception(query.lastError().text());
+    m_columns = std::move(columns);
+    m_recordCount = count;
+    m_active = true;
+}
+
+void AdoQuery::execSql()
+{
+    close();
+    m_connection.open();
+    QSqlQuery query(m_connection.database());
+    if (!query.prepare(m_sql))
+        throw Exception(query.lastError().text());
+    if (m_hasParameter)
+        query.addBindValue(m_parameter);
+    if (!query.exec())
+        throw Exception(query.lastError().text());
+}
+
+void AdoQuery::next()
+{
+    if (m_row < m_recordCount - 1)
+        ++m_row;
+}
+
+QString AdoQuery::fieldValue(int fieldIndex) const
+{
+    if (fieldIndex < 0 || m_row >= m_recordCount)
+        return {};
+    return m_columns[fieldIndex][m_row];
+}
+
+AdoField::AdoField(AdoQuery &query, const QString &fieldName)
+    : m_query(query), m_index(query.fieldIndex(fieldName))
+{
+}
+
+QString AdoField::asString() const
+{
+    return m_query.fieldValue(m_index);
+}

@@ -1,0 +1,41 @@
+#include "application.h"
+
+#include <QApplication>
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    // Later windows may refer to earlier ones; take them down in reverse order of creation.
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
+        delete *it;
+}
+
+void Application::initialize(int &argc, char **argv)
+{
+    if (QApplication::instance())
+        return;
+    // Web views share GL contexts with the widgets; this must be set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    m_ownedApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+void Application::adopt(QWidget *form)
+{
+    m_forms.push_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        return;
+    }
+    // Only the main window ends the run when it closes.
+    form->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void Application::run()
+{
+    if (!m_mainForm)
+        return;
+    QApplication::setQuitOnLastWindowClosed(true);
+    m_mainForm->show();
+    QApplication::exec();
+}

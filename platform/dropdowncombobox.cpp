@@ -1,0 +1,33 @@
+#include "dropdowncombobox.h"
+
+#include <QKeyEvent>
+#include <QStringListModel>
+
+DropDownComboBox::DropDownComboBox(QWidget *parent)
+    : QComboBox(parent), m_items(new QStringListModel(this))
+{
+    setModel(m_items);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void DropDownComboBox::showPopup()
+{
+    Q_EMIT dropDown();
+    QComboBox::showPopup();
+}
+
+void DropDownComboBox::setItems(const QStringList &items)
+{
+    m_items->setStringList(items);
+}
+
+void DropDownComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // QComboBox reports Enter as a pick when the text equals an item; here Enter does nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}

@@ -1,0 +1,88 @@
+#include "inifile.h"
+
+#include "exception.h"
+#include "inidocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+namespace {
+
+// How long a writer waits for another running copy to finish its own write.
+constexpr int lockTimeoutMs = 10000;
+
+// A file or folder without its owner's write bit counts as read-only even for root, who could
+// otherwise write anything.
+bool writable(const QFileInfo &entry)
+{
+    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner)
+           && ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+// Writes go to what a symbolic link points at, so that the link itself survives the replacement.
+QString resolvedTarget(const QString &path)
+{
+    QFileInfo entry(path);
+    for (int hops = 0; entry.isSymLink() && hops < 40; ++hops)
+        entry.setFile(entry.symLinkTarget());
+    return entry.absoluteFilePath();
+}
+
+QByteArray readAll(const QString &path, bool *ok)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        *ok = true;
+        return {};
+    }
+    *ok = file.open(QIODevice::ReadOnly);
+    return *ok ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
+                               const QByteArray &defaultValue) const
+{
+    bool ok = false;
+    const QByteArray bytes = readAll(m_path, &ok);
+    return IniDocument(bytes).value(section, key).value_or(defaultValue);
+}
+
+void IniFile::writeString(const QByteArray &section, const QByteArray &key,
+                          const QByteArray &value) const
+{
+    const Exception refused(QStringLiteral("Unable to write to %1").arg(m_path));
+    if (!IniDocument::canHold(value))
+        throw Exception(QStringLiteral("Значение не может содержать перевод строки"));
+
+    const QString target = resolvedTarget(m_path);
+    const QFileInfo targetInfo(target);
+    if (!writable(QFileInfo(targetInfo.absolutePath()))
+        || (targetInfo.exists() && (!targetInfo.isFile() || !writable(targetInfo))))
+        throw refused;
+
+    // Two running copies may write at once: the read-modify-write happens under one lock.
+    QLockFile lock(target + QStringLiteral(".lock"));
+    if (!lock.tryLock(lockTimeoutMs))
+        throw refused;
+
+    bool ok = false;
+    IniDocument document(readAll(target, &ok));
+    if (!ok)
+        throw refused;
+    document.setValue(section, key, value);
+
+    // A new file renamed over the old one: a crash mid-write leaves the old file whole.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.bytes()) != document.bytes().size()
+        || !file.commit())
+        throw refused;
+}

@@ -1,0 +1,8 @@
+#include "settingspath.h"
+
+#include <QDir>
+
+QString settingsPathInWorkingDirectory()
+{
+    return QDir::currentPath() + QStringLiteral("/ai.ini");
+}

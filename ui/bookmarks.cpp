@@ -1,0 +1,19 @@
+#include "bookmarks.h"
+
+#include "unit1.h"
+
+#include <array>
+
+const Bookmark &bookmark(int number)
+{
+    using T = TForm1;
+    static const std::array<Bookmark, bookmarkCount> bookmarks = {{
+        {1, &T::Button1, &T::B1, &T::Browser11, &Url1, "B1"},
+        {2, &T::Button2, &T::B2, &T::Browser22, &Url2, "B2"},
+        {3, &T::Button3, &T::B3, &T::Browser33, &Url3, "B3"},
+        {4, &T::Button4, &T::B4, &T::Browser44, &Url4, "B4"},
+        {5, &T::Button5, &T::B5, &T::Browser55, &Url5, "B5"},
+    }};
+    Q_ASSERT(number >= 1 && number <= bookmarkCount);
+    return bookmarks[number - 1];
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class BrowserPane;
+class QPushButton;
+class TForm1;
+
+// What ties bookmark number N together: its button, its "изм. адрес" button, its pane, its address
+// slot and its key in section Today.
+struct Bookmark
+{
+    int number;
+    QPushButton *TForm1::*button;
+    QPushButton *TForm1::*editButton;
+    BrowserPane *TForm1::*pane;
+    QString *slot;
+    const char *key;
+};
+
+constexpr int bookmarkCount = 5;
+
+// Bookmark N, 1 to 5.
+const Bookmark &bookmark(int number);
+
+// The settings section and keys of the addresses.
+inline const char *const todaySection = "Today";
+inline const char *const searchSection = "Search";
+inline const char *const searchKey = "A";

@@ -1,0 +1,73 @@
+#include "unit2.h"
+
+#include "bookmarks.h"
+#include "guard.h"
+#include "inifile.h"
+#include "settingspath.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TForm2 *Form2 = nullptr;
+std::unique_ptr<IniFile> DialogIni;
+
+namespace {
+
+QFont dialogFont(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this))
+{
+    setWindowTitle(baseCaption());
+    setFont(dialogFont(false));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(palette);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setGeometry(192, 103, 417, 233);
+
+    Edit1->setGeometry(72, 56, 233, 21);
+    Button1->setGeometry(232, 136, 75, 25);
+    Button1->setFont(dialogFont(true));
+    // Enter in the field must not confirm: no button of the dialog is a default one.
+    Button1->setAutoDefault(false);
+    Button1->setDefault(false);
+    setTabOrder(Edit1, Button1);
+
+    bindHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+QString TForm2::baseCaption()
+{
+    return QStringLiteral("Переопределение кнопки");
+}
+
+QString TForm2::captionSuffix(int number)
+{
+    return QStringLiteral("  № %1").arg(number);
+}
+
+void TForm2::Button1Click(QObject *)
+{
+    const QString text = Edit1->text();
+    if (!text.isEmpty() && Tag >= 1 && Tag <= bookmarkCount)
+        DialogIni->writeString(todaySection, bookmark(Tag).key, text.toUtf8());
+    accept();
+}
+
+namespace Unit2 {
+
+void initialization()
+{
+    DialogIni = std::make_unique<IniFile>(settingsPathInWorkingDirectory());
+}
+
+} // namespace Unit2
