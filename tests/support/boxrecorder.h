@@ -1,0 +1,18 @@
+#pragma once
+
+#include "exceptionbox.h"
+
+#include <QStringList>
+
+// Collects the messages the program would show in its error box, instead of showing them.
+class BoxRecorder
+{
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+
+    QStringList messages;
+
+private:
+    ExceptionPresenter m_previous;
+};

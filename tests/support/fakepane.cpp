@@ -1,0 +1,65 @@
+#include "fakepane.h"
+
+#include "exception.h"
+#include "panefactory.h"
+#include "unit2.h"
+
+FakePane::FakePane(QWidget *parent) : BrowserPane(parent)
+{
+    if (failCreation())
+        throw Exception(QStringLiteral("no engine"));
+}
+
+QStringList &FakePane::log()
+{
+    static QStringList entries;
+    return entries;
+}
+
+QStringList &FakePane::form2Presence()
+{
+    static QStringList entries;
+    return entries;
+}
+
+bool &FakePane::failCreation()
+{
+    static bool fail = false;
+    return fail;
+}
+
+void FakePane::record(const QString &entry)
+{
+    log().append(objectName() + QLatin1Char('.') + entry);
+    form2Presence().append(Form2 ? QStringLiteral("Form2") : QStringLiteral("-"));
+}
+
+void FakePane::setHeight(int height)
+{
+    record(QStringLiteral("height=%1").arg(height));
+    BrowserPane::setHeight(height);
+}
+
+void FakePane::setWidth(int width)
+{
+    record(QStringLiteral("width=%1").arg(width));
+    BrowserPane::setWidth(width);
+}
+
+void FakePane::Navigate(const QString &address, const QVariant &flags)
+{
+    record(QStringLiteral("navigate(%1,%2)").arg(address, flags.toString()));
+}
+
+FakePaneScope::FakePaneScope()
+{
+    FakePane::log().clear();
+    FakePane::form2Presence().clear();
+    setPaneFactory([](QWidget *parent) { return new FakePane(parent); });
+}
+
+FakePaneScope::~FakePaneScope()
+{
+    setPaneFactory({});
+    FakePane::failCreation() = false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "browserpane.h"
+
+#include <QStringList>
+
+// A pane that records what it is asked to do, in one log shared by all panes, so a test sees the
+// order of calls across panes. Each entry also says whether the bookmark editor existed then.
+class FakePane : public BrowserPane
+{
+    Q_OBJECT
+public:
+    explicit FakePane(QWidget *parent = nullptr);
+
+    void setHeight(int height) override;
+    void setWidth(int width) override;
+    void Navigate(const QString &address, const QVariant &flags) override;
+
+    static QStringList &log();
+    // Entries of the log naming whether Form2 existed at the call ("Form2" or "-"), in order.
+    static QStringList &form2Presence();
+    // Makes the next pane constructions throw, to stand in for an engine that cannot start.
+    static bool &failCreation();
+
+private:
+    void record(const QString &entry);
+};
+
+// Installs FakePane as the main window's pane for the lifetime of the object.
+class FakePaneScope
+{
+public:
+    FakePaneScope();
+    ~FakePaneScope();
+};

@@ -1,0 +1,219 @@
+#include "exception.h"
+#include "inifile.h"
+#include "settingspath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void missingFileReadsDefault();
+    void firstWriteCreatesTheFile();
+    void writeKeepsEveryOtherByte();
+    void writeThenReadThroughAnotherAccessor();
+    void handEditSeenByNextRead();
+    void unreadablePathsReadDefault();
+    void refusedWrites_data();
+    void refusedWrites();
+    void refusesLineBreakAndKeepsFile();
+    void keepsPermissionsAndFollowsLinks();
+    void pathBuiltOnceFromWorkingDirectory();
+    void twoProcessesWritingAtOnceLoseNothing();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
+    void write(const QByteArray &bytes) const;
+    QByteArray read() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestIniFile::write(const QByteArray &bytes) const
+{
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray TestIniFile::read() const
+{
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+void TestIniFile::missingFileReadsDefault()
+{
+    const IniFile ini(path());
+    QCOMPARE(ini.readString("Today", "B1", ""), QByteArray(""));
+    QCOMPARE(ini.readString("Today", "B1", "fallback"), QByteArray("fallback"));
+    QVERIFY(!QFile::exists(path()));
+}
+
+void TestIniFile::firstWriteCreatesTheFile()
+{
+    IniFile(path()).writeString("Today", "B3", "http://x/");
+    QCOMPARE(read(), QByteArray("[Today]\nB3=http://x/\n"));
+}
+
+void TestIniFile::writeKeepsEveryOtherByte()
+{
+    const QByteArray before = "; my bookmarks\r\n[Today]\r\nB1=a\r\nB2=b\r\nB3=c\r\nB4=d\r\nB5=e\r\n"
+                              "\r\n[Search]\r\nA=s\r\n[Other]\r\nX = y \r\n";
+    write(before);
+    IniFile(path()).writeString("Today", "B3", "http://new/");
+    QByteArray expected = before;
+    expected.replace("B3=c", "B3=http://new/");
+    QCOMPARE(read(), expected);
+}
+
+void TestIniFile::writeThenReadThroughAnotherAccessor()
+{
+    write("[Today]\nB1=a\n");
+    const IniFile reader(path());
+    const IniFile writer(path());
+    QCOMPARE(reader.readString("Today", "B1", ""), QByteArray("a"));
+    writer.writeString("Today", "B1", "  'quoted' and blank  ");
+    QCOMPARE(reader.readString("Today", "B1", ""), QByteArray("  'quoted' and blank  "));
+}
+
+void TestIniFile::handEditSeenByNextRead()
+{
+    const IniFile ini(path());
+    write("[Today]\nB3=first\n");
+    QCOMPARE(ini.readString("Today", "B3", ""), QByteArray("first"));
+    write("[Today]\nB3=second\n");
+    QCOMPARE(ini.readString("Today", "B3", ""), QByteArray("second"));
+}
+
+void TestIniFile::unreadablePathsReadDefault()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ai.ini"))); // a folder where the file should be
+    QCOMPARE(IniFile(path()).readString("Today", "B1", "d"), QByteArray("d"));
+    QCOMPARE(IniFile(m_dir->filePath(QStringLiteral("gone/ai.ini"))).readString("Today", "B1", "d"),
+             QByteArray("d"));
+}
+
+void TestIniFile::refusedWrites_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only file") << QStringLiteral("file");
+    QTest::newRow("read-only folder") << QStringLiteral("folder");
+    QTest::newRow("folder gone") << QStringLiteral("gone");
+}
+
+// Refused even for root, who could otherwise write anything: CI runs as root.
+void TestIniFile::refusedWrites()
+{
+    QFETCH(QString, how);
+    const QByteArray before = "[Today]\nB3=old\n";
+    QString target = path();
+    if (how == QLatin1String("gone")) {
+        target = m_dir->filePath(QStringLiteral("removed/ai.ini"));
+    } else {
+        write(before);
+        const QString entry = how == QLatin1String("file") ? path() : m_dir->path();
+        QVERIFY(QFile::setPermissions(entry, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
+    }
+    try {
+        IniFile(target).writeString("Today", "B3", "new");
+        QFAIL("the write was not refused");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(target));
+    }
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    if (how != QLatin1String("gone"))
+        QCOMPARE(read(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             how == QLatin1String("gone") ? 0 : 1);
+}
+
+void TestIniFile::refusesLineBreakAndKeepsFile()
+{
+    write("[Today]\nB3=old\n");
+    QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).writeString("Today", "B3", "a\n[Search]\nA=evil"));
+    QCOMPARE(read(), QByteArray("[Today]\nB3=old\n"));
+}
+
+void TestIniFile::keepsPermissionsAndFollowsLinks()
+{
+    const QString real = m_dir->filePath(QStringLiteral("real.ini"));
+    {
+        QFile file(real);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Today]\nB1=a\n");
+    }
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(real, permissions));
+    QVERIFY(QFile::link(real, path()));
+
+    IniFile(path()).writeString("Today", "B1", "b");
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(IniFile(real).readString("Today", "B1", ""), QByteArray("b"));
+    QCOMPARE(QFile::permissions(real) & 0x7077, permissions);
+    QVERIFY(!QFile::exists(real + QStringLiteral(".lock")));
+}
+
+void TestIniFile::pathBuiltOnceFromWorkingDirectory()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const IniFile ini(settingsPathInWorkingDirectory());
+    QCOMPARE(ini.fileName(), QDir::currentPath() + QStringLiteral("/ai.ini"));
+    write("[Today]\nB1=here\n");
+
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    QCOMPARE(ini.readString("Today", "B1", ""), QByteArray("here"));
+    ini.writeString("Today", "B2", "also here");
+    QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("ai.ini"))));
+    QCOMPARE(IniFile(path()).readString("Today", "B2", ""), QByteArray("also here"));
+    QDir::setCurrent(previous);
+
+    QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+    QCOMPARE(settingsPathInWorkingDirectory(), QStringLiteral("//ai.ini"));
+    QDir::setCurrent(previous);
+}
+
+void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
+{
+    const QByteArray before = "[Today]\nB1=one\nB2=two\n; keep me\n[Search]\nA=search\n";
+    write(before);
+    constexpr int count = 500;
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B3"), QString::number(count)});
+    second.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B4"), QString::number(count)});
+    QVERIFY(first.waitForFinished(240000));
+    QVERIFY(second.waitForFinished(240000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    const IniFile ini(path());
+    QCOMPARE(ini.readString("Today", "B3", ""), QByteArray("B3-value-500"));
+    QCOMPARE(ini.readString("Today", "B4", ""), QByteArray("B4-value-500"));
+    const QByteArray b3 = "B3=B3-value-500\n";
+    const QByteArray b4 = "B4=B4-value-500\n";
+    const bool b3First = read().indexOf("B3=") < read().indexOf("B4=");
+    const QByteArray expected = "[Today]\nB1=one\nB2=two\n; keep me\n" + (b3First ? b3 + b4 : b4 + b3)
+                                + "[Search]\nA=search\n";
+    QCOMPARE(read(), expected);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ai.ini")});
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

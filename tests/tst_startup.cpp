@@ -1,0 +1,181 @@
+#include "application.h"
+#include "boxrecorder.h"
+#include "entryroutine.h"
+#include "exception.h"
+#include "fakepane.h"
+#include "inifile.h"
+#include "sharedstate.h"
+#include "unit1.h"
+#include "unit2.h"
+#include "workfolder.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Closes the main window as soon as the event loop is running.
+void closeMainWindowOnceShown(bool *wasVisible, bool *wasMaximized)
+{
+    QTimer::singleShot(0, [=] {
+        *wasVisible = Form1 && Form1->isVisible();
+        *wasMaximized = Form1 && Form1->isMaximized();
+        if (Form1)
+            Form1->close();
+    });
+}
+
+class ThrowingForm : public QWidget
+{
+public:
+    ThrowingForm() { throw Exception(QStringLiteral("cannot build")); }
+};
+
+class PlainForm : public QWidget
+{
+public:
+    static inline PlainForm *seenDuringConstruction = nullptr;
+    static inline PlainForm **reference = nullptr;
+    PlainForm() { seenDuringConstruction = *reference; }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void referenceSetBeforeConstruction();
+    void failedConstructionLeavesReferenceNull();
+    void runsUntilMainWindowClosed();
+    void paneFailureAbandonsStartup();
+    void missingSettingsFileStartsEmpty();
+    void editorClosingLeavesProgramRunning();
+};
+
+void TestStartup::referenceSetBeforeConstruction()
+{
+    Application application;
+    PlainForm *form = nullptr;
+    PlainForm::reference = &form;
+    application.createForm<PlainForm>(form);
+    QVERIFY(form);
+    QCOMPARE(PlainForm::seenDuringConstruction, form);
+    QCOMPARE(application.mainForm(), form);
+}
+
+void TestStartup::failedConstructionLeavesReferenceNull()
+{
+    Application application;
+    QWidget *form = reinterpret_cast<QWidget *>(0x1);
+    QVERIFY_THROWS_EXCEPTION(Exception, application.createForm<ThrowingForm>(form));
+    QCOMPARE(form, nullptr);
+    QCOMPARE(application.mainForm(), nullptr);
+}
+
+// The create handler runs before the editor exists; the show handler finds both windows.
+void TestStartup::runsUntilMainWindowClosed()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    FakePaneScope panes;
+    BoxRecorder boxes;
+    prepareSharedState();
+    bool visible = false;
+    bool maximized = false;
+    closeMainWindowOnceShown(&visible, &maximized);
+    int argc = 1;
+    char name[] = "zolanik";
+    char *argv[] = {name, nullptr};
+    QCOMPARE(entryRoutine(argc, argv), 0);
+    releaseSharedState();
+
+    QVERIFY(visible);
+    QVERIFY(maximized);
+    QCOMPARE(boxes.messages, QStringList());
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(Form2, nullptr);
+    // Each ResetView collapses seven panes (height, width): 14 calls in the create handler, then
+    // 14 in the show handler.
+    const QStringList presence = FakePane::form2Presence();
+    QCOMPARE(presence.size(), 28);
+    QCOMPARE(presence.mid(0, 14), QStringList(14, QStringLiteral("-")));
+    QCOMPARE(presence.mid(14), QStringList(14, QStringLiteral("Form2")));
+    QCOMPARE(NavFlags, QVariant());
+}
+
+void TestStartup::paneFailureAbandonsStartup()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    FakePaneScope panes;
+    FakePane::failCreation() = true;
+    BoxRecorder boxes;
+    prepareSharedState();
+    int argc = 1;
+    char name[] = "zolanik";
+    char *argv[] = {name, nullptr};
+    QCOMPARE(entryRoutine(argc, argv), 0);
+    releaseSharedState();
+
+    QCOMPARE(boxes.messages, QStringList{QStringLiteral("no engine")});
+    QCOMPARE(Form1, nullptr);
+    QCOMPARE(Form2, nullptr);
+    QVERIFY(FakePane::log().isEmpty());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!window->isVisible());
+}
+
+void TestStartup::missingSettingsFileStartsEmpty()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    FakePaneScope panes;
+    BoxRecorder boxes;
+    prepareSharedState();
+    QCOMPARE(MainIni->fileName(), folder.file(QStringLiteral("ai.ini")));
+    QCOMPARE(DialogIni->fileName(), folder.file(QStringLiteral("ai.ini")));
+    QCOMPARE(NavFlags.typeId(), QMetaType::Int);
+    QCOMPARE(NavFlags.toInt(), 2);
+
+    Application application;
+    application.createForm<TForm1>(Form1);
+    application.createForm<TForm2>(Form2);
+    QCOMPARE(application.mainForm(), Form1);
+    for (const QString *slot : {&Url1, &Url2, &Url3, &Url4, &Url5, &UrlSearch})
+        QCOMPARE(*slot, QString());
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("ЗОЛАНИК"));
+    QCOMPARE(boxes.messages, QStringList());
+    QVERIFY(!QFile::exists(folder.file(QStringLiteral("ai.ini"))));
+    Form1 = nullptr;
+    Form2 = nullptr;
+}
+
+void TestStartup::editorClosingLeavesProgramRunning()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    FakePaneScope panes;
+    BoxRecorder boxes;
+    prepareSharedState();
+    bool stillShownAfterEditorClosed = false;
+    QTimer::singleShot(0, [&] {
+        Form2->show();
+        Form2->close();
+        QTimer::singleShot(50, [&] {
+            stillShownAfterEditorClosed = Form1->isVisible();
+            Form1->close();
+        });
+    });
+    int argc = 1;
+    char name[] = "zolanik";
+    char *argv[] = {name, nullptr};
+    QCOMPARE(entryRoutine(argc, argv), 0);
+    releaseSharedState();
+    QVERIFY(stillShownAfterEditorClosed);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
