@@ -2,6 +2,7 @@
 #include "sharedstate.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -22,6 +23,8 @@ void useGpuSurfaceFromTheStart()
 int main(int argc, char **argv)
 {
     useGpuSurfaceFromTheStart();
+    // The web engine describes its GL set-up at every start; nothing for a user to read.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     prepareSharedState();
     entryRoutine(argc, argv);
     releaseSharedState();
