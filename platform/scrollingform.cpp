@@ -26,7 +26,17 @@ void ScrollingForm::track(QWidget *control)
 
 void ScrollingForm::setVerticalPosition(int position)
 {
+    m_initialPosition = position;
     m_scrollArea->verticalScrollBar()->setValue(position);
+}
+
+void ScrollingForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_initialPosition >= 0) {
+        m_scrollArea->verticalScrollBar()->setValue(m_initialPosition);
+        m_initialPosition = -1;
+    }
 }
 
 QSize ScrollingForm::contentExtent() const

@@ -19,15 +19,19 @@ public:
 
     // Starts tracking a control placed on the content.
     void track(QWidget *control);
+    // Takes effect when the window is first shown, once the scroll range is known; a range too
+    // short for it lowers it.
     void setVerticalPosition(int position);
     QSize contentExtent() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateExtent();
 
     QScrollArea *m_scrollArea;
     QWidget *m_content;
+    int m_initialPosition = -1;
 };

@@ -110,10 +110,12 @@ TForm1::TForm1()
     setPalette(palette);
     setAutoFillBackground(true);
 
-    // Restored size, centred on the desktop; the window opens maximised.
-    resize(789, 556);
+    // Restored size, centred on the desktop; the window opens maximised. The frame is the window
+    // manager's and unknown before the window is mapped, so the client area is what is centred.
+    QRect restored(0, 0, 789, 556);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+        restored.moveCenter(screen->geometry().center());
+    setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
 
     loadLayout();

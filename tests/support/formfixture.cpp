@@ -1,0 +1,41 @@
+#include "formfixture.h"
+
+#include "sharedstate.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QTest>
+
+FormFixture::FormFixture(const QByteArray &settings, bool withDatabase)
+{
+    if (!settings.isNull())
+        folder.write(QStringLiteral("ai.ini"), settings);
+    if (withDatabase)
+        folder.createDatabase();
+    prepareSharedState();
+    m_application = std::make_unique<Application>();
+    m_application->createForm<TForm1>(Form1);
+    m_application->createForm<TForm2>(Form2);
+}
+
+FormFixture::~FormFixture()
+{
+    m_application.reset();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    releaseSharedState();
+}
+
+void FormFixture::showMainWindow()
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+QStringList FormFixture::takePaneLog()
+{
+    QStringList entries = FakePane::log();
+    FakePane::log().clear();
+    FakePane::form2Presence().clear();
+    return entries;
+}
