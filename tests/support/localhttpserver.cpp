@@ -1,0 +1,56 @@
+#include "localhttpserver.h"
+
+#include <QTcpSocket>
+
+LocalHttpServer::LocalHttpServer()
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost);
+}
+
+void LocalHttpServer::setPage(const QString &path, const QByteArray &html)
+{
+    m_pages.insert(path, html);
+}
+
+QUrl LocalHttpServer::url(const QString &pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
+}
+
+int LocalHttpServer::requestCount(const QString &pathAndQuery) const
+{
+    return int(m_requests.count(pathAndQuery));
+}
+
+void LocalHttpServer::serve(QTcpSocket *socket)
+{
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n"))
+        return;
+    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+    m_requests.append(target);
+    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    const bool found = m_pages.contains(path);
+    const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
+    QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    response += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}
+
+QByteArray htmlPage(const QString &title, const QString &body)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body>%2</body></html>")
+        .arg(title, body)
+        .toUtf8();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+// A tiny HTTP server on 127.0.0.1 serving the pages a test gives it, and counting requests.
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    LocalHttpServer();
+
+    void setPage(const QString &path, const QByteArray &html);
+    QUrl url(const QString &pathAndQuery) const;
+    // Requests received for the path (query included when the request had one).
+    int requestCount(const QString &pathAndQuery) const;
+    QStringList requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QString, QByteArray> m_pages;
+    QStringList m_requests;
+};
+
+// A page titled title with the given body.
+QByteArray htmlPage(const QString &title, const QString &body = {});

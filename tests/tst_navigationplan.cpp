@@ -1,0 +1,82 @@
+#include "navigationplan.h"
+
+#include <QJSEngine>
+#include <QTest>
+
+Q_DECLARE_METATYPE(NavigationPlan::Method)
+
+class TestNavigationPlan : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void plans_data();
+    void plans();
+    void scriptCarriesAddressAsDataOnly_data();
+    void scriptCarriesAddressAsDataOnly();
+};
+
+void TestNavigationPlan::plans_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("hasPage");
+    QTest::addColumn<bool>("rendererAlive");
+    QTest::addColumn<NavigationPlan::Method>("method");
+    QTest::addColumn<QString>("url");
+
+    const auto load = NavigationPlan::Load;
+    const auto replace = NavigationPlan::ReplaceEntry;
+    QTest::newRow("first load") << "http://a/" << 2 << false << true << load << "http://a/";
+    QTest::newRow("replace on a loaded page") << "http://a/" << 2 << true << true << replace << "http://a/";
+    QTest::newRow("flag 0 adds an entry") << "http://a/" << 0 << true << true << load << "http://a/";
+    QTest::newRow("bare host name") << "example.org/x" << 2 << true << true << replace << "http://example.org/x";
+    QTest::newRow("blanks around") << "  http://a/  " << 2 << true << true << replace << "http://a/";
+    QTest::newRow("https") << "https://a/" << 2 << true << true << replace << "https://a/";
+    QTest::newRow("file is loaded") << "file:///tmp/x.html" << 2 << true << true << load << "file:///tmp/x.html";
+    QTest::newRow("empty is blank page") << "" << 2 << true << true << load << "about:blank";
+    QTest::newRow("blanks only is blank page") << "   " << 2 << true << true << load << "about:blank";
+    QTest::newRow("crashed renderer loads") << "http://a/" << 2 << true << false << load << "http://a/";
+    QTest::newRow("javascript refused") << "javascript:alert(1)" << 2 << true << true << NavigationPlan::Refuse << "javascript:alert(1)";
+    QTest::newRow("JavaScript in capitals refused") << " JavaScript:alert(1)" << 0 << false << true << NavigationPlan::Refuse << "javascript:alert(1)";
+}
+
+void TestNavigationPlan::plans()
+{
+    QFETCH(QString, address);
+    QFETCH(int, flags);
+    QFETCH(bool, hasPage);
+    QFETCH(bool, rendererAlive);
+    QFETCH(NavigationPlan::Method, method);
+    QFETCH(QString, url);
+    const NavigationPlan plan = planNavigation(address, flags, {hasPage, rendererAlive});
+    QCOMPARE(plan.method, method);
+    QCOMPARE(plan.url.toString(), url);
+}
+
+void TestNavigationPlan::scriptCarriesAddressAsDataOnly_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("quote and statement") << QStringLiteral("http://a/?q=');document.title='x';//");
+    QTest::newRow("double quote") << QStringLiteral("http://a/?q=\");alert(1);//");
+    QTest::newRow("backslash") << QStringLiteral("http://a/?q=\\\");alert(1);//");
+    QTest::newRow("line separators") << QStringLiteral("http://a/?q=\u2028x\u2029y");
+    QTest::newRow("cyrillic") << QStringLiteral("http://пример.рф/путь?q=да");
+}
+
+// Running the script with a stand-in location records exactly one call with the url itself.
+void TestNavigationPlan::scriptCarriesAddressAsDataOnly()
+{
+    QFETCH(QString, address);
+    const QUrl url = urlFromAddress(address);
+    QJSEngine engine;
+    engine.evaluate(QStringLiteral("var calls = []; var document = {title: 'kept'};"
+                                   "var location = {replace: function (u) { calls.push(u); }};"));
+    const QJSValue result = engine.evaluate(replaceEntryScript(url));
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QCOMPARE(engine.evaluate(QStringLiteral("calls.length")).toInt(), 1);
+    QCOMPARE(engine.evaluate(QStringLiteral("calls[0]")).toString(), url.toString(QUrl::FullyEncoded));
+    QCOMPARE(engine.evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("kept"));
+}
+
+QTEST_GUILESS_MAIN(TestNavigationPlan)
+#include "tst_navigationplan.moc"

@@ -1,0 +1,214 @@
+#include "childprocesses.h"
+#include "exception.h"
+#include "localhttpserver.h"
+#include "webenginepane.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
+
+namespace {
+
+QVariant runScript(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+
+} // namespace
+
+class TestWebEnginePane : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void noViewAndNoRendererBeforeFirstNavigation();
+    void navigationLoadsThePage();
+    void collapsedPaneKeepsItsPage();
+    void flagTwoReplacesTheHistoryEntry();
+    void flagZeroAddsAnEntry();
+    void addressIsDataNotScript();
+    void javascriptAddressIsRefused();
+    void newWindowLinkOpensInThePane();
+    void crashedRendererComesBackAtNextNavigation();
+
+private:
+    // Navigates and waits for the load to finish; false when it failed or timed out.
+    bool navigateAndWait(const QString &address, int flags = 2);
+    QString currentTitle() const { return m_pane->view()->page()->title(); }
+
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<QWidget> m_window;
+    WebEnginePane *m_pane = nullptr;
+};
+
+void TestWebEnginePane::init()
+{
+    m_server = std::make_unique<LocalHttpServer>();
+    m_server->setPage(QStringLiteral("/a"), htmlPage(QStringLiteral("A")));
+    m_server->setPage(QStringLiteral("/b"), htmlPage(QStringLiteral("B")));
+    m_server->setPage(QStringLiteral("/c"), htmlPage(QStringLiteral("C")));
+    m_server->setPage(QStringLiteral("/links"),
+                      htmlPage(QStringLiteral("Links"),
+                               QStringLiteral("<a id=\"away\" href=\"/c\" target=\"_blank\">away</a>")));
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(800, 480);
+    m_pane = new WebEnginePane(m_window.get());
+    m_pane->setGeometry(15, 15, 770, 440);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestWebEnginePane::cleanup()
+{
+    m_window.reset();
+    m_server.reset();
+}
+
+bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
+{
+    bool finished = false;
+    bool ok = false;
+    QMetaObject::Connection connection;
+    auto watch = [&] {
+        connection = QObject::connect(m_pane->view()->page(), &QWebEnginePage::loadFinished,
+                                      [&](bool success) {
+                                          finished = true;
+                                          ok = success;
+                                      });
+    };
+    if (m_pane->view())
+        watch();
+    m_pane->Navigate(address, QVariant(flags));
+    if (!connection)
+        watch();
+    const bool arrived = QTest::qWaitFor([&] { return finished; }, 20000);
+    QObject::disconnect(connection);
+    return arrived && ok;
+}
+
+void TestWebEnginePane::noViewAndNoRendererBeforeFirstNavigation()
+{
+    QCOMPARE(m_pane->view(), nullptr);
+    QVERIFY(!childProcessNames().contains(QStringLiteral("QtWebEngineProc")));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QVERIFY(m_pane->view());
+    QVERIFY(childProcessNames().contains(QStringLiteral("QtWebEngineProc")));
+}
+
+void TestWebEnginePane::navigationLoadsThePage()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QCOMPARE(currentTitle(), QStringLiteral("A"));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
+}
+
+void TestWebEnginePane::collapsedPaneKeepsItsPage()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QWebEnginePage *page = m_pane->view()->page();
+    QCOMPARE(runScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
+    m_pane->setHeight(0);
+    m_pane->setWidth(0);
+    QTest::qWait(300);
+    m_pane->setHeight(440);
+    m_pane->setWidth(770);
+    QCOMPARE(runScript(page, QStringLiteral("window.marker")).toInt(), 42);
+    QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
+}
+
+void TestWebEnginePane::flagTwoReplacesTheHistoryEntry()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
+    QWebEngineHistory *history = m_pane->view()->page()->history();
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(m_pane->view()->url(), m_server->url(QStringLiteral("/b")));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(m_server->requestCount(QStringLiteral("/b")), 2);
+}
+
+void TestWebEnginePane::flagZeroAddsAnEntry()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString(), 0));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString(), 0));
+    QCOMPARE(m_pane->view()->page()->history()->count(), 2);
+}
+
+void TestWebEnginePane::addressIsDataNotScript()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    const QString hostile = m_server->url(QStringLiteral("/b")).toString()
+                            + QStringLiteral("?q=');document.title='pwned';//\"");
+    QVERIFY(navigateAndWait(hostile));
+    QCOMPARE(currentTitle(), QStringLiteral("B"));
+    const QStringList toB = m_server->requests().filter(QRegularExpression(QStringLiteral("^/b\\?q=")));
+    QCOMPARE(toB.size(), 1);
+    QCOMPARE(m_pane->view()->page()->history()->count(), 1);
+}
+
+void TestWebEnginePane::javascriptAddressIsRefused()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(QStringLiteral("javascript:document.title='x'"), QVariant(2)));
+    QTest::qWait(200);
+    QCOMPARE(currentTitle(), QStringLiteral("A"));
+}
+
+void TestWebEnginePane::newWindowLinkOpensInThePane()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/links")).toString()));
+    QWebEnginePage *page = m_pane->view()->page();
+    // A user's click: scripts may not open windows without one.
+    QWidget *surface = m_pane->view()->focusProxy() ? m_pane->view()->focusProxy() : m_pane->view();
+    const QVariantList rect = runScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
+                                                             ".getBoundingClientRect();return [r.x+3,r.y+3];})()"))
+                                  .toList();
+    QCOMPARE(rect.size(), 2);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->url(), m_server->url(QStringLiteral("/c")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("C"), 10000);
+}
+
+void TestWebEnginePane::crashedRendererComesBackAtNextNavigation()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QWebEnginePage *page = m_pane->view()->page();
+    QSignalSpy terminated(page, &QWebEnginePage::renderProcessTerminated);
+    const qint64 pid = page->renderProcessPid();
+    QVERIFY(pid > 0);
+    ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(terminated.wait(10000));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
+    QCOMPARE(currentTitle(), QStringLiteral("B"));
+    QVERIFY(page->renderProcessPid() != pid);
+}
+
+int main(int argc, char **argv)
+{
+    // Keep the engine's profile out of the user's folders.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestWebEnginePane test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webenginepane.moc"
