@@ -28,6 +28,12 @@ bool &FakePane::failCreation()
     return fail;
 }
 
+bool &FakePane::failNavigation()
+{
+    static bool fail = false;
+    return fail;
+}
+
 void FakePane::record(const QString &entry)
 {
     log().append(objectName() + QLatin1Char('.') + entry);
@@ -49,6 +55,8 @@ void FakePane::setWidth(int width)
 void FakePane::Navigate(const QString &address, const QVariant &flags)
 {
     record(QStringLiteral("navigate(%1,%2)").arg(address, flags.toString()));
+    if (failNavigation())
+        throw Exception(QStringLiteral("navigation refused"));
 }
 
 FakePaneScope::FakePaneScope()
@@ -62,4 +70,5 @@ FakePaneScope::~FakePaneScope()
 {
     setPaneFactory({});
     FakePane::failCreation() = false;
+    FakePane::failNavigation() = false;
 }

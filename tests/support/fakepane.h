@@ -21,6 +21,8 @@ public:
     static QStringList &form2Presence();
     // Makes the next pane constructions throw, to stand in for an engine that cannot start.
     static bool &failCreation();
+    // Makes Navigate throw, to stand in for a pane that refuses an address.
+    static bool &failNavigation();
 
 private:
     void record(const QString &entry);

@@ -1,0 +1,19 @@
+#include "dialogdriver.h"
+
+#include "unit2.h"
+
+#include <QTimer>
+
+void whenEditorShown(std::function<void()> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        if (!Form2 || !Form2->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}

@@ -1,0 +1,334 @@
+#include "browserpane.h"
+#include "dialogdriver.h"
+#include "dropdowncombobox.h"
+#include "formfixture.h"
+#include "inifile.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QByteArray settings = "[Today]\r\nB1=http://one.example/\r\nB2=http://two.example/\r\n"
+                            "B3=http://three.example/?q='x'\r\nB4=http://четыре.рф/\r\nB5=five.example\r\n"
+                            "\r\n[Search]\r\nA=http://search.example/\r\n";
+
+const QString base = QStringLiteral("Переопределение кнопки");
+
+QStringList collapseAll()
+{
+    QStringList calls;
+    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66", "Browser77"})
+        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane)) << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
+    return calls;
+}
+
+QStringList openPane(const QString &pane, const QString &address)
+{
+    return collapseAll() << pane + QStringLiteral(".height=440") << pane + QStringLiteral(".width=770")
+                         << QStringLiteral("%1.navigate(%2,2)").arg(pane, address);
+}
+
+QStringList hints()
+{
+    QStringList texts;
+    for (QPushButton *button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5})
+        texts.append(button->toolTip());
+    return texts;
+}
+
+} // namespace
+
+class TestBookmarks : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void bookmarkClickOpensItsPane_data();
+    void bookmarkClickOpensItsPane();
+    void secondClickOpensAgain();
+    void searchLeavesAddressBoxAlone();
+    void missingTodaySection();
+    void handEditSeenAtNextClick();
+    void hintsAreStoredTexts();
+    void editorCaptionDuringAndAfter();
+    void okWritesFieldAndResetsView();
+    void okWithEmptyFieldWritesNothing();
+    void fieldOfBlanksIsWritten();
+    void frameCloseWritesNothing();
+    void enterAndEscDoNothing();
+    void refusedWriteKeepsDialogOpen();
+    void handlerFailureShowsOneBoxAndGoesOn();
+};
+
+void TestBookmarks::bookmarkClickOpensItsPane_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("1") << 1 << "Browser11" << "http://one.example/";
+    QTest::newRow("3") << 3 << "Browser33" << "http://three.example/?q='x'";
+    QTest::newRow("4") << 4 << "Browser44" << "http://четыре.рф/";
+    QTest::newRow("5") << 5 << "Browser55" << "five.example";
+}
+
+void TestBookmarks::bookmarkClickOpensItsPane()
+{
+    QFETCH(int, number);
+    QFETCH(QString, pane);
+    QFETCH(QString, address);
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    Form1->ComboBox1->setItems({QStringLiteral("kept")});
+    fixture.takePaneLog();
+
+    auto *button = Form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(number));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), openPane(pane, address));
+    QCOMPARE(Form1->ComboBox1->currentText(), address);
+    QCOMPARE(Form1->ComboBox1->count(), 1);
+    QCOMPARE(Form1->ComboBox1->itemText(0), QStringLiteral("kept"));
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestBookmarks::secondClickOpensAgain()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser22"), QStringLiteral("http://two.example/")));
+}
+
+void TestBookmarks::searchLeavesAddressBoxAlone()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    Form1->ComboBox1->setEditText(QStringLiteral("typed by hand"));
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser77"), QStringLiteral("http://search.example/")));
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("typed by hand"));
+    QCOMPARE(UrlSearch, QStringLiteral("http://search.example/"));
+}
+
+void TestBookmarks::missingTodaySection()
+{
+    FormFixture fixture("[Search]\nA=http://search.example/\n");
+    fixture.showMainWindow();
+    QCOMPARE(hints(), QStringList(5, QString()));
+    Form1->ComboBox1->setEditText(QStringLiteral("something"));
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser22"), QString()));
+    QCOMPARE(Form1->ComboBox1->currentText(), QString());
+    QCOMPARE(Form1->Browser22->size(), QSize(770, 440));
+}
+
+void TestBookmarks::handEditSeenAtNextClick()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QByteArray edited = settings;
+    edited.replace("B3=http://three.example/?q='x'", "B3=http://edited.example/");
+    fixture.folder.write(QStringLiteral("ai.ini"), edited);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Form1->Button3->toolTip(), QStringLiteral("http://edited.example/"));
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser33.navigate(http://edited.example/,2)"));
+}
+
+void TestBookmarks::hintsAreStoredTexts()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QCOMPARE(hints(), (QStringList{QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/"),
+                                   QStringLiteral("http://three.example/?q='x'"), QStringLiteral("http://четыре.рф/"),
+                                   QStringLiteral("five.example")}));
+    QCOMPARE(Url4, QStringLiteral("http://четыре.рф/"));
+    for (QPushButton *button : {Form1->Button1, Form1->Button5})
+        QCOMPARE(button->text(), QString());
+}
+
+void TestBookmarks::editorCaptionDuringAndAfter()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QCOMPARE(Form2->windowTitle(), base);
+    QCOMPARE(Form2->Tag, 0);
+
+    QString caption;
+    QString field;
+    QWidget *modal = nullptr;
+    whenEditorShown([&] {
+        caption = Form2->windowTitle();
+        field = Form2->Edit1->text();
+        modal = QApplication::activeModalWidget();
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B4, Qt::LeftButton);
+    QCOMPARE(caption, base + QStringLiteral("  № 4"));
+    QCOMPARE(field, QStringLiteral("http://четыре.рф/"));
+    QCOMPARE(modal, Form2);
+    QCOMPARE(Form2->windowTitle(), base);
+
+    whenEditorShown([&] {
+        caption = Form2->windowTitle();
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B2, Qt::LeftButton);
+    QCOMPARE(caption, base + QStringLiteral("  № 2"));
+    QCOMPARE(Form2->Tag, 2);
+    QCOMPARE(Form2->windowTitle(), base);
+    QVERIFY(Form1->isVisible());
+}
+
+void TestBookmarks::okWritesFieldAndResetsView()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    fixture.takePaneLog();
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://новый.example/"));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->B3, Qt::LeftButton);
+
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(fixture.takePaneLog(), collapseAll());
+    QCOMPARE(Form1->Button3->toolTip(), QStringLiteral("http://новый.example/"));
+    QByteArray expected = settings;
+    expected.replace("B3=http://three.example/?q='x'", "B3=http://новый.example/");
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), expected);
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser33.navigate(http://новый.example/,2)"));
+}
+
+void TestBookmarks::okWithEmptyFieldWritesNothing()
+{
+    const QByteArray withoutB1 = "[Today]\nB2=http://two.example/\n";
+    FormFixture fixture(withoutB1);
+    fixture.showMainWindow();
+    QString field = QStringLiteral("<not shown>");
+    whenEditorShown([&] {
+        field = Form2->Edit1->text();
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->B1, Qt::LeftButton);
+    QCOMPARE(field, QString());
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), withoutB1);
+}
+
+void TestBookmarks::fieldOfBlanksIsWritten()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("   "));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->B5, Qt::LeftButton);
+    QCOMPARE(MainIni->readString("Today", "B5", "<missing>"), QByteArray("   "));
+    QCOMPARE(Form1->Button5->toolTip(), QStringLiteral("   "));
+}
+
+void TestBookmarks::frameCloseWritesNothing()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    fixture.takePaneLog();
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://not.saved/"));
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B1, Qt::LeftButton);
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
+    QCOMPARE(fixture.takePaneLog(), collapseAll());
+
+    QString field;
+    whenEditorShown([&] {
+        field = Form2->Edit1->text();
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B1, Qt::LeftButton);
+    QCOMPARE(field, QStringLiteral("http://one.example/"));
+}
+
+void TestBookmarks::enterAndEscDoNothing()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    bool openAfterEnter = false;
+    bool openAfterEsc = false;
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://typed/"));
+        QTest::keyClick(Form2->Edit1, Qt::Key_Return);
+        QTest::keyClick(Form2->Edit1, Qt::Key_Enter);
+        openAfterEnter = Form2->isVisible();
+        QTest::keyClick(Form2->Edit1, Qt::Key_Escape);
+        QTest::keyClick(Form2, Qt::Key_Escape);
+        openAfterEsc = Form2->isVisible();
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B2, Qt::LeftButton);
+    QVERIFY(openAfterEnter);
+    QVERIFY(openAfterEsc);
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
+}
+
+void TestBookmarks::refusedWriteKeepsDialogOpen()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    const QString path = fixture.folder.file(QStringLiteral("ai.ini"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    fixture.takePaneLog();
+
+    bool stillOpen = false;
+    QStringList messagesWhileOpen;
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://blocked/"));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        stillOpen = Form2->isVisible();
+        messagesWhileOpen = fixture.boxes.messages;
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B4, Qt::LeftButton);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    QVERIFY(stillOpen);
+    QCOMPARE(messagesWhileOpen, QStringList{QStringLiteral("Unable to write to %1").arg(path)});
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
+    QCOMPARE(fixture.takePaneLog(), collapseAll());
+    QCOMPARE(Form2->windowTitle(), base);
+}
+
+void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    FakePane::failNavigation() = true;
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages, QStringList{QStringLiteral("navigation refused")});
+    // The steps before the failure stay done.
+    QCOMPARE(Form1->Browser11->size(), QSize(770, 440));
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://one.example/"));
+    FakePane::failNavigation() = false;
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://two.example/,2)"));
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+}
+
+QTEST_MAIN(TestBookmarks)
+#include "tst_bookmarks.moc"
