@@ -6,12 +6,12 @@
 
 #include <QTest>
 
-FormFixture::FormFixture(const QByteArray &settings, bool withDatabase)
+FormFixture::FormFixture(const QByteArray &settings, const std::optional<QStringList> &databaseRows)
 {
     if (!settings.isNull())
         folder.write(QStringLiteral("ai.ini"), settings);
-    if (withDatabase)
-        folder.createDatabase();
+    if (databaseRows)
+        folder.createDatabase(*databaseRows);
     prepareSharedState();
     m_application = std::make_unique<Application>();
     m_application->createForm<TForm1>(Form1);

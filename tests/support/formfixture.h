@@ -6,13 +6,16 @@
 #include "workfolder.h"
 
 #include <memory>
+#include <optional>
 
 // The real main window and bookmark editor, built as start-up builds them, with recording fake
-// panes, in a fresh working folder holding an empty db1.mdb and the given ai.ini.
+// panes, in a fresh working folder holding the given ai.ini and a db1.mdb with the given rows
+// (none when databaseRows is nullopt).
 class FormFixture
 {
 public:
-    explicit FormFixture(const QByteArray &settings = {}, bool withDatabase = true);
+    explicit FormFixture(const QByteArray &settings = {},
+                         const std::optional<QStringList> &databaseRows = QStringList());
     ~FormFixture();
 
     WorkFolder folder;

@@ -1,0 +1,31 @@
+// Confirms COUNT new addresses PREFIX-1 .. PREFIX-COUNT into db1.mdb of the working folder, as
+// "GO!" does: look up, then add when new. Prints the first failure and exits 1.
+#include "addressstore.h"
+#include "adoconnection.h"
+#include "adoquery.h"
+#include "exception.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    const QString prefix = QString::fromLocal8Bit(argv[1]);
+    const int count = QByteArray(argv[2]).toInt();
+    AdoConnection connection;
+    AdoQuery query(QStringLiteral("ADOQ1"), connection);
+    try {
+        for (int i = 1; i <= count; ++i) {
+            const QString address = QStringLiteral("http://%1.example/%2").arg(prefix).arg(i);
+            if (!FindAddress(query, address))
+                AddAddress(query, address);
+        }
+    } catch (const Exception &e) {
+        QTextStream(stderr) << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}

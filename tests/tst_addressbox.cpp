@@ -1,0 +1,244 @@
+#include "addressstore.h"
+#include "browserpane.h"
+#include "dropdowncombobox.h"
+#include "formfixture.h"
+#include "storefixture.h"
+#include "unit1.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http://search.example/\n";
+
+QStringList rows()
+{
+    StoreComponents store;
+    return ListAddresses(store.ADOQ, store.ADOQAddress);
+}
+
+QStringList listItems()
+{
+    QStringList items;
+    for (int i = 0; i < Form1->ComboBox1->count(); ++i)
+        items.append(Form1->ComboBox1->itemText(i));
+    return items;
+}
+
+QStringList openTyped(const QString &address)
+{
+    QStringList calls;
+    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66", "Browser77"})
+        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane)) << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
+    return calls << QStringLiteral("Browser66.height=440") << QStringLiteral("Browser66.width=770")
+                 << QStringLiteral("Browser66.navigate(%1,2)").arg(address);
+}
+
+void type(const QString &text)
+{
+    Form1->ComboBox1->lineEdit()->clear();
+    Form1->ComboBox1->lineEdit()->insert(text);
+}
+
+void dropDownAndClose()
+{
+    Form1->ComboBox1->showPopup();
+    Form1->ComboBox1->hidePopup();
+}
+
+} // namespace
+
+class TestAddressBox : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void go_data();
+    void go();
+    void newAddressShowsAtNextDropDown();
+    void dropDownKeepsTextAndStoreOrder();
+    void pickOpensWithoutStoring();
+    void pickOfEmptyEntryOpensNothing();
+    void enterOpensNothing();
+    void bookmarkThenGo();
+    void failingStore();
+    void missingDatabaseAtStartup();
+};
+
+void TestAddressBox::go_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");   // rows after "GO!"
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("empty box") << QString() << QStringList{QStringLiteral("http://known/")} << false;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList{QStringLiteral("http://known/")} << true;
+    QTest::newRow("blanks and tab around") << QStringLiteral(" \thttp://new/  ")
+                                          << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://new/")} << true;
+    QTest::newRow("already stored") << QStringLiteral("http://known/") << QStringList{QStringLiteral("http://known/")} << true;
+    QTest::newRow("apostrophe") << QStringLiteral("http://x/?q=it's")
+                                << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://x/?q=it's")} << true;
+    QTest::newRow("Cyrillic kept inside") << QStringLiteral("пример.рф/путь ")
+                                          << QStringList{QStringLiteral("http://known/"), QStringLiteral("пример.рф/путь")} << true;
+}
+
+void TestAddressBox::go()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, opened);
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
+    fixture.showMainWindow();
+    fixture.takePaneLog();
+    type(typed);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(rows(), stored);
+    QCOMPARE(fixture.takePaneLog(), opened ? openTyped(typed) : QStringList());
+    QCOMPARE(Form1->ComboBox1->currentText(), typed);
+    QCOMPARE(UrlTyped, opened ? typed : QString());
+    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(Form1->ComboBox1->count(), 0);
+}
+
+void TestAddressBox::newAddressShowsAtNextDropDown()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    type(QStringLiteral("http://first/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(listItems(), QStringList());
+    dropDownAndClose();
+    QCOMPARE(listItems(), QStringList{QStringLiteral("http://first/")});
+    type(QStringLiteral("http://second/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(listItems(), QStringList{QStringLiteral("http://first/")});
+    dropDownAndClose();
+    QCOMPARE(listItems(), (QStringList{QStringLiteral("http://first/"), QStringLiteral("http://second/")}));
+}
+
+void TestAddressBox::dropDownKeepsTextAndStoreOrder()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta")});
+    fixture.folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)"));
+    fixture.showMainWindow();
+    type(QStringLiteral("half-typed"));
+    Form1->ComboBox1->showPopup();
+    QCOMPARE(listItems(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta"), QString()}));
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("half-typed"));
+    QVERIFY(Form1->ComboBox1->view()->isVisible());
+    Form1->ComboBox1->hidePopup();
+    QCOMPARE(fixture.takePaneLog().filter(QStringLiteral("navigate")), QStringList());
+}
+
+void TestAddressBox::pickOpensWithoutStoring()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
+    fixture.showMainWindow();
+    fixture.takePaneLog();
+    Form1->ComboBox1->showPopup();
+    QAbstractItemView *view = Form1->ComboBox1->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(Form1->ComboBox1->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://b/"));
+    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://b/")));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
+}
+
+void TestAddressBox::pickOfEmptyEntryOpensNothing()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QString()});
+    fixture.showMainWindow();
+    type(QStringLiteral("typed"));
+    fixture.takePaneLog();
+    Form1->ComboBox1->showPopup();
+    QAbstractItemView *view = Form1->ComboBox1->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(Form1->ComboBox1->model()->index(1, 0)).center());
+    QCOMPARE(Form1->ComboBox1->currentText(), QString());
+    QCOMPARE(fixture.takePaneLog(), QStringList());
+}
+
+void TestAddressBox::enterOpensNothing()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/")});
+    fixture.showMainWindow();
+    dropDownAndClose();
+    Form1->ComboBox1->setFocus();
+    for (const QString &text : {QStringLiteral("http://a/"), QStringLiteral("http://new/")}) {
+        type(text);
+        fixture.takePaneLog();
+        QTest::keyClick(Form1->ComboBox1, Qt::Key_Return);
+        QTest::keyClick(Form1->ComboBox1, Qt::Key_Enter);
+        QCOMPARE(fixture.takePaneLog(), QStringList());
+        QCOMPARE(listItems(), QStringList{QStringLiteral("http://a/")});
+        QCOMPARE(Form1->ComboBox1->currentText(), text);
+    }
+    QCOMPARE(rows(), QStringList{QStringLiteral("http://a/")});
+}
+
+void TestAddressBox::bookmarkThenGo()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(rows(), QStringList{QStringLiteral("http://one.example/")});
+    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://one.example/")));
+}
+
+void TestAddressBox::failingStore()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/")});
+    fixture.showMainWindow();
+    dropDownAndClose();
+    QCOMPARE(listItems(), QStringList{QStringLiteral("http://a/")});
+    fixture.folder.write(QStringLiteral("db1.mdb"), QByteArray(2048, '\x5a'));
+    fixture.takePaneLog();
+
+    for (const QString &typed : {QStringLiteral("http://b/"), QString()}) {
+        type(typed);
+        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+        QCOMPARE(fixture.boxes.messages.size(), 1);
+        QVERIFY2(fixture.boxes.messages.takeFirst().contains(QStringLiteral("not a database")), "");
+        QCOMPARE(fixture.takePaneLog(), QStringList());
+    }
+    dropDownAndClose();
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    fixture.boxes.messages.clear();
+    QCOMPARE(listItems(), QStringList{QStringLiteral("http://a/")});
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser11.navigate(http://one.example/,2)"));
+    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture.folder.read(QStringLiteral("db1.mdb")), QByteArray(2048, '\x5a'));
+}
+
+void TestAddressBox::missingDatabaseAtStartup()
+{
+    FormFixture fixture(settings, std::nullopt);
+    QCOMPARE(fixture.boxes.messages.size(), 2);
+    fixture.boxes.messages.clear();
+    fixture.showMainWindow();
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!QFile::exists(fixture.folder.file(QStringLiteral("db1.mdb"))));
+
+    type(QStringLiteral("http://later/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QVERIFY(!QFile::exists(fixture.folder.file(QStringLiteral("db1.mdb"))));
+
+    fixture.folder.createDatabase();
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QCOMPARE(rows(), QStringList{QStringLiteral("http://later/")});
+    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://later/")));
+}
+
+QTEST_MAIN(TestAddressBox)
+#include "tst_addressbox.moc"

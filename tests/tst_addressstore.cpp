@@ -1,0 +1,229 @@
+#include "addressstore.h"
+#include "exception.h"
+#include "storefixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QString failureOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestAddressStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyTable();
+    void nullAndEmptyRowsAndDuplicates();
+    void textsFoundAndAddedUnchanged_data();
+    void textsFoundAndAddedUnchanged();
+    void equalityIsWholeText();
+    void longAddressStoredWhole();
+    void rowAddedAfterListOpenedIsInNextList();
+    void handMadeTableWithOtherColumns();
+    void unusableDatabases_data();
+    void unusableDatabases();
+    void fileAppearingLaterWorksWithoutRestart();
+    void startupCheckReadsNoRows();
+    void twoProcessesAddingAtOnceLoseNothing();
+};
+
+void TestAddressStore::emptyTable()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    StoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList());
+    QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("http://x/")));
+    QVERIFY(!FindAddress(store.ADOQ1, QString()));
+    QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("")));
+}
+
+void TestAddressStore::nullAndEmptyRowsAndDuplicates()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
+    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)"));
+    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('')"));
+    StoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(), QString()}));
+    QVERIFY(FindAddress(store.ADOQ1, QString()));
+    QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("b")));
+    QCOMPARE(store.ADOQ1.recordCount(), 2);
+}
+
+void TestAddressStore::textsFoundAndAddedUnchanged_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("apostrophe") << QStringLiteral("http://x/?q=it's");
+    QTest::newRow("double quote") << QStringLiteral("http://x/?q=\"a\"");
+    QTest::newRow("percent") << QStringLiteral("http://x/%20%");
+    QTest::newRow("semicolon") << QStringLiteral("http://x/;a;b");
+    QTest::newRow("Cyrillic") << QStringLiteral("http://пример.рф/страница");
+    QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE a; --");
+    QTest::newRow("underscore") << QStringLiteral("a_b");
+    QTest::newRow("control characters inside") << QStringLiteral("a\tb\x01" "c");
+}
+
+void TestAddressStore::textsFoundAndAddedUnchanged()
+{
+    QFETCH(QString, address);
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("axb")});
+    StoreComponents store;
+    QVERIFY(!FindAddress(store.ADOQ1, address));
+    AddAddress(store.ADOQ1, address);
+    QVERIFY(FindAddress(store.ADOQ1, address));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("http://x/"), QStringLiteral("axb"), address}));
+}
+
+void TestAddressStore::equalityIsWholeText()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("abc")});
+    StoreComponents store;
+    for (const QString &probe : {QStringLiteral("%"), QStringLiteral("a%"), QStringLiteral("a_c"),
+                                 QStringLiteral("http://x"), QStringLiteral(" http://x/"), QStringLiteral("ABC")})
+        QVERIFY2(!FindAddress(store.ADOQ1, probe), qPrintable(probe));
+}
+
+void TestAddressStore::longAddressStoredWhole()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    StoreComponents store;
+    const QString address = QStringLiteral("http://long.example/") + QString(10000, QLatin1Char('x'));
+    AddAddress(store.ADOQ1, address);
+    QVERIFY(FindAddress(store.ADOQ1, address));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{address});
+}
+
+void TestAddressStore::rowAddedAfterListOpenedIsInNextList()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("first")});
+    StoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("first")});
+    AddAddress(store.ADOQ1, QStringLiteral("mine"));
+    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')"));
+    // The open list is a snapshot: it still holds one row until it runs again.
+    QCOMPARE(store.ADOQ.recordCount(), 1);
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("first"), QStringLiteral("mine"), QStringLiteral("another program's")}));
+}
+
+void TestAddressStore::handMadeTableWithOtherColumns()
+{
+    WorkFolder folder;
+    folder.write(QStringLiteral("db1.mdb"), QByteArray());
+    folder.execSql(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)"));
+    folder.execSql(QStringLiteral("INSERT INTO a (address) VALUES ('by hand')"));
+    StoreComponents store;
+    AddAddress(store.ADOQ1, QStringLiteral("by program"));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("by hand"), QStringLiteral("by program")}));
+}
+
+void TestAddressStore::unusableDatabases_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "missing" << "unable to open database file";
+    QTest::newRow("random bytes") << "garbage" << "file is not a database";
+    QTest::newRow("empty file has no table") << "empty" << "no such table: a";
+    QTest::newRow("table without Address") << "nocolumn" << "ADOQ: Field 'Address' not found";
+}
+
+void TestAddressStore::unusableDatabases()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    WorkFolder folder;
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 251));
+    if (setup == QLatin1String("garbage"))
+        folder.write(QStringLiteral("db1.mdb"), garbage);
+    if (setup == QLatin1String("empty"))
+        folder.write(QStringLiteral("db1.mdb"), QByteArray());
+    if (setup == QLatin1String("nocolumn")) {
+        folder.write(QStringLiteral("db1.mdb"), QByteArray());
+        folder.execSql(QStringLiteral("CREATE TABLE a (Url TEXT)"));
+    }
+    StoreComponents store;
+    const QString failure = failureOf([&] {
+        store.ADOConnection1.open();
+        store.ADOQ.openWithoutRows();
+    });
+    QVERIFY2(failure.contains(message), qPrintable(failure));
+    QVERIFY(!failureOf([&] { ListAddresses(store.ADOQ, store.ADOQAddress); }).isEmpty());
+    if (setup != QLatin1String("nocolumn"))
+        QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
+    QCOMPARE(QFile::exists(folder.file(QStringLiteral("db1.mdb"))), setup != QLatin1String("missing"));
+    if (setup == QLatin1String("garbage"))
+        QCOMPARE(folder.read(QStringLiteral("db1.mdb")), garbage);
+}
+
+void TestAddressStore::fileAppearingLaterWorksWithoutRestart()
+{
+    WorkFolder folder;
+    StoreComponents store;
+    QVERIFY(!failureOf([&] { store.ADOConnection1.open(); }).isEmpty());
+    QVERIFY(!failureOf([&] { FindAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
+    QVERIFY(!QFile::exists(folder.file(QStringLiteral("db1.mdb"))));
+    folder.createDatabase({QStringLiteral("now here")});
+    QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("now here")));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("now here")});
+}
+
+// A table whose rows cannot be read would fail a full read; the start-up check must not read rows.
+void TestAddressStore::startupCheckReadsNoRows()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("a"), QStringLiteral("b")});
+    StoreComponents store;
+    store.ADOConnection1.open();
+    store.ADOQ.openWithoutRows();
+    QVERIFY(store.ADOQ.active());
+    QCOMPARE(store.ADOQ.recordCount(), 0);
+}
+
+void TestAddressStore::twoProcessesAddingAtOnceLoseNothing()
+{
+    WorkFolder folder;
+    folder.createDatabase();
+    constexpr int count = 1000;
+    QProcess first;
+    QProcess second;
+    for (QProcess *process : {&first, &second}) {
+        process->setWorkingDirectory(folder.path());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    first.start(QStringLiteral(ADDRESS_WRITER), {QStringLiteral("one"), QString::number(count)});
+    second.start(QStringLiteral(ADDRESS_WRITER), {QStringLiteral("two"), QString::number(count)});
+    QVERIFY(first.waitForFinished(240000));
+    QVERIFY(second.waitForFinished(240000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    StoreComponents store;
+    const QStringList rows = ListAddresses(store.ADOQ, store.ADOQAddress);
+    QCOMPARE(rows.size(), 2 * count);
+    QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 2 * count);
+}
+
+QTEST_GUILESS_MAIN(TestAddressStore)
+#include "tst_addressstore.moc"
