@@ -1,5 +1,6 @@
 #include "webengineavailability.h"
 
+#include "enginemodule.h"
 #include "exception.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ QString problem()
     const QString pak = resources + QStringLiteral("/qtwebengine_resources.pak");
     if (!QFileInfo(pak).isReadable())
         return QStringLiteral("Не найдены ресурсы движка страниц %1").arg(pak);
+    if (!QFileInfo(engineModulePath()).isReadable())
+        return QStringLiteral("Не найден модуль движка страниц %1").arg(engineModulePath());
     if (::geteuid() == 0 && !sandboxDisabled())
         return QStringLiteral("Движок страниц не работает от имени root с включённой песочницей. "
                               "Запустите программу от имени обычного пользователя "

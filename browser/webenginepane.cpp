@@ -1,13 +1,12 @@
 #include "webenginepane.h"
 
+#include "enginemodule.h"
 #include "exception.h"
-#include "panepage.h"
+#include "navigationplan.h"
+#include "paneengine.h"
 #include "webengineavailability.h"
-#include "webprofile.h"
 
 #include <QVBoxLayout>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 WebEnginePane::WebEnginePane(QWidget *parent) : BrowserPane(parent)
 {
@@ -17,34 +16,23 @@ WebEnginePane::WebEnginePane(QWidget *parent) : BrowserPane(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-void WebEnginePane::createView()
+QWidget *WebEnginePane::engineView() const
 {
-    m_view = new QWebEngineView(this);
-    auto *page = new PanePage(sharedWebProfile(), m_view);
-    m_view->setPage(page);
-    layout()->addWidget(m_view);
-    setFocusProxy(m_view);
-
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_state.hasPage = false; });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_state.hasPage = ok; });
-    // A crashed renderer takes only this page down; the next navigation loads afresh.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        m_state.rendererAlive = false;
-        m_state.hasPage = false;
-    });
+    return m_engine ? m_engine->widget() : nullptr;
 }
 
 void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
 {
-    const NavigationPlan plan = planNavigation(address, flags.toInt(), m_state);
+    const NavigationPlan plan = planNavigation(address, flags.toInt(), m_engine ? m_engine->state() : PaneState());
     if (plan.method == NavigationPlan::Refuse)
         throw Exception(QStringLiteral("Адрес со сценарием не открывается: %1").arg(address));
-    if (!m_view)
-        createView();
-    if (plan.method == NavigationPlan::ReplaceEntry) {
-        m_view->page()->runJavaScript(replaceEntryScript(plan.url), QWebEngineScript::ApplicationWorld);
-        return;
+    if (!m_engine) {
+        m_engine = createPaneEngine(this);
+        layout()->addWidget(m_engine->widget());
+        setFocusProxy(m_engine->widget());
     }
-    m_state.rendererAlive = true;
-    m_view->load(plan.url);
+    if (plan.method == NavigationPlan::ReplaceEntry)
+        m_engine->replaceEntry(plan.url);
+    else
+        m_engine->load(plan.url);
 }

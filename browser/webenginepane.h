@@ -1,12 +1,11 @@
 #pragma once
 
 #include "browserpane.h"
-#include "navigationplan.h"
 
-class QWebEngineView;
+class PaneEngine;
 
-// The real pane, over Qt WebEngine. Its web view is made at the first navigation: a pane that never
-// opens a page costs no renderer process.
+// The real pane. Its engine view is made at the first navigation: a pane that never opens a page
+// costs no renderer process, and until some pane opens one the engine is not even loaded.
 class WebEnginePane : public BrowserPane
 {
     Q_OBJECT
@@ -16,11 +15,8 @@ public:
     void Navigate(const QString &address, const QVariant &flags) override;
 
     // Null until the first navigation.
-    QWebEngineView *view() const { return m_view; }
+    QWidget *engineView() const;
 
 private:
-    void createView();
-
-    QWebEngineView *m_view = nullptr;
-    PaneState m_state;
+    PaneEngine *m_engine = nullptr;
 };

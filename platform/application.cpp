@@ -15,8 +15,6 @@ void Application::initialize(int &argc, char **argv)
 {
     if (QApplication::instance())
         return;
-    // Web views share GL contexts with the widgets; this must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_ownedApplication = std::make_unique<QApplication>(argc, argv);
 }
 

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 ScrollingForm::ScrollingForm(QWidget *parent)
     : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_content(new QWidget)
@@ -65,4 +67,17 @@ void ScrollingForm::updateExtent()
     const QSize extent = contentExtent();
     if (m_content->size() != extent)
         m_content->resize(extent);
+}
+
+bool ScrollingForm::event(QEvent *event)
+{
+    // The first web view inside the window makes Qt re-create the native window on a GPU surface,
+    // and the window manager forgets that it was maximised. Tell it again.
+    if (event->type() == QEvent::WinIdChange && isVisible() && isMaximized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowHandle() && isMaximized())
+                windowHandle()->setWindowStates(windowState());
+        });
+    }
+    return QWidget::event(event);
 }

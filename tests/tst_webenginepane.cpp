@@ -49,7 +49,8 @@ private Q_SLOTS:
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
     bool navigateAndWait(const QString &address, int flags = 2);
-    QString currentTitle() const { return m_pane->view()->page()->title(); }
+    QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(m_pane->engineView()); }
+    QString currentTitle() const { return view()->page()->title(); }
 
     std::unique_ptr<LocalHttpServer> m_server;
     std::unique_ptr<QWidget> m_window;
@@ -85,13 +86,13 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
     bool ok = false;
     QMetaObject::Connection connection;
     auto watch = [&] {
-        connection = QObject::connect(m_pane->view()->page(), &QWebEnginePage::loadFinished,
+        connection = QObject::connect(view()->page(), &QWebEnginePage::loadFinished,
                                       [&](bool success) {
                                           finished = true;
                                           ok = success;
                                       });
     };
-    if (m_pane->view())
+    if (view())
         watch();
     m_pane->Navigate(address, QVariant(flags));
     if (!connection)
@@ -103,10 +104,10 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
 
 void TestWebEnginePane::noViewAndNoRendererBeforeFirstNavigation()
 {
-    QCOMPARE(m_pane->view(), nullptr);
+    QCOMPARE(view(), nullptr);
     QVERIFY(!childProcessNames().contains(QStringLiteral("QtWebEngineProc")));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
-    QVERIFY(m_pane->view());
+    QVERIFY(view());
     QVERIFY(childProcessNames().contains(QStringLiteral("QtWebEngineProc")));
 }
 
@@ -120,7 +121,7 @@ void TestWebEnginePane::navigationLoadsThePage()
 void TestWebEnginePane::collapsedPaneKeepsItsPage()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
-    QWebEnginePage *page = m_pane->view()->page();
+    QWebEnginePage *page = view()->page();
     QCOMPARE(runScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
     m_pane->setHeight(0);
     m_pane->setWidth(0);
@@ -135,9 +136,9 @@ void TestWebEnginePane::flagTwoReplacesTheHistoryEntry()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
-    QWebEngineHistory *history = m_pane->view()->page()->history();
+    QWebEngineHistory *history = view()->page()->history();
     QCOMPARE(history->count(), 1);
-    QCOMPARE(m_pane->view()->url(), m_server->url(QStringLiteral("/b")));
+    QCOMPARE(view()->url(), m_server->url(QStringLiteral("/b")));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
     QCOMPARE(history->count(), 1);
     QCOMPARE(m_server->requestCount(QStringLiteral("/b")), 2);
@@ -147,7 +148,7 @@ void TestWebEnginePane::flagZeroAddsAnEntry()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString(), 0));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString(), 0));
-    QCOMPARE(m_pane->view()->page()->history()->count(), 2);
+    QCOMPARE(view()->page()->history()->count(), 2);
 }
 
 void TestWebEnginePane::addressIsDataNotScript()
@@ -159,7 +160,7 @@ void TestWebEnginePane::addressIsDataNotScript()
     QCOMPARE(currentTitle(), QStringLiteral("B"));
     const QStringList toB = m_server->requests().filter(QRegularExpression(QStringLiteral("^/b\\?q=")));
     QCOMPARE(toB.size(), 1);
-    QCOMPARE(m_pane->view()->page()->history()->count(), 1);
+    QCOMPARE(view()->page()->history()->count(), 1);
 }
 
 void TestWebEnginePane::javascriptAddressIsRefused()
@@ -173,22 +174,22 @@ void TestWebEnginePane::javascriptAddressIsRefused()
 void TestWebEnginePane::newWindowLinkOpensInThePane()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/links")).toString()));
-    QWebEnginePage *page = m_pane->view()->page();
+    QWebEnginePage *page = view()->page();
     // A user's click: scripts may not open windows without one.
-    QWidget *surface = m_pane->view()->focusProxy() ? m_pane->view()->focusProxy() : m_pane->view();
+    QWidget *surface = view()->focusProxy() ? view()->focusProxy() : view();
     const QVariantList rect = runScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
                                                              ".getBoundingClientRect();return [r.x+3,r.y+3];})()"))
                                   .toList();
     QCOMPARE(rect.size(), 2);
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pane->view()->url(), m_server->url(QStringLiteral("/c")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->url(), m_server->url(QStringLiteral("/c")), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("C"), 10000);
 }
 
 void TestWebEnginePane::crashedRendererComesBackAtNextNavigation()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
-    QWebEnginePage *page = m_pane->view()->page();
+    QWebEnginePage *page = view()->page();
     QSignalSpy terminated(page, &QWebEnginePage::renderProcessTerminated);
     const qint64 pid = page->renderProcessPid();
     QVERIFY(pid > 0);

@@ -1,0 +1,151 @@
+// The address box's drop-down over 10,000, 100,000 and 1,000,000 remembered addresses, beside the
+// naive way of filling a combo box from a query, and a look-up on 1,000,000 rows.
+// Usage: bench_dropdown [-platform offscreen] [--sizes 10000,100000,1000000] [--runs 3]
+#include "addressschema.h"
+#include "addressstore.h"
+#include "application.h"
+#include "benchsupport.h"
+#include "browserpane.h"
+#include "dropdowncombobox.h"
+#include "panefactory.h"
+#include "sharedstate.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+class NullPane : public BrowserPane
+{
+public:
+    using BrowserPane::BrowserPane;
+    void Navigate(const QString &, const QVariant &) override {}
+};
+
+void fill(const QString &path, int rows)
+{
+    QFile::remove(path);
+    if (!createAddressDatabase(path).isEmpty())
+        qFatal("cannot create the database");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        db.open();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+        for (int i = 0; i < rows; ++i) {
+            insert.addBindValue(QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i));
+            insert.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
+
+// What one would write without thinking: every row into a QStringList, addItems, showPopup.
+double naiveDropDown()
+{
+    QComboBox box;
+    box.setEditable(true);
+    box.resize(273, 21);
+    box.show();
+    return millisecondsOf([&] {
+        QStringList items;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("naive"));
+            db.setDatabaseName(QStringLiteral("db1.mdb"));
+            db.open();
+            QSqlQuery query(QStringLiteral("SELECT * FROM a"), db);
+            while (query.next())
+                items.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("naive"));
+        box.clear();
+        box.addItems(items);
+        box.showPopup();
+        box.hidePopup();
+    });
+}
+
+// The real handler path: the drop-down event refills the list from the store, then the popup opens.
+double ourDropDown()
+{
+    const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
+    Form1->ComboBox1->hidePopup();
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QList<int> sizes = {10000, 100000, 1000000};
+    int runs = 3;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sizes")) {
+            sizes.clear();
+            for (const QString &n : args[i + 1].split(QLatin1Char(',')))
+                sizes.append(n.toInt());
+        }
+        if (args[i] == QLatin1String("--runs"))
+            runs = args[i + 1].toInt();
+    }
+
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
+    prepareSharedState();
+    QTextStream out(stdout);
+    out << "rows,ours_ms,naive_ms,ratio\n";
+
+    for (int rows : sizes) {
+        fill(folder.filePath(QStringLiteral("db1.mdb")), rows);
+        Application application;
+        application.createForm<TForm1>(Form1);
+        Form1->setWindowState(Qt::WindowNoState);
+        Form1->show();
+        QList<double> ours;
+        QList<double> naive;
+        for (int run = 0; run < runs; ++run) {
+            ours.append(ourDropDown());
+            naive.append(naiveDropDown());
+        }
+        if (Form1->ComboBox1->count() != rows)
+            qFatal("the list holds %d rows, not %d", Form1->ComboBox1->count(), rows);
+        out << rows << ',' << median(ours) << ',' << median(naive) << ','
+            << median(ours) / median(naive) << '\n';
+        out.flush();
+        Form1 = nullptr;
+    }
+
+    // Look-ups of existing and missing addresses on the largest table, through the index.
+    {
+        Application application;
+        application.createForm<TForm1>(Form1);
+        const int lookups = 2000;
+        int found = 0;
+        const double ms = millisecondsOf([&] {
+            for (int i = 0; i < lookups; ++i)
+                found += FindAddress(*Form1->ADOQ1, QStringLiteral("http://site%1.example.org/path/page-%2.html")
+                                                        .arg((i * 7) % 9973)
+                                                        .arg(i * 7));
+        });
+        out << "find_rows," << sizes.last() << ",find_us," << ms * 1000 / lookups << ",found," << found << '\n';
+        Form1 = nullptr;
+    }
+    releaseSharedState();
+    return 0;
+}

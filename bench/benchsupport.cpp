@@ -1,0 +1,132 @@
+#include "benchsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+double millisecondsOf(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return 0;
+    const qsizetype mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+namespace {
+
+QList<qint64> children(qint64 pid)
+{
+    QList<qint64> result;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            result.append(entry.toLongLong());
+    }
+    return result;
+}
+
+QList<qint64> tree(qint64 pid)
+{
+    QList<qint64> all{pid};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all += children(all[i]);
+    return all;
+}
+
+QString command(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLatin1(comm.readAll().trimmed()) : QString();
+}
+
+qint64 pssKiB(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Watches paints until the first one of a shown top-level window.
+class FirstPaintWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_done || event->type() != QEvent::Paint || !widget || !widget->window()->isVisible())
+            return false;
+        m_done = true;
+        const qint64 shown = monotonicNs();
+        const qint64 self = ::getpid();
+        std::printf("shown_ns=%lld pss_kib=%lld renderers=%d\n", static_cast<long long>(shown),
+                    static_cast<long long>(processTreePssKiB(self)),
+                    descendantsNamed(self, QStringLiteral("QtWebEngineProc")));
+        std::fflush(stdout);
+        QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+void installWatcher()
+{
+    QCoreApplication::instance()->installEventFilter(new FirstPaintWatcher);
+}
+
+} // namespace
+
+qint64 processTreePssKiB(qint64 pid)
+{
+    qint64 total = 0;
+    for (qint64 member : tree(pid))
+        total += pssKiB(member);
+    return total;
+}
+
+int descendantsNamed(qint64 pid, const QString &name)
+{
+    int count = 0;
+    const QList<qint64> members = tree(pid);
+    for (qsizetype i = 1; i < members.size(); ++i)
+        count += command(members[i]) == name;
+    return count;
+}
+
+void reportFirstPaintThenQuit()
+{
+    qAddPreRoutine(installWatcher);
+}

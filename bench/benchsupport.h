@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Milliseconds taken by work.
+double millisecondsOf(const std::function<void()> &work);
+double median(QList<double> values);
+
+// Proportional set size, in KiB, of this process and all its descendants.
+qint64 processTreePssKiB(qint64 pid);
+// How many descendants of the process run the given command name.
+int descendantsNamed(qint64 pid, const QString &command);
+
+// Once the application exists, waits for the first paint of the first visible top-level window,
+// then prints "shown_ns=<CLOCK_MONOTONIC ns> pss_kib=<...> renderers=<...>" on stdout and closes
+// every window. For start-up probes.
+void reportFirstPaintThenQuit();

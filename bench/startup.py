@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Start-up of zolanik beside a bare Qt window of the same size, measured in one run.
+
+For each program: time from process start to the first paint of its window, and the PSS of the
+whole process tree at that moment (and how many web renderer processes exist then).
+Usage: startup.py BUILD_DIR [RUNS]   (needs a display: run under xvfb-run)
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def probe(command, cwd):
+    start = time.monotonic_ns()
+    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=60)
+    match = re.search(r"shown_ns=(\d+) pss_kib=(\d+) renderers=(\d+)", done.stdout)
+    if not match:
+        sys.exit(f"{command[0]} reported nothing:\n{done.stdout}\n{done.stderr}")
+    shown, pss, renderers = (int(g) for g in match.groups())
+    return (shown - start) / 1e6, pss / 1024, renderers
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    work = tempfile.mkdtemp(prefix="zolanik-bench-")
+    with open(os.path.join(work, "ai.ini"), "w") as f:
+        f.write("[Today]\nB1=http://127.0.0.1:9/\n[Search]\nA=http://127.0.0.1:9/\n")
+    subprocess.run([os.path.join(build, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    programs = {
+        "zolanik": [os.path.join(build, "bench/startup_probe")],
+        "bare Qt window": [os.path.join(build, "bench/bare_window_probe")],
+    }
+    results = {name: [] for name in programs}
+    for _ in range(runs):  # interleaved, so both see the same machine
+        for name, command in programs.items():
+            results[name].append(probe(command, work))
+    shutil.rmtree(work)
+
+    rows = {}
+    for name, samples in results.items():
+        rows[name] = (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples),
+                      max(s[2] for s in samples))
+    ours, bare = rows["zolanik"], rows["bare Qt window"]
+    print(f"| program | start-up to window shown (ms, median of {runs}) | PSS of process tree (MiB) | renderer processes |")
+    print("|---|---|---|---|")
+    for name, (ms, mib, renderers) in rows.items():
+        print(f"| {name} | {ms:.0f} | {mib:.1f} | {renderers} |")
+    print(f"| ratio zolanik / bare | {ours[0] / bare[0]:.2f} | {ours[1] / bare[1]:.2f} | |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,9 @@
+// zolanik exactly as users start it, reporting when its main window is first painted.
+#include "benchsupport.h"
+#include "zolanikmain.h"
+
+int main(int argc, char **argv)
+{
+    reportFirstPaintThenQuit();
+    return zolanikMain(argc, argv);
+}
