@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The real zolanik, driven as a person would: clicks at the controls' places and typing.
+
+Runs inside a display with a window manager (see run-e2e), in a temporary working folder holding
+ai.ini and db1.mdb, against pages served here on 127.0.0.1.
+Usage: e2e.py BUILD_DIR
+"""
+import http.server
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD = os.path.abspath(sys.argv[1])
+TITLE = "ЗОЛАНИК"
+COLOURS = {"/p1": "ff8800", "/p2": "0088ff", "/p3": "22aa44", "/p4": "aa22aa", "/p5": "888800",
+           "/search": "444444", "/new": "cc0033", "/typed": "00cccc"}
+requests = []
+
+
+class Pages(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        requests.append(self.path)
+        colour = COLOURS.get(self.path.split("?")[0])
+        if not colour:
+            self.send_response(404)
+            self.end_headers()
+            return
+        body = (f"<!DOCTYPE html><html><head><title>{self.path}</title></head>"
+                f"<body style='margin:0;background:#{colour}'></body></html>").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def wait_for(predicate, what, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return
+        time.sleep(0.1)
+    fail(f"timed out waiting for {what}")
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def window(name=TITLE):
+    found = xdotool("search", "--onlyvisible", "--name", f"^{name}$").splitlines()
+    return found[0] if found else None
+
+
+def click(x, y, name=TITLE):
+    xdotool("mousemove", "--window", window(name), str(x), str(y), "click", "1")
+
+
+def maximised():
+    state = subprocess.run(["xprop", "-id", window(), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
+
+
+def pixel(x, y):
+    """The colour at client point x, y of the main window."""
+    shot = subprocess.run(["import", "-window", window(), "png:-"], capture_output=True).stdout
+    out = subprocess.run(["convert", "png:-", "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
+                         input=shot, capture_output=True).stdout.decode()
+    return out.strip().lower()[:6]
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_port}"
+
+    work = tempfile.mkdtemp(prefix="zolanik-e2e-")
+    with open(os.path.join(work, "ai.ini"), "w") as f:
+        f.write("[Today]\n" + "".join(f"B{n}={base}/p{n}\n" for n in range(1, 6)) + f"\n[Search]\nA={base}/search\n")
+    subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=os.path.join(work, "run"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: window() is not None, "the main window")
+        wait_for(maximised, "the window to be maximised")
+        time.sleep(0.5)
+
+        # Bookmark 1: its page is requested and painted in the pane area.
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: "/p1" in requests, "the request for bookmark 1")
+        wait_for(lambda: pixel(300, 200) == COLOURS["/p1"], "bookmark 1's page in the pane")
+        wait_for(maximised, "the window to stay maximised after the first page")
+        print("ok: bookmark 1 opened and painted; window still maximised")
+
+        # "изм. адрес" under bookmark 1: a new address, OK, then the bookmark opens it.
+        click(16 + 37, 512 + 8)
+        dialog = "Переопределение кнопки  № 1"
+        wait_for(lambda: window(dialog) is not None, "the bookmark editor")
+        click(72 + 100, 56 + 10, dialog)
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "5", f"{base}/new")
+        click(232 + 37, 136 + 12, dialog)
+        wait_for(lambda: window(dialog) is None, "the editor to close")
+        with open(os.path.join(work, "ai.ini")) as f:
+            if f"B1={base}/new\n" not in f.read():
+                fail("ai.ini does not hold the new address")
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: "/new" in requests, "the request for the changed bookmark")
+        wait_for(lambda: pixel(300, 200) == COLOURS["/new"], "the changed bookmark's page")
+        print("ok: the editor changed bookmark 1 and the next click opened it")
+
+        # An address typed into the box and confirmed with "GO!": stored once and opened.
+        click(480 + 100, 472 + 10)
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "5", f"  127.0.0.1:{server.server_port}/typed ")
+        click(480 + 136, 504 + 8)
+        wait_for(lambda: "/typed" in requests, "the request for the typed address")
+        wait_for(lambda: pixel(300, 200) == COLOURS["/typed"], "the typed address's page")
+        click(480 + 136, 504 + 8)
+        time.sleep(1)
+        rows = sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a").fetchall()
+        if rows != [(f"127.0.0.1:{server.server_port}/typed",)]:
+            fail(f"db1.mdb holds {rows}")
+        print("ok: the typed address was stored once, trimmed, and opened")
+
+        # Closing the window through the window manager ends the program with exit code 0.
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        code = app.wait(timeout=30)
+        if code != 0:
+            fail(f"exit code {code}")
+        print("ok: closing the window ended the program with exit code 0")
+    finally:
+        if app.poll() is None:
+            app.kill()
+        server.shutdown()
+    print("4 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
