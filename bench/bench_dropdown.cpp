@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -78,12 +79,26 @@ double naiveDropDown()
     });
 }
 
-// The real handler path: the drop-down event refills the list from the store, then the popup opens.
-double ourDropDown()
+struct DropDownTime
 {
-    const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
+    double total = 0; // the refill by the drop-down handler, then the popup
+    double popup = 0; // the popup alone: what its sizing costs
+};
+
+// The real handler path: the drop-down event refills the list from the store, then the popup opens.
+DropDownTime ourDropDown()
+{
+    QElapsedTimer timer;
+    qint64 refilledAt = 0;
+    // Connected after the window's own handler, so it runs once the list is refilled.
+    const auto connection = QObject::connect(Form1->ComboBox1, &DropDownComboBox::dropDown,
+                                             [&] { refilledAt = timer.nsecsElapsed(); });
+    timer.start();
+    Form1->ComboBox1->showPopup();
+    const qint64 shownAt = timer.nsecsElapsed();
+    QObject::disconnect(connection);
     Form1->ComboBox1->hidePopup();
-    return ms;
+    return {shownAt / 1e6, (shownAt - refilledAt) / 1e6};
 }
 
 } // namespace
@@ -109,7 +124,7 @@ int main(int argc, char **argv)
     setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
     prepareSharedState();
     QTextStream out(stdout);
-    out << "rows,ours_ms,naive_ms,ratio\n";
+    out << "rows,ours_ms,of_which_popup_ms,naive_ms,ratio\n";
 
     for (int rows : sizes) {
         fill(folder.filePath(QStringLiteral("db1.mdb")), rows);
@@ -118,14 +133,17 @@ int main(int argc, char **argv)
         Form1->setWindowState(Qt::WindowNoState);
         Form1->show();
         QList<double> ours;
+        QList<double> popup;
         QList<double> naive;
         for (int run = 0; run < runs; ++run) {
-            ours.append(ourDropDown());
+            const DropDownTime time = ourDropDown();
+            ours.append(time.total);
+            popup.append(time.popup);
             naive.append(naiveDropDown());
         }
         if (Form1->ComboBox1->count() != rows)
             qFatal("the list holds %d rows, not %d", Form1->ComboBox1->count(), rows);
-        out << rows << ',' << median(ours) << ',' << median(naive) << ','
+        out << rows << ',' << median(ours) << ',' << median(popup) << ',' << median(naive) << ','
             << median(ours) / median(naive) << '\n';
         out.flush();
         Form1 = nullptr;

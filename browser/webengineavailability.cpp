@@ -28,7 +28,9 @@ bool sandboxDisabled()
            || QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"));
 }
 
-QString problem()
+} // namespace
+
+QString webEngineProblem()
 {
     const QString helper = fromEnvironmentOr(
         "QTWEBENGINEPROCESS_PATH",
@@ -49,11 +51,9 @@ QString problem()
     return {};
 }
 
-} // namespace
-
 void ensureWebEngineAvailable()
 {
-    static const QString found = problem();
+    static const QString found = webEngineProblem();
     if (!found.isEmpty())
         throw Exception(found);
 }
