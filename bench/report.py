@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Puts the benchmark results together as docs/benchmarks.md. Usage: report.py DROPDOWN.csv STARTUP.md COMPARE.md"""
+import csv
+import platform
+import subprocess
+import sys
+import time
+
+dropdown_csv, startup_md, compare_md = sys.argv[1:4]
+rows = list(csv.reader(open(dropdown_csv)))
+header, sizes = rows[0], [r for r in rows[1:] if r[0].isdigit()]
+find = next(r for r in rows if r[0] == "find_rows")
+cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
+
+print("# Benchmarks\n")
+print(f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
+      f"{subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores, under Xvfb "
+      "(software GL) with openbox. Every figure of a table comes from one run of the script, so all "
+      "programs saw the same machine.\n")
+print("## zolanik beside Falkon and Chromium's app mode\n")
+print("The same seven local pages, served on 127.0.0.1. Targets: start-up at most half of Falkon's, "
+      "memory after start at most a third of Falkon's, memory with seven pages open below Chromium's "
+      "with seven windows.\n")
+print(open(compare_md).read())
+print("## Start-up beside a bare Qt window\n")
+print("Time from process start to the first paint of the main window, and the PSS of the process tree "
+      "at that moment. Target: at most 1.5 times the bare window, and no renderer process before the "
+      "first page.\n")
+print(open(startup_md).read())
+print("## The address box's drop-down\n")
+print("The drop-down as the program runs it (the handler reads every row and refills the list, then "
+      "the popup opens) beside the naive way (every row read into a QStringList, `QComboBox::addItems`, "
+      "`showPopup`), median of three. Target: at most 0.4 times the naive path at every size, growing "
+      "linearly.\n")
+print("| rows | zolanik (ms) | of which the popup (ms) | naive (ms) | ratio |")
+print("|---|---|---|---|---|")
+for r in sizes:
+    print(f"| {int(r[0]):,} | {float(r[1]):.1f} | {float(r[2]):.1f} | {float(r[3]):.1f} | {float(r[4]):.3f} |")
+print(f"\nA look-up (`FindAddress`) on {int(find[1]):,} rows, through the index: {float(find[3]):.1f} µs "
+      "on average over 2,000 look-ups (target: under 50 µs).\n")
