@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString uniqueConnectionName()
 {
@@ -17,11 +20,17 @@ QString uniqueConnectionName()
 
 AdoConnection::AdoConnection() : m_name(uniqueConnectionName())
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    // The URI form with mode=rw opens an existing file and never creates one.
-    const QString name = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
-    db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(name));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+}
+
+std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
+{
+    struct stat status{};
+    if (::stat(dataSource, &status) != 0)
+        return std::nullopt;
+    // A file without its owner's write bit is opened read-only, even by root.
+    const bool writable = (status.st_mode & S_IWUSR) && ::access(dataSource, W_OK) == 0;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), writable};
 }
 
 AdoConnection::~AdoConnection()
@@ -36,8 +45,15 @@ AdoConnection::~AdoConnection()
 void AdoConnection::open()
 {
     QSqlDatabase db = database();
-    if (db.isOpen())
+    const std::optional<FileIdentity> file = currentFile();
+    if (db.isOpen() && file && *file == m_openedFile)
         return;
+    db.close();
+    // The URI form opens an existing file and never creates one.
+    const QString name = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
+    const QString mode = file && file->writable ? QStringLiteral("rw") : QStringLiteral("ro");
+    db.setDatabaseName(QStringLiteral("file:%1?mode=%2").arg(name, mode));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open())
         throw Exception(db.lastError().text());
     // SQLite notices a file that is not a database only at its first statement.
@@ -48,6 +64,7 @@ void AdoConnection::open()
         db.close();
         throw Exception(message);
     }
+    m_openedFile = file.value_or(FileIdentity());
 }
 
 void AdoConnection::close()

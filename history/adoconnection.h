@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // The connection to the address database: the SQLite file db1.mdb, looked for in the working
 // directory each time the connection opens, and never created.
@@ -20,6 +21,8 @@ public:
     AdoConnection &operator=(const AdoConnection &) = delete;
 
     // Throws Exception with the database's message when the file is missing or not a database.
+    // An open connection whose file has since been deleted, replaced or made read-only is opened
+    // afresh, so that nothing is written into a file that is no longer db1.mdb.
     void open();
     void close();
     bool connected() const;
@@ -27,5 +30,19 @@ public:
     QSqlDatabase database() const;
 
 private:
+    // Which file the connection has open, and whether it may write to it.
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool writable = false;
+        bool operator==(const FileIdentity &other) const
+        {
+            return device == other.device && inode == other.inode && writable == other.writable;
+        }
+    };
+    static std::optional<FileIdentity> currentFile();
+
     QString m_name;
+    FileIdentity m_openedFile;
 };

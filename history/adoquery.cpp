@@ -62,17 +62,27 @@ void AdoQuery::openWithoutRows()
     runSelect(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(m_sql), false);
 }
 
+// A statement that fails may leave the connection holding a stale view of a file that was
+// replaced or repaired meanwhile; the next operation opens it afresh.
+[[noreturn]] void AdoQuery::fail(QSqlQuery &query)
+{
+    const QString message = query.lastError().text();
+    query = QSqlQuery();
+    m_connection.close();
+    throw Exception(message);
+}
+
 void AdoQuery::runSelect(const QString &statement, bool readRows)
 {
     m_connection.open();
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw Exception(query.lastError().text());
+        fail(query);
     if (m_hasParameter)
         query.addBindValue(m_parameter);
     if (!query.exec())
-        throw Exception(query.lastError().text());
+        fail(query);
 
     QList<int> columnOf;
     const QSqlRecord record = query.record();
@@ -90,7 +100,7 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
         ++count;
     }
     if (query.lastError().isValid())
-        throw Exception(query.lastError().text());
+        fail(query);
     m_columns = std::move(columns);
     m_recordCount = count;
     m_active = true;
@@ -102,11 +112,11 @@ void AdoQuery::execSql()
     m_connection.open();
     QSqlQuery query(m_connection.database());
     if (!query.prepare(m_sql))
-        throw Exception(query.lastError().text());
+        fail(query);
     if (m_hasParameter)
         query.addBindValue(m_parameter);
     if (!query.exec())
-        throw Exception(query.lastError().text());
+        fail(query);
 }
 
 void AdoQuery::next()

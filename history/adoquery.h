@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AdoConnection;
+class QSqlQuery;
 
 // A query over the address database. A selecting query is a static snapshot: opening it runs the
 // statement and reads its rows into memory, so they stay as they were when it opened. Only the
@@ -39,6 +40,7 @@ public:
 
 private:
     void runSelect(const QString &statement, bool readRows);
+    [[noreturn]] void fail(QSqlQuery &query);
 
     QString m_name;
     AdoConnection &m_connection;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -37,6 +39,10 @@ private Q_SLOTS:
     void fileAppearingLaterWorksWithoutRestart();
     void startupCheckReadsNoRows();
     void twoProcessesAddingAtOnceLoseNothing();
+    void lockHeldLongerThanBusyTimeout();
+    void fileDeletedWhileRunning();
+    void fileReplacedByGarbageWhileRunning();
+    void fileMadeReadOnlyWhileRunning();
 };
 
 void TestAddressStore::emptyTable()
@@ -223,6 +229,81 @@ void TestAddressStore::twoProcessesAddingAtOnceLoseNothing()
     const QStringList rows = ListAddresses(store.ADOQ, store.ADOQAddress);
     QCOMPARE(rows.size(), 2 * count);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 2 * count);
+}
+
+// Another program holds a write lock for longer than the store waits: a clear failure, nothing
+// lost, and the next try after the lock is gone works.
+void TestAddressStore::lockHeldLongerThanBusyTimeout()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("kept")});
+    StoreComponents store;
+    QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("x")));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(hold.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('theirs')")));
+        const QString failure = failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("mine")); });
+        QVERIFY2(failure.contains(QStringLiteral("locked")), qPrintable(failure));
+        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+        hold = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    AddAddress(store.ADOQ1, QStringLiteral("mine"));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("kept"), QStringLiteral("theirs"), QStringLiteral("mine")}));
+}
+
+void TestAddressStore::fileDeletedWhileRunning()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("old")});
+    StoreComponents store;
+    QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("old")));
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("db1.mdb"))));
+    // Writing on into the deleted file would lose the row: the store must notice.
+    QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("lost?")); }).isEmpty());
+    QVERIFY(!QFile::exists(folder.file(QStringLiteral("db1.mdb"))));
+    folder.createDatabase({QStringLiteral("new file")});
+    AddAddress(store.ADOQ1, QStringLiteral("after"));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("new file"), QStringLiteral("after")}));
+}
+
+void TestAddressStore::fileReplacedByGarbageWhileRunning()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("old")});
+    StoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("old")});
+    const QByteArray good = folder.read(QStringLiteral("db1.mdb"));
+    folder.write(QStringLiteral("db1.mdb"), QByteArray(good.size(), '\x42'));
+    QVERIFY(!failureOf([&] { ListAddresses(store.ADOQ, store.ADOQAddress); }).isEmpty());
+    QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
+    QCOMPARE(folder.read(QStringLiteral("db1.mdb")), QByteArray(good.size(), '\x42'));
+    folder.write(QStringLiteral("db1.mdb"), good); // put back in place, same file
+    AddAddress(store.ADOQ1, QStringLiteral("back"));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), (QStringList{QStringLiteral("old"), QStringLiteral("back")}));
+}
+
+void TestAddressStore::fileMadeReadOnlyWhileRunning()
+{
+    WorkFolder folder;
+    folder.createDatabase({QStringLiteral("old")});
+    StoreComponents store;
+    QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("new")));
+    const QString path = folder.file(QStringLiteral("db1.mdb"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("old")));
+    const QString failure = failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("new")); });
+    QVERIFY2(failure.contains(QStringLiteral("readonly")), qPrintable(failure));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    AddAddress(store.ADOQ1, QStringLiteral("new"));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
 }
 
 QTEST_GUILESS_MAIN(TestAddressStore)
