@@ -15,6 +15,9 @@ namespace {
 
 // How long a writer waits for another running copy to finish its own write.
 constexpr int lockTimeoutMs = 10000;
+// A write holds the lock for milliseconds; a lock this old was left by a writer that died (one
+// killed before it could even record its process id leaves a lock QLockFile cannot otherwise judge).
+constexpr int staleLockMs = 2000;
 
 // A file or folder without its owner's write bit counts as read-only even for root, who could
 // otherwise write anything.
@@ -71,6 +74,7 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
 
     // Two running copies may write at once: the read-modify-write happens under one lock.
     QLockFile lock(target + QStringLiteral(".lock"));
+    lock.setStaleLockTime(staleLockMs);
     if (!lock.tryLock(lockTimeoutMs))
         throw refused;
 

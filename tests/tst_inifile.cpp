@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void keepsPermissionsAndFollowsLinks();
     void pathBuiltOnceFromWorkingDirectory();
     void twoProcessesWritingAtOnceLoseNothing();
+    void writerKilledMidwayLeavesOldOrNewFile();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
@@ -213,6 +216,33 @@ void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
                                 + "[Search]\nA=search\n";
     QCOMPARE(read(), expected);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ai.ini")});
+}
+
+// A writer killed at any moment leaves the file whole: the old text or the new, never a mix.
+void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
+{
+    const QByteArray before = "[Today]\r\nB1=one\r\nB3=start\r\nB5=five\r\n\r\n[Search]\r\nA=search\r\n";
+    write(before);
+    const QRegularExpression whole(QStringLiteral(
+        "^\\[Today\\]\r\nB1=one\r\nB3=(start|B3-value-\\d+)\r\nB5=five\r\n\r\n\\[Search\\]\r\nA=search\r\n$"));
+    QRandomGenerator random(20261215);
+    int changed = 0;
+    for (int round = 0; round < 200; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B3"), QStringLiteral("1000000")});
+        QVERIFY(writer.waitForStarted());
+        QTest::qSleep(random.bounded(5, 40));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        const QByteArray now = read();
+        const auto match = whole.match(QString::fromLatin1(now));
+        QVERIFY2(match.hasMatch(), now.constData());
+        changed += match.captured(1) != QLatin1String("start");
+    }
+    QVERIFY(changed > 0); // the kills did land in the middle of writing
+    // A lock left by a killed writer does not block the next one.
+    IniFile(path()).writeString("Today", "B3", "final");
+    QCOMPARE(IniFile(path()).readString("Today", "B3", ""), QByteArray("final"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
