@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void javascriptAddressIsRefused();
     void newWindowLinkOpensInThePane();
     void crashedRendererComesBackAtNextNavigation();
+    void badPagesNeitherHangNorBreakThePane_data();
+    void badPagesNeitherHangNorBreakThePane();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -199,6 +202,34 @@ void TestWebEnginePane::crashedRendererComesBackAtNextNavigation()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
     QCOMPARE(currentTitle(), QStringLiteral("B"));
     QVERIFY(page->renderProcessPid() != pid);
+}
+
+void TestWebEnginePane::badPagesNeitherHangNorBreakThePane_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("address"); // used when path is empty
+    QTest::newRow("never answers") << QStringLiteral("/hang") << QString();
+    QTest::newRow("garbage") << QStringLiteral("/garbage") << QString();
+    QTest::newRow("huge page") << QStringLiteral("/huge") << QString();
+    QTest::newRow("not an address") << QString() << QStringLiteral(":::: <>");
+    QTest::newRow("control characters") << QString() << QStringLiteral("\x01\x02http://a\tb");
+    QTest::newRow("10,000 characters") << QString() << QStringLiteral("http://127.0.0.1:9/") + QString(10000, QLatin1Char('x'));
+}
+
+// Navigate returns at once whatever the page does, and the pane opens the next page as usual.
+void TestWebEnginePane::badPagesNeitherHangNorBreakThePane()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, address);
+    m_server->setPage(QStringLiteral("/huge"),
+                      htmlPage(QStringLiteral("Huge"), QString(5 * 1024 * 1024, QLatin1Char('w'))));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    m_pane->Navigate(path.isEmpty() ? address : m_server->url(path).toString(), QVariant(2));
+    bool loopRuns = false;
+    QTimer::singleShot(50, [&] { loopRuns = true; });
+    QTRY_VERIFY(loopRuns);
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/c")).toString(), 0));
+    QCOMPARE(currentTitle(), QStringLiteral("C"));
 }
 
 int main(int argc, char **argv)

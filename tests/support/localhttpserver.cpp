@@ -38,6 +38,16 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     m_requests.append(target);
     const QString path = target.section(QLatin1Char('?'), 0, 0);
+    if (path == QLatin1String("/hang"))
+        return; // keeps the connection open and never answers
+    if (path == QLatin1String("/garbage")) {
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise.append(char((i * 131 + 7) % 256));
+        socket->write(noise);
+        socket->disconnectFromHost();
+        return;
+    }
     const bool found = m_pages.contains(path);
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
     QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 // A tiny HTTP server on 127.0.0.1 serving the pages a test gives it, and counting requests.
+// Two paths misbehave on purpose: /hang never answers, /garbage answers with bytes that are not HTTP.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
