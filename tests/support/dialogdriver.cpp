@@ -7,7 +7,7 @@
 void whenEditorShown(std::function<void()> action)
 {
     auto *poll = new QTimer;
-    poll->setInterval(10);
+    poll->setInterval(1);
     QObject::connect(poll, &QTimer::timeout, [poll, action] {
         if (!Form2 || !Form2->isVisible())
             return;
