@@ -12,15 +12,16 @@ Measures, as medians over several runs:
              window).
 Usage: compare.py BUILD_DIR RUNS OUT.md   (inside a display with a window manager)
 """
-import http.server
 import os
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from colourpages import ColourPages  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
@@ -29,24 +30,7 @@ XPROBE = os.path.join(BUILD, "bench/xprobe")
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
 COLOURS = {"p1": "e04010", "p2": "1060e0", "p3": "10a040", "p4": "a010a0", "p5": "808000",
            "search": "404040", "typed": "00a0a0"}
-seen = set()
-
-
-class Pages(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        name = self.path.strip("/").split("?")[0]
-        seen.add(name)
-        colour = COLOURS.get(name, "ffffff")
-        body = (f"<!DOCTYPE html><html><head><title>{name}</title></head>"
-                f"<body style='margin:0;background:#{colour};height:100vh'></body></html>").encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+pages = ColourPages(COLOURS)
 
 
 def tree(pid):
@@ -99,11 +83,15 @@ def window_geometry(pid):
     return windows[-1], int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
 
 
+def all_seen(names):
+    return all(pages.seen(name) for name in names)
+
+
 def wait_seen(names, timeout=60):
     deadline = time.time() + timeout
-    while time.time() < deadline and not set(names) <= seen:
+    while time.time() < deadline and not all_seen(names):
         time.sleep(0.1)
-    return set(names) <= seen
+    return all_seen(names)
 
 
 class Program:
@@ -226,7 +214,7 @@ class Chromium(Program):
 def measure(program):
     """One run: start, memory after start, opening a page, and memory with seven pages."""
     result = {}
-    seen.clear()
+    pages.requests.clear()
     begin = time.monotonic_ns()
     program.start()
     shown = wait_window(program.process.pid)
@@ -247,15 +235,13 @@ def measure(program):
     wait_seen(PAGES)
     time.sleep(3)
     result["pss_seven"] = pss_mib(program.process.pid)
-    result["all_seven_loaded"] = set(PAGES) <= seen
+    result["all_seven_loaded"] = all_seen(PAGES)
     program.stop()
     return result
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_port}"
+    base = pages.base
     work = tempfile.mkdtemp(prefix="zolanik-compare-")
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
                XDG_CACHE_HOME=os.path.join(work, "cache"))

@@ -72,7 +72,8 @@ void AdoQuery::openWithoutRows()
     throw Exception(message);
 }
 
-void AdoQuery::runSelect(const QString &statement, bool readRows)
+// Opens the connection when needed and runs the statement with its parameter bound.
+QSqlQuery AdoQuery::execute(const QString &statement)
 {
     m_connection.open();
     QSqlQuery query(m_connection.database());
@@ -83,6 +84,12 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
         query.addBindValue(m_parameter);
     if (!query.exec())
         fail(query);
+    return query;
+}
+
+void AdoQuery::runSelect(const QString &statement, bool readRows)
+{
+    QSqlQuery query = execute(statement);
 
     QList<int> columnOf;
     const QSqlRecord record = query.record();
@@ -109,14 +116,7 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
 void AdoQuery::execSql()
 {
     close();
-    m_connection.open();
-    QSqlQuery query(m_connection.database());
-    if (!query.prepare(m_sql))
-        fail(query);
-    if (m_hasParameter)
-        query.addBindValue(m_parameter);
-    if (!query.exec())
-        fail(query);
+    execute(m_sql);
 }
 
 void AdoQuery::next()

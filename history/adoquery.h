@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 class AdoConnection;
-class QSqlQuery;
 
 // A query over the address database. A selecting query is a static snapshot: opening it runs the
 // statement and reads its rows into memory, so they stay as they were when it opened. Only the
@@ -39,6 +39,7 @@ public:
     int fieldIndex(const QString &fieldName) const;
 
 private:
+    QSqlQuery execute(const QString &statement);
     void runSelect(const QString &statement, bool readRows);
     [[noreturn]] void fail(QSqlQuery &query);
 

@@ -5,40 +5,20 @@ Runs inside a display with a window manager (see run-e2e), in a temporary workin
 ai.ini and db1.mdb, against pages served here on 127.0.0.1.
 Usage: e2e.py BUILD_DIR
 """
-import http.server
 import os
 import sqlite3
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+from colourpages import ColourPages
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"
-COLOURS = {"/p1": "ff8800", "/p2": "0088ff", "/p3": "22aa44", "/p4": "aa22aa", "/p5": "888800",
-           "/search": "444444", "/new": "cc0033", "/typed": "00cccc"}
-requests = []
-
-
-class Pages(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        requests.append(self.path)
-        colour = COLOURS.get(self.path.split("?")[0])
-        if not colour:
-            self.send_response(404)
-            self.end_headers()
-            return
-        body = (f"<!DOCTYPE html><html><head><title>{self.path}</title></head>"
-                f"<body style='margin:0;background:#{colour}'></body></html>").encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
+           "search": "444444", "new": "cc0033", "typed": "00cccc"}
+pages = ColourPages(COLOURS)
 
 
 def fail(message):
@@ -82,9 +62,7 @@ def pixel(x, y):
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pages)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = f"http://127.0.0.1:{server.server_port}"
+    base = pages.base
 
     work = tempfile.mkdtemp(prefix="zolanik-e2e-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
@@ -101,8 +79,8 @@ def main():
 
         # Bookmark 1: its page is requested and painted in the pane area.
         click(16 + 37, 472 + 12)
-        wait_for(lambda: "/p1" in requests, "the request for bookmark 1")
-        wait_for(lambda: pixel(300, 200) == COLOURS["/p1"], "bookmark 1's page in the pane")
+        wait_for(lambda: pages.seen("p1"), "the request for bookmark 1")
+        wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "bookmark 1's page in the pane")
         wait_for(maximised, "the window to stay maximised after the first page")
         print("ok: bookmark 1 opened and painted; window still maximised")
 
@@ -119,21 +97,21 @@ def main():
             if f"B1={base}/new\n" not in f.read():
                 fail("ai.ini does not hold the new address")
         click(16 + 37, 472 + 12)
-        wait_for(lambda: "/new" in requests, "the request for the changed bookmark")
-        wait_for(lambda: pixel(300, 200) == COLOURS["/new"], "the changed bookmark's page")
+        wait_for(lambda: pages.seen("new"), "the request for the changed bookmark")
+        wait_for(lambda: pixel(300, 200) == COLOURS["new"], "the changed bookmark's page")
         print("ok: the editor changed bookmark 1 and the next click opened it")
 
         # An address typed into the box and confirmed with "GO!": stored once and opened.
         click(480 + 100, 472 + 10)
         xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", "--delay", "5", f"  127.0.0.1:{server.server_port}/typed ")
+        xdotool("type", "--delay", "5", f"  127.0.0.1:{pages.server.server_port}/typed ")
         click(480 + 136, 504 + 8)
-        wait_for(lambda: "/typed" in requests, "the request for the typed address")
-        wait_for(lambda: pixel(300, 200) == COLOURS["/typed"], "the typed address's page")
+        wait_for(lambda: pages.seen("typed"), "the request for the typed address")
+        wait_for(lambda: pixel(300, 200) == COLOURS["typed"], "the typed address's page")
         click(480 + 136, 504 + 8)
         time.sleep(1)
         rows = sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a").fetchall()
-        if rows != [(f"127.0.0.1:{server.server_port}/typed",)]:
+        if rows != [(f"127.0.0.1:{pages.server.server_port}/typed",)]:
             fail(f"db1.mdb holds {rows}")
         print("ok: the typed address was stored once, trimmed, and opened")
 
@@ -146,7 +124,7 @@ def main():
     finally:
         if app.poll() is None:
             app.kill()
-        server.shutdown()
+        pages.shutdown()
     print("4 passed, 0 failed")
 
 
