@@ -65,6 +65,7 @@ void AdoConnection::open()
         throw Exception(message);
     }
     m_openedFile = file.value_or(FileIdentity());
+    ++m_generation;
 }
 
 void AdoConnection::close()

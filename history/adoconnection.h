@@ -28,6 +28,8 @@ public:
     bool connected() const;
 
     QSqlDatabase database() const;
+    // Changes each time the connection is opened afresh: statements prepared before are void.
+    int generation() const { return m_generation; }
 
 private:
     // Which file the connection has open, and whether it may write to it.
@@ -45,4 +47,5 @@ private:
 
     QString m_name;
     FileIdentity m_openedFile;
+    int m_generation = 0;
 };

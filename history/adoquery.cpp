@@ -68,28 +68,34 @@ void AdoQuery::openWithoutRows()
 {
     const QString message = query.lastError().text();
     query = QSqlQuery();
+    m_prepared = QSqlQuery();
+    m_preparedSql.clear();
     m_connection.close();
     throw Exception(message);
 }
 
 // Opens the connection when needed and runs the statement with its parameter bound.
-QSqlQuery AdoQuery::execute(const QString &statement)
+QSqlQuery &AdoQuery::execute(const QString &statement)
 {
     m_connection.open();
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        fail(query);
+    if (statement != m_preparedSql || m_connection.generation() != m_preparedGeneration) {
+        m_prepared = QSqlQuery(m_connection.database());
+        m_prepared.setForwardOnly(true);
+        m_preparedSql = statement;
+        m_preparedGeneration = m_connection.generation();
+        if (!m_prepared.prepare(statement))
+            fail(m_prepared);
+    }
     if (m_hasParameter)
-        query.addBindValue(m_parameter);
-    if (!query.exec())
-        fail(query);
-    return query;
+        m_prepared.bindValue(0, m_parameter);
+    if (!m_prepared.exec())
+        fail(m_prepared);
+    return m_prepared;
 }
 
 void AdoQuery::runSelect(const QString &statement, bool readRows)
 {
-    QSqlQuery query = execute(statement);
+    QSqlQuery &query = execute(statement);
 
     QList<int> columnOf;
     const QSqlRecord record = query.record();
@@ -108,6 +114,7 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
     }
     if (query.lastError().isValid())
         fail(query);
+    query.finish();
     m_columns = std::move(columns);
     m_recordCount = count;
     m_active = true;

@@ -39,7 +39,7 @@ public:
     int fieldIndex(const QString &fieldName) const;
 
 private:
-    QSqlQuery execute(const QString &statement);
+    QSqlQuery &execute(const QString &statement);
     void runSelect(const QString &statement, bool readRows);
     [[noreturn]] void fail(QSqlQuery &query);
 
@@ -53,6 +53,10 @@ private:
     int m_recordCount = 0;
     int m_row = 0;
     bool m_active = false;
+    // The last statement prepared, kept for the next run of the same text (a look-up per "GO!").
+    QSqlQuery m_prepared;
+    QString m_preparedSql;
+    int m_preparedGeneration = -1;
 };
 
 // A declared field of a query, read in the query's current row.
