@@ -22,6 +22,13 @@ print("The same seven local pages, served on 127.0.0.1. Targets: start-up at mos
       "memory after start at most a third of Falkon's, memory with seven pages open below Chromium's "
       "with seven windows.\n")
 print(open(compare_md).read())
+print("""Reading the comparison: zolanik loads its web engine only when the first page is opened, which is
+what keeps its start-up and its memory after start small; the first page therefore costs the engine's
+start (about a second here, with software GL), and each pane's first page starts a renderer of its
+own, where Falkon reuses one tab. Loading the engine in the background once the window is shown would
+close that gap at the cost of the memory figure after start. Falkon's seven tabs are opened by typing
+into it; where it did not request all seven pages in a run, its seven-page figure is a little low.
+""")
 print("## Start-up beside a bare Qt window\n")
 print("Time from process start to the first paint of the main window, and the PSS of the process tree "
       "at that moment. Target: at most 1.5 times the bare window, and no renderer process before the "
