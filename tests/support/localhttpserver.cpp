@@ -38,6 +38,7 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     m_requests.append(target);
     const QString path = target.section(QLatin1Char('?'), 0, 0);
+    m_headers.insert(path, request.left(request.indexOf("\r\n\r\n")));
     if (path == QLatin1String("/hang"))
         return; // keeps the connection open and never answers
     if (path == QLatin1String("/garbage")) {
@@ -51,6 +52,7 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const bool found = m_pages.contains(path);
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
     QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    response += m_extraHeaders.value(path);
     response += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: "
                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(response);

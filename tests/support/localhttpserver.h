@@ -19,12 +19,18 @@ public:
     // Requests received for the path (query included when the request had one).
     int requestCount(const QString &pathAndQuery) const;
     QStringList requests() const { return m_requests; }
+    // The header lines of the last request for the path, as received.
+    QByteArray lastHeaders(const QString &path) const { return m_headers.value(path); }
+    // Extra header lines sent with the path's page, e.g. "Set-Cookie: ...\r\n".
+    void setExtraHeaders(const QString &path, const QByteArray &lines) { m_extraHeaders.insert(path, lines); }
 
 private:
     void serve(QTcpSocket *socket);
 
     QTcpServer m_server;
     QHash<QString, QByteArray> m_pages;
+    QHash<QString, QByteArray> m_headers;
+    QHash<QString, QByteArray> m_extraHeaders;
     QStringList m_requests;
 };
 
