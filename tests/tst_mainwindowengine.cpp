@@ -1,14 +1,11 @@
 // The main window with its real web engine panes: a renderer killed under a shown pane takes
 // down only that page; the window stays, the other panes keep their pages, and the next click on
 // the pane's button brings it back.
-#include "application.h"
-#include "boxrecorder.h"
+#include "formfixture.h"
 #include "localhttpserver.h"
-#include "sharedstate.h"
+#include "pagescript.h"
 #include "unit1.h"
-#include "unit2.h"
 #include "webenginepane.h"
-#include "workfolder.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -26,17 +23,6 @@ QWebEnginePage *pageOf(BrowserPane *pane)
 {
     auto *view = qobject_cast<QWebEngineView *>(static_cast<WebEnginePane *>(pane)->engineView());
     return view ? view->page() : nullptr;
-}
-
-QVariant runScript(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? result : QVariant(QStringLiteral("<no answer>"));
 }
 
 bool showsTitle(BrowserPane *pane, const QString &title)
@@ -58,48 +44,38 @@ void TestMainWindowEngine::killedRendererOfShownPane()
     LocalHttpServer server;
     server.setPage(QStringLiteral("/one"), htmlPage(QStringLiteral("One")));
     server.setPage(QStringLiteral("/two"), htmlPage(QStringLiteral("Two")));
-    WorkFolder folder;
-    folder.write(QStringLiteral("ai.ini"), QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-                                               .arg(server.url(QStringLiteral("/one")).toString(),
-                                                    server.url(QStringLiteral("/two")).toString())
-                                               .toUtf8());
-    folder.createDatabase();
-    BoxRecorder boxes;
-    prepareSharedState();
-    {
-        Application application;
-        application.createForm<TForm1>(Form1);
-        application.createForm<TForm2>(Form2);
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
+                                    .arg(server.url(QStringLiteral("/one")).toString(),
+                                         server.url(QStringLiteral("/two")).toString())
+                                    .toUtf8();
+    FormFixture fixture(settings, QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    fixture.showMainWindow();
 
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("One")));
-        QCOMPARE(runScript(pageOf(Form1->Browser11), QStringLiteral("window.marker = 'kept'")).toString(),
-                 QStringLiteral("kept"));
-        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-        QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("One")));
+    QCOMPARE(runPageScript(pageOf(Form1->Browser11), QStringLiteral("window.marker = 'kept'"))
+                 .toString(),
+             QStringLiteral("kept"));
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
 
-        QWebEnginePage *shown = pageOf(Form1->Browser22);
-        QSignalSpy terminated(shown, &QWebEnginePage::renderProcessTerminated);
-        const qint64 pid = shown->renderProcessPid();
-        QVERIFY(pid > 0 && pid != pageOf(Form1->Browser11)->renderProcessPid());
-        ::kill(pid_t(pid), SIGKILL);
-        QVERIFY(terminated.wait(10000));
+    QWebEnginePage *shown = pageOf(Form1->Browser22);
+    QSignalSpy terminated(shown, &QWebEnginePage::renderProcessTerminated);
+    const qint64 pid = shown->renderProcessPid();
+    QVERIFY(pid > 0 && pid != pageOf(Form1->Browser11)->renderProcessPid());
+    ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(terminated.wait(10000));
 
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(runScript(pageOf(Form1->Browser11), QStringLiteral("window.marker")).toString(),
-                 QStringLiteral("kept"));
-        const int before = server.requestCount(QStringLiteral("/two"));
-        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QStringLiteral("/two")), before + 1, 20000);
-        QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
-        QVERIFY(pageOf(Form1->Browser22)->renderProcessPid() != pid);
-        QCOMPARE(boxes.messages, QStringList());
-        Form1 = nullptr;
-        Form2 = nullptr;
-    }
-    releaseSharedState();
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(runPageScript(pageOf(Form1->Browser11), QStringLiteral("window.marker")).toString(),
+             QStringLiteral("kept"));
+    const int before = server.requestCount(QStringLiteral("/two"));
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QStringLiteral("/two")), before + 1, 20000);
+    QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
+    QVERIFY(pageOf(Form1->Browser22)->renderProcessPid() != pid);
+    QCOMPARE(fixture.boxes.messages, QStringList());
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "childprocesses.h"
 #include "exception.h"
 #include "localhttpserver.h"
+#include "pagescript.h"
 #include "webenginepane.h"
 
 #include <QRegularExpression>
@@ -13,23 +14,6 @@
 #include <QWebEngineView>
 
 #include <csignal>
-
-namespace {
-
-QVariant runScript(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return QStringLiteral("<no answer>");
-    return result;
-}
-
-} // namespace
 
 class TestWebEnginePane : public QObject
 {
@@ -125,13 +109,13 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     QWebEnginePage *page = view()->page();
-    QCOMPARE(runScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
+    QCOMPARE(runPageScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
     m_pane->setHeight(0);
     m_pane->setWidth(0);
     QTest::qWait(300);
     m_pane->setHeight(440);
     m_pane->setWidth(770);
-    QCOMPARE(runScript(page, QStringLiteral("window.marker")).toInt(), 42);
+    QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);
     QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
 }
 
@@ -180,7 +164,7 @@ void TestWebEnginePane::newWindowLinkOpensInThePane()
     QWebEnginePage *page = view()->page();
     // A user's click: scripts may not open windows without one.
     QWidget *surface = view()->focusProxy() ? view()->focusProxy() : view();
-    const QVariantList rect = runScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
+    const QVariantList rect = runPageScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
                                                              ".getBoundingClientRect();return [r.x+3,r.y+3];})()"))
                                   .toList();
     QCOMPARE(rect.size(), 2);

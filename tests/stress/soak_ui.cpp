@@ -2,16 +2,12 @@
 // bookmark editor and 10,000 "GO!". Prints the resident memory after the first tenth and at the end
 // of each, and fails when it grew by more than a bound: memory must stay flat. Built with
 // AddressSanitizer by scripts/stress, where LeakSanitizer also checks for leaks at exit.
-#include "application.h"
-#include "boxrecorder.h"
 #include "browserpane.h"
 #include "dialogdriver.h"
 #include "dropdowncombobox.h"
-#include "panefactory.h"
-#include "sharedstate.h"
+#include "formfixture.h"
 #include "unit1.h"
 #include "unit2.h"
-#include "workfolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,7 +46,8 @@ bool soak(const char *name, int count, long boundKiB, const std::function<void(i
     }
     QCoreApplication::processEvents();
     const long end = residentKiB();
-    std::printf("%s: %d times, resident %ld KiB after a tenth, %ld KiB at the end\n", name, count, warm, end);
+    std::printf("%s: %d times, resident %ld KiB after a tenth, %ld KiB at the end\n", name, count,
+                warm, end);
     return end - warm <= boundKiB;
 }
 
@@ -63,43 +60,32 @@ int main(int argc, char **argv)
     const long bound = argc > 2 ? atol(argv[2]) : 8 * 1024;
     bool flat = true;
     {
-        WorkFolder folder;
-        folder.write(QStringLiteral("ai.ini"), "[Today]\nB1=http://one/\nB2=http://two/\nB3=http://three/\n"
-                                              "B4=http://four/\nB5=http://five/\n[Search]\nA=http://search/\n");
-        folder.createDatabase();
-        setPaneFactory([](QWidget *parent) { return new QuietPane(parent); });
-        BoxRecorder boxes;
-        prepareSharedState();
-        {
-            Application application;
-            application.createForm<TForm1>(Form1);
-            application.createForm<TForm2>(Form2);
-            Form1->show();
-            QPushButton *openers[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                      Form1->Button5, Form1->BSearch};
-            QPushButton *editors[] = {Form1->B1, Form1->B2, Form1->B3, Form1->B4, Form1->B5};
+        FormFixture fixture("[Today]\nB1=http://one/\nB2=http://two/\nB3=http://three/\n"
+                            "B4=http://four/\nB5=http://five/\n[Search]\nA=http://search/\n",
+                            QStringList(), [](QWidget *parent) { return new QuietPane(parent); });
+        fixture.showMainWindow();
+        QPushButton *openers[] = {Form1->Button1, Form1->Button2, Form1->Button3,
+                                  Form1->Button4, Form1->Button5, Form1->BSearch};
+        QPushButton *editors[] = {Form1->B1, Form1->B2, Form1->B3, Form1->B4, Form1->B5};
 
-            flat &= soak("pane switches", count, bound, [&](int i) { QTest::mouseClick(openers[i % 6], Qt::LeftButton); });
-            flat &= soak("editor openings", count, bound, [&](int i) {
-                whenEditorShown([i] {
-                    if (i % 2)
-                        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-                    else
-                        Form2->close();
-                });
-                QTest::mouseClick(editors[i % 5], Qt::LeftButton);
+        flat &= soak("pane switches", count, bound,
+                     [&](int i) { QTest::mouseClick(openers[i % 6], Qt::LeftButton); });
+        flat &= soak("editor openings", count, bound, [&](int i) {
+            whenEditorShown([i] {
+                if (i % 2)
+                    QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+                else
+                    Form2->close();
             });
-            flat &= soak("GO!", count, bound, [&](int i) {
-                Form1->ComboBox1->setEditText(QStringLiteral("http://soak.example/%1").arg(i % 500));
-                QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-            });
-            Form1 = nullptr;
-            Form2 = nullptr;
-        }
-        releaseSharedState();
-        setPaneFactory({});
-        if (!boxes.messages.isEmpty()) {
-            std::printf("error boxes: %s\n", qPrintable(boxes.messages.join(QLatin1String(" | "))));
+            QTest::mouseClick(editors[i % 5], Qt::LeftButton);
+        });
+        flat &= soak("GO!", count, bound, [&](int i) {
+            Form1->ComboBox1->setEditText(QStringLiteral("http://soak.example/%1").arg(i % 500));
+            QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+        });
+        if (!fixture.boxes.messages.isEmpty()) {
+            std::printf("error boxes: %s\n",
+                        qPrintable(fixture.boxes.messages.join(QLatin1String(" | "))));
             flat = false;
         }
     }

@@ -6,8 +6,11 @@
 
 #include <QTest>
 
-FormFixture::FormFixture(const QByteArray &settings, const std::optional<QStringList> &databaseRows)
+FormFixture::FormFixture(const QByteArray &settings, const std::optional<QStringList> &databaseRows,
+                         const PaneFactory &panesFrom)
 {
+    if (panesFrom)
+        setPaneFactory(panesFrom);
     if (!settings.isNull())
         folder.write(QStringLiteral("ai.ini"), settings);
     if (databaseRows)

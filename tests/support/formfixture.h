@@ -3,19 +3,21 @@
 #include "application.h"
 #include "boxrecorder.h"
 #include "fakepane.h"
+#include "panefactory.h"
 #include "workfolder.h"
 
 #include <memory>
 #include <optional>
 
-// The real main window and bookmark editor, built as start-up builds them, with recording fake
-// panes, in a fresh working folder holding the given ai.ini and a db1.mdb with the given rows
-// (none when databaseRows is nullopt).
+// The real main window and bookmark editor, built as start-up builds them, in a fresh working
+// folder holding the given ai.ini and a db1.mdb with the given rows (none when databaseRows is
+// nullopt). The panes are recording fakes unless a pane factory is given.
 class FormFixture
 {
 public:
     explicit FormFixture(const QByteArray &settings = {},
-                         const std::optional<QStringList> &databaseRows = QStringList());
+                         const std::optional<QStringList> &databaseRows = QStringList(),
+                         const PaneFactory &panesFrom = {});
     ~FormFixture();
 
     WorkFolder folder;
