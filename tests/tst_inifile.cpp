@@ -168,7 +168,8 @@ void TestIniFile::keepsPermissionsAndFollowsLinks()
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(IniFile(real).readString("Today", "B1", ""), QByteArray("b"));
     QCOMPARE(QFile::permissions(real) & 0x7077, permissions);
-    QVERIFY(!QFile::exists(real + QStringLiteral(".lock")));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("ai.ini"), QStringLiteral("real.ini")}));
 }
 
 void TestIniFile::pathBuiltOnceFromWorkingDirectory()
@@ -230,8 +231,8 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
     for (int round = 0; round < 200; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B3"), QStringLiteral("1000000")});
-        QVERIFY(writer.waitForStarted());
-        QTest::qSleep(random.bounded(5, 40));
+        QVERIFY(writer.waitForReadyRead(30000));
+        QTest::qSleep(random.bounded(0, 20));
         writer.kill();
         QVERIFY(writer.waitForFinished());
         const QByteArray now = read();
@@ -240,8 +241,13 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
         changed += match.captured(1) != QLatin1String("start");
     }
     QVERIFY(changed > 0); // the kills did land in the middle of writing
-    // A lock left by a killed writer does not block the next one.
-    IniFile(path()).writeString("Today", "B3", "final");
+    // A killed writer leaves no lock behind to block the next one.
+    try {
+        IniFile(path()).writeString("Today", "B3", "final");
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.message() + QStringLiteral(" | folder: ")
+                         + QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
+    }
     QCOMPARE(IniFile(path()).readString("Today", "B3", ""), QByteArray("final"));
 }
 
