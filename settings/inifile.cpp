@@ -1,62 +1,20 @@
 #include "inifile.h"
 
 #include "exception.h"
+#include "folderlock.h"
 #include "inidocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QSaveFile>
-#include <QThread>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
 // How long a writer waits for another running copy to finish its own write.
 constexpr int lockTimeoutMs = 10000;
-
-// An advisory lock on the folder that holds the file, taken around a read-modify-write so that two
-// running copies never lose each other's write. The kernel releases it when its holder dies, so a
-// writer killed mid-write leaves no stale lock behind, and no lock file clutters the folder.
-class FolderLock
-{
-public:
-    explicit FolderLock(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-
-    bool tryLock(int timeoutMs)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (m_fd >= 0) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return true;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return false;
-            if (waited.elapsed() > timeoutMs)
-                return false;
-            QThread::usleep(500);
-        }
-        return false;
-    }
-
-private:
-    int m_fd;
-};
 
 // A file or folder without its owner's write bit counts as read-only even for root, who could
 // otherwise write anything.
