@@ -139,9 +139,10 @@ QString AdoQuery::fieldValue(int fieldIndex) const
     return m_columns[fieldIndex][m_row];
 }
 
-AdoField::AdoField(AdoQuery &query, const QString &fieldName)
-    : m_query(query), m_index(query.fieldIndex(fieldName))
+AdoField::AdoField(AdoQuery &query, const QString &fieldName) : m_query(query)
 {
+    query.declareField(fieldName);
+    m_index = query.fieldIndex(fieldName);
 }
 
 QString AdoField::asString() const

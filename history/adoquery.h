@@ -59,7 +59,7 @@ private:
     int m_preparedGeneration = -1;
 };
 
-// A declared field of a query, read in the query's current row.
+// A field of a query, read in the query's current row. Creating it declares it on the query.
 class AdoField
 {
 public:

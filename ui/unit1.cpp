@@ -152,7 +152,6 @@ void TForm1::openDatabase()
     ADOConnection1 = std::make_unique<AdoConnection>();
     ADOQ = std::make_unique<AdoQuery>(QStringLiteral("ADOQ"), *ADOConnection1);
     ADOQ->setSql(QString::fromLatin1(listStatement));
-    ADOQ->declareField(QStringLiteral("Address"));
     ADOQAddress = std::make_unique<AdoField>(*ADOQ, QStringLiteral("Address"));
     ADOQ1 = std::make_unique<AdoQuery>(QStringLiteral("ADOQ1"), *ADOConnection1);
 
