@@ -13,12 +13,6 @@
 
 namespace {
 
-void showPane(BrowserPane *pane)
-{
-    pane->setHeight(paneShownHeight);
-    pane->setWidth(paneShownWidth);
-}
-
 void openBookmark(int number)
 {
     const Bookmark &mark = bookmark(number);

@@ -10,6 +10,18 @@ namespace {
 constexpr const char *editText = "изм. адрес";
 }
 
+void showPane(BrowserPane *pane)
+{
+    pane->setHeight(paneShownHeight);
+    pane->setWidth(paneShownWidth);
+}
+
+void collapsePane(BrowserPane *pane)
+{
+    pane->setHeight(0);
+    pane->setWidth(0);
+}
+
 const QList<ControlDefinition> &form1Controls()
 {
     using T = TForm1;

@@ -33,3 +33,7 @@ constexpr int formScrollOffset = 32;
 // A shown pane's size, and a collapsed one's.
 constexpr int paneShownWidth = 770;
 constexpr int paneShownHeight = 440;
+
+// A pane's size is always set height first, then width.
+void showPane(BrowserPane *pane);
+void collapsePane(BrowserPane *pane);

@@ -88,12 +88,6 @@ void applyTabOrder(const QList<std::pair<int, QWidget *>> &ordered)
         QWidget::setTabOrder(sorted[i - 1].second, sorted[i].second);
 }
 
-void resize(BrowserPane *pane, int height, int width)
-{
-    pane->setHeight(height);
-    pane->setWidth(width);
-}
-
 QString readSetting(const char *section, const char *key)
 {
     return QString::fromUtf8(MainIni->readString(section, key, QByteArray()));
@@ -189,7 +183,7 @@ void ResetView()
 {
     for (BrowserPane *pane : {Form1->Browser11, Form1->Browser22, Form1->Browser33, Form1->Browser44,
                               Form1->Browser55, Form1->Browser66, Form1->Browser77})
-        resize(pane, 0, 0);
+        collapsePane(pane);
 
     for (int n = 1; n <= bookmarkCount; ++n)
         *bookmark(n).slot = readSetting(todaySection, bookmark(n).key);
@@ -207,7 +201,7 @@ void OpenTypedAddress()
     if (Form1->ComboBox1->currentText().isEmpty())
         return;
     ResetView();
-    resize(Form1->Browser66, paneShownHeight, paneShownWidth);
+    showPane(Form1->Browser66);
     UrlTyped = Form1->ComboBox1->currentText();
     Form1->Browser66->Navigate(UrlTyped, NavFlags);
 }
