@@ -1,6 +1,7 @@
 #include "entryroutine.h"
 
 #include "application.h"
+#include "enginewarmup.h"
 #include "guard.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -13,6 +14,7 @@ int entryRoutine(int &argc, char **argv)
             application.initialize(argc, argv);
             application.createForm<TForm1>(Form1);
             application.createForm<TForm2>(Form2);
+            warmUpEngineAfterFirstPaint(Form1);
             application.run();
         });
     }

@@ -16,7 +16,14 @@ QT_END_NAMESPACE
 
 namespace {
 
-// Made only now, at the first page, so that start-up loads no GL driver.
+struct EngineModule
+{
+    CreatePaneEngine create = nullptr;
+    WarmUpEngine warmUp = nullptr;
+};
+
+// The program makes it at start-up (Qt::AA_ShareOpenGLContexts); a host that did not gets one
+// here, before the engine is loaded.
 void ensureGlobalShareContext()
 {
     if (qt_gl_global_share_context())
@@ -27,6 +34,21 @@ void ensureGlobalShareContext()
     qt_gl_set_global_share_context(context);
 }
 
+const EngineModule &engineModule()
+{
+    static EngineModule module;
+    if (!module.create) {
+        ensureGlobalShareContext();
+        QLibrary library(engineModulePath());
+        const auto create = reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
+        const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));
+        if (!create || !warmUp)
+            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1").arg(library.errorString()));
+        module = {create, warmUp};
+    }
+    return module;
+}
+
 } // namespace
 
 QString engineModulePath()
@@ -34,15 +56,17 @@ QString engineModulePath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libzolanik-webengine.so");
 }
 
+void loadEngineModule()
+{
+    engineModule();
+}
+
 PaneEngine *createPaneEngine(QWidget *parent)
 {
-    static CreatePaneEngine create = nullptr;
-    if (!create) {
-        ensureGlobalShareContext();
-        QLibrary module(engineModulePath());
-        create = reinterpret_cast<CreatePaneEngine>(module.resolve(createPaneEngineSymbol));
-        if (!create)
-            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1").arg(module.errorString()));
-    }
-    return create(parent);
+    return engineModule().create(parent);
+}
+
+bool warmUpEngineStep(QObject *owner, int step)
+{
+    return engineModule().warmUp(owner, step);
 }

@@ -3,11 +3,19 @@
 #include <QString>
 
 class PaneEngine;
+class QObject;
 class QWidget;
 
 // Where the web engine module is: beside the program's folder, in ../lib.
 QString engineModulePath();
 
+// Loads the module unless it is loaded; throws Exception when it cannot be loaded.
+void loadEngineModule();
+
 // Loads the module on first use and creates an engine view inside parent. Throws Exception when
 // the module cannot be loaded.
 PaneEngine *createPaneEngine(QWidget *parent);
+
+// One step of readying the engine before a page is asked for; false once all is ready. Loads the
+// module first when needed, and throws as loadEngineModule() does.
+bool warmUpEngineStep(QObject *owner, int step);

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+class QObject;
 class QWidget;
 
 struct PaneState;
@@ -23,6 +24,10 @@ public:
     virtual void replaceEntry(const QUrl &url) = 0;
 };
 
-// The module's one entry point.
+// The module's entry points.
 using CreatePaneEngine = PaneEngine *(*)(QWidget *parent);
 inline constexpr const char *createPaneEngineSymbol = "zolanikCreatePaneEngine";
+// One step of readying the engine ahead of the first page (profile, then a spare renderer owned
+// by owner); false once nothing is left to do.
+using WarmUpEngine = bool (*)(QObject *owner, int step);
+inline constexpr const char *warmUpEngineSymbol = "zolanikWarmUpEngine";

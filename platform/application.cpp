@@ -15,6 +15,8 @@ void Application::initialize(int &argc, char **argv)
 {
     if (QApplication::instance())
         return;
+    // Web content and the window that shows it share GL resources.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_ownedApplication = std::make_unique<QApplication>(argc, argv);
 }
 

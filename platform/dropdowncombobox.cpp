@@ -1,6 +1,7 @@
 #include "dropdowncombobox.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QStringListModel>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
@@ -30,4 +31,15 @@ void DropDownComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void DropDownComboBox::wheelEvent(QWheelEvent *event)
+{
+    // A wheel turned while passing over the box would step through the history and open entries;
+    // unless the user is working in the box, the wheel scrolls the window as everywhere else.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }

@@ -5,7 +5,8 @@
 class QStringListModel;
 
 // An editable combo box with a drop-down event that runs before the list opens, so its handler can
-// refill the list. Enter never adds an item and never counts as a pick.
+// refill the list. Enter never adds an item and never counts as a pick; the wheel over the box
+// scrolls the window unless the box has the focus.
 class DropDownComboBox : public QComboBox
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QStringListModel *m_items;

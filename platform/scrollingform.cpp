@@ -1,11 +1,9 @@
 #include "scrollingform.h"
 
-#include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 ScrollingForm::ScrollingForm(QWidget *parent)
     : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_content(new QWidget)
@@ -35,10 +33,25 @@ void ScrollingForm::setVerticalPosition(int position)
 void ScrollingForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_initialPosition >= 0) {
-        m_scrollArea->verticalScrollBar()->setValue(m_initialPosition);
+    applyInitialPosition(!isMaximized());
+}
+
+void ScrollingForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A window that opens maximised is first shown at its restored size, until the window system
+    // gives it the maximised one; the position is meant for the size it opens with.
+    if (event->spontaneous() && isMaximized())
+        applyInitialPosition(true);
+}
+
+void ScrollingForm::applyInitialPosition(bool final)
+{
+    if (m_initialPosition < 0)
+        return;
+    m_scrollArea->verticalScrollBar()->setValue(m_initialPosition);
+    if (final)
         m_initialPosition = -1;
-    }
 }
 
 QSize ScrollingForm::contentExtent() const
@@ -67,17 +80,4 @@ void ScrollingForm::updateExtent()
     const QSize extent = contentExtent();
     if (m_content->size() != extent)
         m_content->resize(extent);
-}
-
-bool ScrollingForm::event(QEvent *event)
-{
-    // The first web view inside the window makes Qt re-create the native window on a GPU surface,
-    // and the window manager forgets that it was maximised. Tell it again.
-    if (event->type() == QEvent::WinIdChange && isVisible() && isMaximized()) {
-        QTimer::singleShot(0, this, [this] {
-            if (windowHandle() && isMaximized())
-                windowHandle()->setWindowStates(windowState());
-        });
-    }
-    return QWidget::event(event);
 }

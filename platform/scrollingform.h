@@ -19,18 +19,20 @@ public:
 
     // Starts tracking a control placed on the content.
     void track(QWidget *control);
-    // Takes effect when the window is first shown, once the scroll range is known; a range too
-    // short for it lowers it.
+    // Takes effect when the window is first shown at the size it opens with (for a maximised
+    // window, once the window system has maximised it); a range too short for it lowers it.
     void setVerticalPosition(int position);
     QSize contentExtent() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateExtent();
+    // Sets the pending initial position; final: it is not applied again.
+    void applyInitialPosition(bool final);
 
     QScrollArea *m_scrollArea;
     QWidget *m_content;

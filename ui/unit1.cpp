@@ -7,6 +7,7 @@
 #include "browserpane.h"
 #include "dropdowncombobox.h"
 #include "form1layout.h"
+#include "gpusurface.h"
 #include "guard.h"
 #include "inifile.h"
 #include "panefactory.h"
@@ -103,6 +104,8 @@ TForm1::TForm1()
     palette.setColor(QPalette::Window, silver);
     setPalette(palette);
     setAutoFillBackground(true);
+    // Before the window state: adding the surface afterwards makes Qt forget the state.
+    giveGpuSurface(this);
 
     // Restored size, centred on the desktop; the window opens maximised. The frame is the window
     // manager's and unknown before the window is mapped, so the client area is what is centred.

@@ -1,13 +1,18 @@
 #include "engineview.h"
 
 #include "panepage.h"
+#include "sparepage.h"
 #include "webprofile.h"
 
 #include <QWebEngineScript>
 
 EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
 {
-    auto *page = new PanePage(sharedWebProfile(), this);
+    PanePage *page = SparePage::take();
+    if (page)
+        page->setParent(this);
+    else
+        page = new PanePage(sharedWebProfile(), this);
     setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, [this] { m_state.hasPage = false; });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_state.hasPage = ok; });
@@ -16,6 +21,9 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
         m_state.rendererAlive = false;
         m_state.hasPage = false;
     });
+    // The next pane's first page finds a renderer ready; readied only now, so that starting it
+    // does not slow this page.
+    connect(page, &QWebEnginePage::loadFinished, this, &SparePage::prepareNext, Qt::SingleShotConnection);
 }
 
 void EngineView::load(const QUrl &url)
@@ -33,4 +41,17 @@ void EngineView::replaceEntry(const QUrl &url)
 extern "C" Q_DECL_EXPORT PaneEngine *zolanikCreatePaneEngine(QWidget *parent)
 {
     return new EngineView(parent);
+}
+
+// One step of readying the engine before any page is asked for; false once all is ready.
+extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
+{
+    switch (step) {
+    case 0:
+        sharedWebProfile();
+        return true;
+    default:
+        SparePage::prepare(owner);
+        return false;
+    }
 }

@@ -3,7 +3,7 @@
 
 Runs inside a display with a window manager (see run-e2e), in a temporary working folder holding
 ai.ini and db1.mdb, against pages served here on 127.0.0.1.
-Usage: e2e.py BUILD_DIR
+Usage: e2e.py BUILD_DIR [main|low-screen]
 """
 import os
 import sqlite3
@@ -15,6 +15,7 @@ import time
 from colourpages import ColourPages
 
 BUILD = os.path.abspath(sys.argv[1])
+SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
 TITLE = "ЗОЛАНИК"
 COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
            "search": "444444", "new": "cc0033", "typed": "00cccc"}
@@ -53,6 +54,24 @@ def maximised():
     return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
 
 
+def client_geometry():
+    """Position and size of the main window's client area on the screen."""
+    out = xdotool("getwindowgeometry", "--shell", window())
+    g = dict(line.split("=") for line in out.split())
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def screen_size():
+    out = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    width, height = next(l.split()[1] for l in out.splitlines() if "dimensions:" in l).split("x")
+    return int(width), int(height)
+
+
+def set_maximised(on):
+    subprocess.run(["wmctrl", "-i", "-r", window(), "-b",
+                    ("add" if on else "remove") + ",maximized_vert,maximized_horz"], check=True)
+
+
 def pixel(x, y):
     """The colour at client point x, y of the main window."""
     shot = subprocess.run(["import", "-window", window(), "png:-"], capture_output=True).stdout
@@ -61,9 +80,9 @@ def pixel(x, y):
     return out.strip().lower()[:6]
 
 
-def main():
+def start_program():
+    """The program in a fresh working folder; returns the folder and the process."""
     base = pages.base
-
     work = tempfile.mkdtemp(prefix="zolanik-e2e-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
         f.write("[Today]\n" + "".join(f"B{n}={base}/p{n}\n" for n in range(1, 6)) + f"\n[Search]\nA={base}/search\n")
@@ -72,17 +91,39 @@ def main():
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wait_for(lambda: window() is not None, "the main window")
-        wait_for(maximised, "the window to be maximised")
-        time.sleep(0.5)
+    wait_for(lambda: window() is not None, "the main window")
+    wait_for(maximised, "the window to be maximised")
+    time.sleep(0.5)
+    return work, app
 
+
+def main_scenario():
+    base = pages.base
+    work, app = start_program()
+    try:
         # Bookmark 1: its page is requested and painted in the pane area.
+        native = window()
         click(16 + 37, 472 + 12)
         wait_for(lambda: pages.seen("p1"), "the request for bookmark 1")
         wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "bookmark 1's page in the pane")
-        wait_for(maximised, "the window to stay maximised after the first page")
-        print("ok: bookmark 1 opened and painted; window still maximised")
+        if window() != native:
+            fail(f"the first page replaced the native window ({native} -> {window()})")
+        if not maximised():
+            fail("the window is no longer maximised after the first page")
+        print("ok: bookmark 1 opened and painted in the same native window, still maximised")
+
+        # Un-maximised after a page has loaded: the normal size, centred; maximised again: full size.
+        set_maximised(False)
+        wait_for(lambda: client_geometry()[2:] == (789, 556), "the restored size 789x556", timeout=10)
+        x, y, w, h = client_geometry()
+        sw, sh = screen_size()
+        if abs(x + w // 2 - sw // 2) > 30 or abs(y + h // 2 - sh // 2) > 30:
+            fail(f"the restored window is not centred: {x},{y} {w}x{h} on {sw}x{sh}")
+        set_maximised(True)
+        wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again", timeout=10)
+        if pixel(300, 200) != COLOURS["p1"]:
+            fail("the page is gone after restoring and maximising")
+        print("ok: restored to 789x556 centred after a page, and maximised again")
 
         # "изм. адрес" under bookmark 1: a new address, OK, then the bookmark opens it.
         click(16 + 37, 512 + 8)
@@ -125,8 +166,34 @@ def main():
         if app.poll() is None:
             app.kill()
         pages.shutdown()
-    print("4 passed, 0 failed")
+    print("5 passed, 0 failed")
+
+
+def low_screen_scenario():
+    """On a screen lower than the layout, the window opens scrolled so that the search button, the
+    lowest control, is wholly in view where the layout puts it."""
+    work, app = start_program()
+    try:
+        time.sleep(1)
+        _, _, _, height = client_geometry()
+        if height >= 561:
+            fail(f"the screen is not low: client height {height}")
+        scrolled = min(32, 561 - height)
+        search_top = 544 - scrolled
+        if search_top + 17 > height:
+            fail("the search button cannot be wholly in view")
+        click(16 + 76, search_top + 8)
+        wait_for(lambda: pages.seen("search"), "the search page, clicked where the search button must be")
+        print(f"ok: client height {height}, content scrolled by {scrolled}: the search button is in view")
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        if app.wait(timeout=30) != 0:
+            fail("exit code")
+    finally:
+        if app.poll() is None:
+            app.kill()
+        pages.shutdown()
+    print("1 passed, 0 failed")
 
 
 if __name__ == "__main__":
-    main()
+    {"main": main_scenario, "low-screen": low_screen_scenario}[SCENARIO]()

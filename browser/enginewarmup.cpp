@@ -1,0 +1,68 @@
+#include "enginewarmup.h"
+
+#include "enginemodule.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class EngineWarmUp : public QObject
+{
+public:
+    explicit EngineWarmUp(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, &EngineWarmUp::loadModule);
+        }
+        return false;
+    }
+
+private:
+    void loadModule()
+    {
+        if (succeeded([] { loadEngineModule(); }))
+            QTimer::singleShot(0, this, &EngineWarmUp::nextStep);
+        else
+            deleteLater();
+    }
+
+    void nextStep()
+    {
+        bool more = false;
+        if (succeeded([&] { more = warmUpEngineStep(m_window, m_step++); }) && more)
+            QTimer::singleShot(0, this, &EngineWarmUp::nextStep);
+        else
+            deleteLater();
+    }
+
+    template <class Work>
+    static bool succeeded(Work &&work)
+    {
+        try {
+            work();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    QWidget *m_window;
+    int m_step = 0;
+};
+
+} // namespace
+
+void warmUpEngineAfterFirstPaint(QWidget *window)
+{
+    new EngineWarmUp(window);
+}
