@@ -6,6 +6,10 @@
 #include "unit1.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +48,22 @@ void type(const QString &text)
     Form1->ComboBox1->lineEdit()->insert(text);
 }
 
+// One wheel notch over the widget, delivered as Qt delivers one from the mouse: to the widget,
+// then up its parents while it is ignored. Qt walks the parents only for events that come from
+// the window system, so the walk is done here. Returns the widget that took it.
+QWidget *wheelDown(QWidget *widget)
+{
+    const QPoint spot = widget->mapToGlobal(widget->rect().center());
+    for (QWidget *target = widget; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
+        QWheelEvent wheel(target->mapFromGlobal(spot), spot, QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        if (wheel.isAccepted())
+            return target;
+    }
+    return nullptr;
+}
+
 void dropDownAndClose()
 {
     Form1->ComboBox1->showPopup();
@@ -66,6 +86,7 @@ private Q_SLOTS:
     void bookmarkThenGo();
     void failingStore();
     void missingDatabaseAtStartup();
+    void wheelOverUnfocusedBoxScrollsTheWindow();
 };
 
 void TestAddressBox::go_data()
@@ -238,6 +259,29 @@ void TestAddressBox::missingDatabaseAtStartup()
     QCOMPARE(fixture.boxes.messages.size(), 1);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://later/")});
     QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://later/")));
+}
+
+// Turned while the pointer passes over the box, the wheel must not step through the history and
+// open entries; it scrolls the window as it does over the rest of the form.
+void TestAddressBox::wheelOverUnfocusedBoxScrollsTheWindow()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
+    Form1->setWindowState(Qt::WindowNoState);
+    Form1->resize(900, 400);
+    fixture.showMainWindow();
+    dropDownAndClose();
+    QCOMPARE(Form1->ComboBox1->count(), 2);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    fixture.takePaneLog();
+    const QString text = Form1->ComboBox1->currentText();
+    QScrollBar *bar = Form1->scrollArea()->verticalScrollBar();
+    const int before = bar->value();
+    QVERIFY(before < bar->maximum());
+
+    QCOMPARE(wheelDown(Form1->ComboBox1), static_cast<QWidget *>(Form1->scrollArea()->viewport()));
+    QVERIFY(bar->value() > before);
+    QCOMPARE(Form1->ComboBox1->currentText(), text);
+    QCOMPARE(fixture.takePaneLog(), QStringList());
 }
 
 QTEST_MAIN(TestAddressBox)

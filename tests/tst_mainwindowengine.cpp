@@ -1,6 +1,7 @@
-// The main window with its real web engine panes: a renderer killed under a shown pane takes
-// down only that page; the window stays, the other panes keep their pages, and the next click on
-// the pane's button brings it back.
+// The main window with its real web engine panes: the engine readied in the background after the
+// first paint, and a renderer killed under a shown pane, which takes down only that page.
+#include "childprocesses.h"
+#include "enginewarmup.h"
 #include "formfixture.h"
 #include "localhttpserver.h"
 #include "pagescript.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -30,25 +32,98 @@ bool showsTitle(BrowserPane *pane, const QString &title)
     return QTest::qWaitFor([&] { return pageOf(pane) && pageOf(pane)->title() == title; }, 20000);
 }
 
+// Renderers that are neither dying nor starting: the same set twice, a moment apart.
+QList<qint64> settledRenderers()
+{
+    QList<qint64> previous;
+    QList<qint64> now = rendererProcessIds();
+    for (int i = 0; i < 50 && now != previous; ++i) {
+        QTest::qWait(100);
+        previous = now;
+        now = rendererProcessIds();
+    }
+    std::sort(now.begin(), now.end());
+    return now;
+}
+
+QByteArray twoBookmarks(const LocalHttpServer &server)
+{
+    return QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
+        .arg(server.url(QStringLiteral("/one")).toString(), server.url(QStringLiteral("/two")).toString())
+        .toUtf8();
+}
+
 } // namespace
 
 class TestMainWindowEngine : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
+    void warmUpReadiesOneSpareRendererAtATime();
+    void clickDuringWarmUpIsServed();
     void killedRendererOfShownPane();
+
+private:
+    std::unique_ptr<LocalHttpServer> m_server;
 };
+
+void TestMainWindowEngine::init()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds(), QList<qint64>(), 20000);
+    m_server = std::make_unique<LocalHttpServer>();
+    m_server->setPage(QStringLiteral("/one"), htmlPage(QStringLiteral("One")));
+    m_server->setPage(QStringLiteral("/two"), htmlPage(QStringLiteral("Two")));
+}
+
+void TestMainWindowEngine::warmUpReadiesOneSpareRendererAtATime()
+{
+    FormFixture fixture(twoBookmarks(*m_server), QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    warmUpEngineAfterFirstPaint(Form1);
+    fixture.showMainWindow();
+
+    // Before any click, one renderer waits.
+    QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 1, 20000);
+    const QList<qint64> spare = settledRenderers();
+    QCOMPARE(spare.size(), 1);
+
+    // The first page takes it, and the next one is readied once that page has loaded.
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("One")));
+    QCOMPARE(pageOf(Form1->Browser11)->renderProcessPid(), spare.first());
+    QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 2, 20000);
+    const QList<qint64> afterFirst = settledRenderers();
+    QCOMPARE(afterFirst.size(), 2);
+    const qint64 nextSpare = afterFirst.first() == spare.first() ? afterFirst.last() : afterFirst.first();
+
+    // The second bookmark's first page takes that one: one spare at a time, never one per pane.
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
+    QCOMPARE(pageOf(Form1->Browser22)->renderProcessPid(), nextSpare);
+    QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 3, 20000);
+    QCOMPARE(settledRenderers().size(), 3);
+    // The page taken from the spare has no blank entry before it.
+    QCOMPARE(pageOf(Form1->Browser22)->history()->count(), 1);
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestMainWindowEngine::clickDuringWarmUpIsServed()
+{
+    FormFixture fixture(twoBookmarks(*m_server), QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    warmUpEngineAfterFirstPaint(Form1);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/two")), 1);
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
 
 void TestMainWindowEngine::killedRendererOfShownPane()
 {
-    LocalHttpServer server;
-    server.setPage(QStringLiteral("/one"), htmlPage(QStringLiteral("One")));
-    server.setPage(QStringLiteral("/two"), htmlPage(QStringLiteral("Two")));
-    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-                                    .arg(server.url(QStringLiteral("/one")).toString(),
-                                         server.url(QStringLiteral("/two")).toString())
-                                    .toUtf8();
-    FormFixture fixture(settings, QStringList(),
+    LocalHttpServer &server = *m_server;
+    FormFixture fixture(twoBookmarks(server), QStringList(),
                         [](QWidget *parent) { return new WebEnginePane(parent); });
     fixture.showMainWindow();
 

@@ -2,22 +2,59 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <unistd.h>
 
-QStringList childProcessNames()
+namespace {
+
+struct ProcessEntry
 {
-    QStringList names;
-    const QString self = QString::number(::getpid());
+    qint64 parent;
+    QString name;
+};
+
+QHash<qint64, ProcessEntry> processTable()
+{
+    QHash<qint64, ProcessEntry> table;
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
         const qsizetype close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && QString::fromLatin1(fields[1]) == self)
-            names.append(QString::fromLatin1(line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1)));
+        if (open < 0 || fields.size() < 2)
+            continue;
+        table.insert(pid.toLongLong(), {fields[1].toLongLong(), QString::fromLatin1(line.mid(open + 1, close - open - 1))});
     }
+    return table;
+}
+
+const QString engineHelper = QStringLiteral("QtWebEngineProc");
+
+} // namespace
+
+QStringList childProcessNames()
+{
+    QStringList names;
+    const qint64 self = ::getpid();
+    for (const ProcessEntry &entry : processTable())
+        if (entry.parent == self)
+            names.append(entry.name);
     return names;
+}
+
+QList<qint64> rendererProcessIds()
+{
+    const QHash<qint64, ProcessEntry> table = processTable();
+    const qint64 self = ::getpid();
+    QList<qint64> renderers;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const ProcessEntry parent = table.value(it->parent);
+        if (it->name == engineHelper && parent.name == engineHelper && parent.parent == self)
+            renderers.append(it.key());
+    }
+    return renderers;
 }
