@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """zolanik beside Falkon and Chromium's app mode, in one run on one machine, on the same local pages.
 
-Measures, as medians over several runs:
-  start      time from process start to its window shown (a viewable X window of the process)
-  pss_start  PSS of the whole process tree one second after the window is shown
-  pss_seven  PSS of the tree with seven pages open (seven panes; seven tabs; seven app windows)
-  open_ms    time from asking for a page to it painted: for zolanik a click on a bookmark button
-             (the first click also loads the web engine, so both the first and a later one are
-             given); for Falkon, Enter on an address typed into its address bar; for Chromium's
-             app mode, which has neither, the address handed to the running browser (a new app
-             window).
+Every page is on a site of its own (its own loopback address), as real bookmarks are, so that no
+process sharing between pages of one site flatters any figure. Programs take turns in every run.
+
+  start        process start to its window shown (a viewable X window of the process)
+  pss_start    PSS of the whole process tree 5 s after the window is shown (a run of its own)
+  first        zolanik: the first bookmark clicked 2 s after the window appears, to its page painted
+  second       zolanik: a second bookmark (another site, a pane's first page)
+  again        zolanik: the first bookmark clicked again, until the page it loads anew is painted
+  typed        Falkon: an address of another site typed into its running window, Enter to painted
+  typed_again  Falkon: the same address typed again, until the page loaded anew is painted
+  new_tab      Falkon: an address of another site typed into a new tab
+  pss_seven    PSS of the tree with seven pages open (seven panes; seven tabs; seven app windows)
 Usage: compare.py BUILD_DIR RUNS OUT.md   (inside a display with a window manager)
 """
 import os
@@ -28,9 +31,11 @@ RUNS = int(sys.argv[2])
 OUT = sys.argv[3]
 XPROBE = os.path.join(BUILD, "bench/xprobe")
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
-COLOURS = {"p1": "e04010", "p2": "1060e0", "p3": "10a040", "p4": "a010a0", "p5": "808000",
-           "search": "404040", "typed": "00a0a0"}
-pages = ColourPages(COLOURS)
+# Two colours a page: the second answers the page's next request.
+COLOURS = {"p1": ("e04010", "f0a020"), "p2": ("1060e0", "60a0f0"), "p3": ("10a040", "60d080"),
+           "p4": ("a010a0", "d060d0"), "p5": ("808000", "c0c040"), "search": ("404040", "707070"),
+           "typed": ("00a0a0", "40d0d0"), "start": ("202080", "5050b0")}
+pages = ColourPages(COLOURS, separate_sites=True)
 
 
 def tree(pid):
@@ -83,24 +88,38 @@ def window_geometry(pid):
     return windows[-1], int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
 
 
-def all_seen(names):
-    return all(pages.seen(name) for name in names)
-
-
 def wait_seen(names, timeout=60):
     deadline = time.time() + timeout
-    while time.time() < deadline and not all_seen(names):
+    while time.time() < deadline and not all(pages.seen(n) for n in names):
         time.sleep(0.1)
-    return all_seen(names)
+    return all(pages.seen(n) for n in names)
+
+
+def elapsed_ms(asked, painted):
+    return (painted - asked) / 1e6 if painted else float("nan")
 
 
 class Program:
-    def __init__(self, name, base, work, env):
-        self.name, self.base, self.work, self.env = name, base, work, env
+    def __init__(self, name, work, env):
+        self.name, self.work, self.env = name, work, env
         self.process = None
 
-    def url(self, page):
-        return f"{self.base}/{page}"
+    def launch(self):
+        """Starts the program; returns the time from start to its window shown, in ms."""
+        begin = time.monotonic_ns()
+        self.start()
+        shown = wait_window(self.process.pid)
+        if shown is None:
+            raise RuntimeError(f"{self.name}: no window")
+        self.shown = shown
+        return (shown - begin) / 1e6
+
+    def measure_idle(self):
+        result = {"start": self.launch()}
+        time.sleep(5)
+        result["pss_start"] = pss_mib(self.process.pid)
+        self.stop()
+        return result
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -117,8 +136,8 @@ class Zolanik(Program):
     def start(self):
         folder = tempfile.mkdtemp(dir=self.work)
         with open(os.path.join(folder, "ai.ini"), "w") as f:
-            f.write("[Today]\n" + "".join(f"B{n}={self.url(f'p{n}')}\n" for n in range(1, 6)))
-            f.write(f"[Search]\nA={self.url('search')}\n")
+            f.write("[Today]\n" + "".join(f"B{n}={pages.url(f'p{n}')}\n" for n in range(1, 6)))
+            f.write(f"[Search]\nA={pages.url('search')}\n")
         subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(folder, "db1.mdb")], check=True)
         self.process = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -127,32 +146,45 @@ class Zolanik(Program):
         window = window_geometry(self.process.pid)[0]
         xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
-    def pane_point(self):
+    def click_bookmark(self, number):
+        """Clicks bookmark button `number`; times from the click to its page's next colour painted."""
         _, x, y, _, _ = window_geometry(self.process.pid)
-        return x + 15 + 385, y + 15 + 220
-
-    def open_page(self, number):
-        """Clicks bookmark button `number`; times from the click to its page painted."""
-        x, y = self.pane_point()
+        name = f"p{number}"
+        colour = pages.colour(name, pages.count(name))
         asked = time.monotonic_ns()
         self.click(16 + 80 * (number - 1) + 37, 472 + 12)
-        return asked, wait_pixel(x, y, COLOURS[f"p{number}"])
+        return elapsed_ms(asked, wait_pixel(x + 15 + 385, y + 15 + 220, colour))
 
-    def open_all(self):
-        for number in range(1, 6):
+    def measure(self):
+        result = {"start": self.launch()}
+        time.sleep(max(0.0, 2 - (time.monotonic_ns() - self.shown) / 1e9))
+        result["first"] = self.click_bookmark(1)
+        time.sleep(1)
+        result["second"] = self.click_bookmark(2)
+        time.sleep(1)
+        result["again"] = self.click_bookmark(1)
+        for number in range(3, 6):
             self.click(16 + 80 * (number - 1) + 37, 472 + 12)
             time.sleep(0.3)
         self.click(16 + 76, 544 + 8)
         time.sleep(0.3)
         self.click(480 + 100, 472 + 10)
         xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", "--delay", "2", self.url("typed"))
+        xdotool("type", "--delay", "2", pages.url("typed"))
         self.click(480 + 136, 504 + 8)
+        result.update(self.seven_pages())
+        self.stop()
+        return result
+
+    def seven_pages(self):
+        loaded = wait_seen(PAGES)
+        time.sleep(3)
+        return {"pss_seven": pss_mib(self.process.pid), "all_seven": loaded}
 
 
 class Falkon(Program):
     def start(self):
-        self.process = subprocess.Popen(["falkon", "-e", self.url("p1")], env=self.env,
+        self.process = subprocess.Popen(["falkon", "-e", pages.url("start")], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def type_address(self, page, new_tab):
@@ -160,22 +192,35 @@ class Falkon(Program):
         xdotool("windowactivate", "--sync", window)
         xdotool("key", "--clearmodifiers", "ctrl+t" if new_tab else "ctrl+l")
         time.sleep(1)
-        xdotool("type", "--delay", "2", self.url(page))
+        xdotool("type", "--delay", "2", pages.url(page))
 
-    def open_page(self, number):
-        """Types the address into the address bar; times from Enter to the page painted."""
+    def open_typed(self, page, new_tab=False):
+        """Types the address; times from Enter to the page's next colour painted."""
         _, x, y, w, h = window_geometry(self.process.pid)
-        self.type_address(f"p{number}", new_tab=False)
+        colour = pages.colour(page, pages.count(page))
+        self.type_address(page, new_tab)
         asked = time.monotonic_ns()
         xdotool("key", "Return")
-        painted = wait_pixel(x + w // 2, y + h * 3 // 4, COLOURS[f"p{number}"])
-        return asked, painted
+        return elapsed_ms(asked, wait_pixel(x + w // 2, y + h * 3 // 4, colour))
 
-    def open_all(self):
-        for page in PAGES[1:]:
+    def measure(self):
+        result = {"start": self.launch()}
+        wait_seen(["start"])
+        time.sleep(1.5)
+        result["typed"] = self.open_typed("p1")
+        time.sleep(1)
+        result["typed_again"] = self.open_typed("p1")
+        time.sleep(1)
+        result["new_tab"] = self.open_typed("p2", new_tab=True)
+        for page in PAGES[2:]:
             self.type_address(page, new_tab=True)
             xdotool("key", "Return")
             time.sleep(1)
+        loaded = wait_seen(PAGES)
+        time.sleep(3)
+        result.update({"pss_seven": pss_mib(self.process.pid), "all_seven": loaded})
+        self.stop()
+        return result
 
 
 class Chromium(Program):
@@ -184,100 +229,80 @@ class Chromium(Program):
 
     def command(self, page):
         extra = ["--no-sandbox"] if os.geteuid() == 0 else []
-        return ["chromium", f"--user-data-dir={self.profile}", *self.FLAGS, *extra, f"--app={self.url(page)}"]
+        return ["chromium", f"--user-data-dir={self.profile}", *self.FLAGS, *extra, f"--app={pages.url(page)}"]
 
     def start(self):
         self.profile = tempfile.mkdtemp(dir=self.work)
         self.process = subprocess.Popen(self.command("p1"), env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def open_page(self, number):
-        """Hands the address to the running browser (a new app window); times until it is painted."""
-        windows = len(xdotool("search", "--onlyvisible", "--pid", str(self.process.pid)).split())
-        asked = time.monotonic_ns()
-        subprocess.Popen(self.command(f"p{number}"), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            if len(xdotool("search", "--onlyvisible", "--pid", str(self.process.pid)).split()) > windows:
-                _, x, y, w, h = window_geometry(self.process.pid)
-                return asked, wait_pixel(x + w // 2, y + h * 3 // 4, COLOURS[f"p{number}"])
-            time.sleep(0.005)
-        return asked, None
-
-    def open_all(self):
+    def measure(self):
+        result = {"start": self.launch()}
         for page in PAGES[1:]:
             subprocess.run(self.command(page), env=self.env, timeout=30,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(0.3)
-
-
-def measure(program):
-    """One run: start, memory after start, opening a page, and memory with seven pages."""
-    result = {}
-    pages.requests.clear()
-    begin = time.monotonic_ns()
-    program.start()
-    shown = wait_window(program.process.pid)
-    if shown is None:
-        raise RuntimeError(f"{program.name}: no window")
-    result["start"] = (shown - begin) / 1e6
-    time.sleep(1)
-    result["pss_start"] = pss_mib(program.process.pid)
-    if not isinstance(program, Zolanik):
-        wait_seen(["p1"])
-        time.sleep(1.5)
-    asked, painted = program.open_page(2)
-    result["open_first"] = (painted - asked) / 1e6 if painted else float("nan")
-    time.sleep(1)
-    asked, painted = program.open_page(3)
-    result["open_later"] = (painted - asked) / 1e6 if painted else float("nan")
-    program.open_all()
-    wait_seen(PAGES)
-    time.sleep(3)
-    result["pss_seven"] = pss_mib(program.process.pid)
-    result["all_seven_loaded"] = all_seen(PAGES)
-    program.stop()
-    return result
+        loaded = wait_seen(PAGES)
+        time.sleep(3)
+        result.update({"pss_seven": pss_mib(self.process.pid), "all_seven": loaded})
+        self.stop()
+        return result
 
 
 def main():
-    base = pages.base
     work = tempfile.mkdtemp(prefix="zolanik-compare-")
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    programs = [Zolanik("zolanik", base, work, env), Falkon("Falkon", base, work, env),
-                Chromium("Chromium --app", base, work, env)]
+    programs = [Zolanik("zolanik", work, env), Falkon("Falkon", work, env), Chromium("Chromium --app", work, env)]
     samples = {p.name: [] for p in programs}
     for run in range(RUNS):
         for program in programs:
-            samples[program.name].append(measure(program))
-            print(f"run {run + 1} {program.name}: {samples[program.name][-1]}", flush=True)
+            pages.requests.clear()
+            sample = program.measure()
+            pages.requests.clear()
+            if not isinstance(program, Chromium):
+                idle = program.measure_idle()
+                sample["pss_start"] = idle["pss_start"]
+                sample["start_idle"] = idle["start"]
+            samples[program.name].append(sample)
+            print(f"run {run + 1} {program.name}: {sample}", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
     def med(name, key):
-        values = [s[key] for s in samples[name] if s[key] == s[key]]
+        values = [s[key] for s in samples[name] if key in s and s[key] == s[key]]
+        if key == "start":
+            values += [s["start_idle"] for s in samples[name] if "start_idle" in s]
         return statistics.median(values) if values else float("nan")
 
-    keys = [("start", "start-up to window shown (ms)"), ("pss_start", "memory after start (PSS MiB)"),
-            ("pss_seven", "memory with seven pages open (PSS MiB)"),
-            ("open_first", "first page asked for to painted (ms)"),
-            ("open_later", "a later page asked for to painted (ms)")]
-    lines = [f"| measure (median of {RUNS}) | " + " | ".join(p.name for p in programs)
-             + " | zolanik / Falkon | zolanik / Chromium |", "|---" * (len(programs) + 3) + "|"]
-    for key, label in keys:
-        values = [med(p.name, key) for p in programs]
-        lines.append(f"| {label} | " + " | ".join(f"{v:.1f}" for v in values)
-                     + f" | {values[0] / values[1]:.2f} | {values[0] / values[2]:.2f} |")
-    complete = {p.name: all(s["all_seven_loaded"] for s in samples[p.name]) for p in programs}
+    z, f, c = (lambda key: med("zolanik", key)), (lambda key: med("Falkon", key)), (lambda key: med("Chromium --app", key))
+    rows = [
+        ("first bookmark, 2 s after the window appears (ms)", z("first"),
+         "Falkon, address typed into its running window", f("typed"), 0.75),
+        ("first bookmark (ms)", z("first"), "zolanik's own second bookmark", z("second"), 1.5),
+        ("second bookmark, another site (ms)", z("second"), "Falkon, new tab", f("new_tab"), 1.0),
+        ("the same bookmark again (ms)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
+        ("start to window shown (ms)", z("start"), "Falkon", f("start"), 0.35),
+        ("PSS 5 s after start (MiB)", z("pss_start"), "Falkon", f("pss_start"), 0.6),
+        ("PSS with seven pages open (MiB)", z("pss_seven"), "Chromium --app, seven windows", c("pss_seven"), 0.6),
+    ]
+    lines = [f"| measure (median of {RUNS}) | zolanik | beside | figure | ratio | target | met |",
+             "|---|---|---|---|---|---|---|"]
+    for label, ours, other, theirs, target in rows:
+        ratio = ours / theirs
+        lines.append(f"| {label} | {ours:.1f} | {other} | {theirs:.1f} | {ratio:.2f} | ≤ {target} "
+                     f"| {'yes' if ratio <= target else 'NO'} |")
     lines.append("")
+    lines.append(f"Also measured: Chromium --app start to window shown {c('start'):.0f} ms; Falkon PSS with seven "
+                 f"pages {f('pss_seven'):.1f} MiB.")
+    complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
     lines.append("All seven pages requested in every run: "
                  + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")
     table = "\n".join(lines)
     print(table)
-    with open(OUT, "w") as f:
-        f.write(table + "\n")
+    with open(OUT, "w") as out:
+        out.write(table + "\n")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -17,11 +18,17 @@ public:
     }
 
 protected:
+    // The window's widgets may cover it wholly and leave it no paint of its own; the native
+    // window's first exposure, which paints every widget at once, is what counts.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint) {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
             m_window->removeEventFilter(this);
-            // After this paint has reached the screen.
+            m_window->windowHandle()->installEventFilter(this);
+        } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose
+                   && m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            // Runs once this exposure has been painted and reached the screen.
             QTimer::singleShot(0, this, &EngineWarmUp::loadModule);
         }
         return false;

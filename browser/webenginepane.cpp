@@ -29,6 +29,7 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
     if (!m_engine) {
         m_engine = createPaneEngine(this);
         layout()->addWidget(m_engine->widget());
+        m_engine->widget()->show();
         setFocusProxy(m_engine->widget());
     }
     if (plan.method == NavigationPlan::ReplaceEntry)

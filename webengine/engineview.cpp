@@ -1,18 +1,14 @@
 #include "engineview.h"
 
 #include "panepage.h"
-#include "sparepage.h"
+#include "spareview.h"
 #include "webprofile.h"
 
 #include <QWebEngineScript>
 
 EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
 {
-    PanePage *page = SparePage::take();
-    if (page)
-        page->setParent(this);
-    else
-        page = new PanePage(sharedWebProfile(), this);
+    auto *page = new PanePage(sharedWebProfile(), this);
     setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, [this] { m_state.hasPage = false; });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_state.hasPage = ok; });
@@ -23,7 +19,7 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
     });
     // The next pane's first page finds a renderer ready; readied only now, so that starting it
     // does not slow this page.
-    connect(page, &QWebEnginePage::loadFinished, this, &SparePage::prepareNext, Qt::SingleShotConnection);
+    connect(page, &QWebEnginePage::loadFinished, this, &SpareView::prepareNext, Qt::SingleShotConnection);
 }
 
 void EngineView::load(const QUrl &url)
@@ -40,6 +36,8 @@ void EngineView::replaceEntry(const QUrl &url)
 
 extern "C" Q_DECL_EXPORT PaneEngine *zolanikCreatePaneEngine(QWidget *parent)
 {
+    if (EngineView *spare = SpareView::take(parent))
+        return spare;
     return new EngineView(parent);
 }
 
@@ -51,7 +49,7 @@ extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
         sharedWebProfile();
         return true;
     default:
-        SparePage::prepare(owner);
+        SpareView::prepare(qobject_cast<QWidget *>(owner));
         return false;
     }
 }

@@ -1,41 +1,72 @@
 """A local HTTP server of solid-colour pages, one colour per path, so that a test or a benchmark can
-tell from one screen pixel which page a window shows. Shared by the end-to-end test and bench/."""
+tell from one screen pixel which page a window shows. Shared by the end-to-end test and bench/.
+
+With separate_sites, every page is served from an address of its own in the loopback range
+(127.0.0.21, 127.0.0.22, ...), so that a browser treats each page as another site, as real bookmarks
+are, and no process sharing between pages of one site flatters a figure. A page given several
+colours answers its n-th request with the n-th colour (in turn), so that a reload is told apart from
+the page that was already there."""
 import http.server
 import threading
 
 
 class ColourPages:
-    def __init__(self, colours):
-        self.colours = colours  # page name (path without '/') -> RRGGBB
+    def __init__(self, colours, separate_sites=False):
+        self.colours = {name: [c] if isinstance(c, str) else list(c) for name, c in colours.items()}
         self.requests = []
+        self.servers = {}
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                owner.requests.append(self.path)
                 name = self.path.strip("/").split("?")[0]
-                colour = owner.colours.get(name)
-                if not colour:
+                served = sum(1 for r in owner.requests if r.strip("/").split("?")[0] == name)
+                owner.requests.append(self.path)
+                colours = owner.colours.get(name)
+                if not colours:
                     self.send_response(404)
                     self.end_headers()
                     return
+                colour = colours[served % len(colours)]
+                # A line of text, as any real page has: the engine shows a page once it paints content.
                 body = (f"<!DOCTYPE html><html><head><title>{name}</title></head>"
-                        f"<body style='margin:0;background:#{colour};height:100vh'></body></html>").encode()
+                        f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
+                        f"{name}</body></html>").encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html")
                 self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
                 self.end_headers()
                 self.wfile.write(body)
 
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.base = f"http://127.0.0.1:{self.server.server_port}"
+        hosts = ([f"127.0.0.{21 + i}" for i in range(len(self.colours))] if separate_sites
+                 else ["127.0.0.1"] * len(self.colours))
+        for (name, host) in zip(self.colours, hosts):
+            if host not in self.servers:
+                server = http.server.ThreadingHTTPServer((host, 0), Handler)
+                threading.Thread(target=server.serve_forever, daemon=True).start()
+                self.servers[host] = server
+        self._host_of = dict(zip(self.colours, hosts))
+        self.server = self.servers[hosts[0]]
+        self.base = f"http://127.0.0.1:{self.server.server_port}" if not separate_sites else None
+
+    def url(self, name):
+        server = self.servers[self._host_of[name]]
+        return f"http://{self._host_of[name]}:{server.server_port}/{name}"
+
+    def colour(self, name, nth=0):
+        """The colour of the page's nth request (from 0)."""
+        return self.colours[name][nth % len(self.colours[name])]
+
+    def count(self, name):
+        return sum(1 for r in self.requests if r.strip("/").split("?")[0] == name)
 
     def seen(self, name):
-        return any(r.strip("/").split("?")[0] == name for r in self.requests)
+        return self.count(name) > 0
 
     def shutdown(self):
-        self.server.shutdown()
+        for server in self.servers.values():
+            server.shutdown()

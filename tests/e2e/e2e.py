@@ -54,6 +54,21 @@ def maximised():
     return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
 
 
+def renderers(pid):
+    """The web engine's renderer processes of the program: the children of its zygote helpers."""
+    def children(parent):
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if entry.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == parent:
+                        found.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+        return found
+    return [r for helper in children(pid) for r in children(helper)]
+
+
 def client_geometry():
     """Position and size of the main window's client area on the screen."""
     out = xdotool("getwindowgeometry", "--shell", window())
@@ -101,6 +116,10 @@ def main_scenario():
     base = pages.base
     work, app = start_program()
     try:
+        # Once the window has been painted the engine readies itself: a renderer waits for the first page.
+        wait_for(lambda: len(renderers(app.pid)) == 1, "a renderer ready before the first click")
+        print("ok: one renderer ready before any page was asked for")
+
         # Bookmark 1: its page is requested and painted in the pane area.
         native = window()
         click(16 + 37, 472 + 12)
@@ -166,7 +185,7 @@ def main_scenario():
         if app.poll() is None:
             app.kill()
         pages.shutdown()
-    print("5 passed, 0 failed")
+    print("6 passed, 0 failed")
 
 
 def low_screen_scenario():
