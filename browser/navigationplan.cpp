@@ -12,13 +12,42 @@ QUrl urlFromAddress(const QString &address)
     return QUrl::fromUserInput(address);
 }
 
-NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state)
+namespace {
+
+bool isPage(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("view-source"))
+        return isPage(QUrl(url.path()));
+    static const QStringList pages = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                      QStringLiteral("data")};
+    if (pages.contains(scheme))
+        return true;
+    return scheme == QLatin1String("about") && url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString refusalOf(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
     if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Адрес со сценарием не открывается: %1").arg(address);
+    // Not an address at all: the engine shows that it cannot open it.
+    if (!url.isValid() || url.scheme().isEmpty())
+        return {};
+    if (!isPage(url))
+        return QStringLiteral("Служебный адрес движка страниц не открывается: %1").arg(address);
+    return {};
+}
+
+NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state)
+{
+    const QUrl url = urlFromAddress(address);
+    if (!refusalOf(address).isEmpty())
         return {NavigationPlan::Refuse, url};
     const bool webTarget = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    const bool replace = (flags & navNoHistory) && webTarget && state.hasPage && state.rendererAlive;
+    const bool replace = (flags & navNoHistory) && webTarget && state.hasWebPage && state.rendererAlive;
     return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url};
 }
 

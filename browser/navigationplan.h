@@ -9,7 +9,7 @@ struct NavigationPlan
     enum Method {
         Load,         // an ordinary load, which adds a history entry
         ReplaceEntry, // the current page replaces itself, leaving no new history entry
-        Refuse,       // the address would run script in whatever page the pane holds
+        Refuse,       // the address is not a page: see refusalOf()
     };
     Method method;
     QUrl url;
@@ -17,13 +17,21 @@ struct NavigationPlan
 
 struct PaneState
 {
-    bool hasPage = false;       // a load has finished successfully and nothing is loading now
+    // A web (http or https) page has loaded and nothing is loading now: only such a page can replace
+    // itself with a web address (a local file's page, for one, cannot).
+    bool hasWebPage = false;
     bool rendererAlive = true;  // the page's renderer process is running
 };
 
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare
 // host name. The empty address opens a blank page.
 QUrl urlFromAddress(const QString &address);
+
+// Why the address must not be opened, or the empty text when it may. Only pages are opened: http,
+// https, file and data addresses, about:blank, and the source of any of them. Script addresses
+// would run in whatever page the pane holds, and the engine's own addresses (chrome:, about:...)
+// include commands that crash or hang the whole program.
+QString refusalOf(const QString &address);
 
 NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state);
 

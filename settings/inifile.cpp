@@ -44,6 +44,21 @@ QByteArray readAll(const QString &path, bool *ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
+// A new file renamed over the old one: a crash mid-write leaves the old file whole. Every step is
+// checked before the rename, because QSaveFile::commit() renames even when flushing its buffer
+// failed (a full disk), which would put an empty file in place of the old one.
+bool replaceWhole(const QString &target, const QByteArray &bytes)
+{
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+                         && ::fsync(file.handle()) == 0;
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -80,9 +95,6 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
         throw refused;
     document.setValue(section, key, value);
 
-    // A new file renamed over the old one: a crash mid-write leaves the old file whole.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document.bytes()) != document.bytes().size()
-        || !file.commit())
+    if (!replaceWhole(target, document.bytes()))
         throw refused;
 }

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void failingStore();
     void missingDatabaseAtStartup();
     void wheelOverUnfocusedBoxScrollsTheWindow();
+    void refusedAddressIsNeitherStoredNorOpened_data();
+    void refusedAddressIsNeitherStoredNorOpened();
 };
 
 void TestAddressBox::go_data()
@@ -282,6 +284,34 @@ void TestAddressBox::wheelOverUnfocusedBoxScrollsTheWindow()
     QVERIFY(bar->value() > before);
     QCOMPARE(Form1->ComboBox1->currentText(), text);
     QCOMPARE(fixture.takePaneLog(), QStringList());
+}
+
+void TestAddressBox::refusedAddressIsNeitherStoredNorOpened_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("browser crash command") << QStringLiteral("chrome://inducebrowsercrashforrealz")
+                                           << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://inducebrowsercrashforrealz");
+    QTest::newRow("hang command, blanks around") << QStringLiteral("  chrome://uithreadhang ")
+                                                 << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://uithreadhang");
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)")
+                            << QStringLiteral("Адрес со сценарием не открывается: javascript:alert(1)");
+}
+
+// Refused before anything is stored, so that the list never offers it again.
+void TestAddressBox::refusedAddressIsNeitherStoredNorOpened()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
+    fixture.showMainWindow();
+    fixture.takePaneLog();
+    type(typed);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages, QStringList{message});
+    QCOMPARE(rows(), QStringList{QStringLiteral("http://known/")});
+    QCOMPARE(fixture.takePaneLog(), QStringList());
+    QCOMPARE(Form1->ComboBox1->currentText(), typed);
 }
 
 QTEST_MAIN(TestAddressBox)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void pathBuiltOnceFromWorkingDirectory();
     void twoProcessesWritingAtOnceLoseNothing();
     void writerKilledMidwayLeavesOldOrNewFile();
+    void fullDiskKeepsTheOldFile();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
@@ -253,3 +254,50 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
 
 QTEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"
+
+// On a real full file system (a small tmpfs, mounted for the test: root only) a write that cannot
+// complete leaves the old file byte for byte and says so.
+void TestIniFile::fullDiskKeepsTheOldFile()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system for the test needs root");
+    const QString mountPoint = m_dir->filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint})
+        != 0)
+        QSKIP("this machine does not let the test mount a tmpfs");
+    struct Unmount
+    {
+        QString point;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
+    } unmount{mountPoint};
+
+    const QString settings = mountPoint + QStringLiteral("/ai.ini");
+    QByteArray before = "[Today]\nB1=http://one.example/\nB3=old\n[Search]\nA=http://search.example/\n";
+    before += QByteArray(3000, ';') + "\n";
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    // Fill what is left, to the last byte.
+    QFile filler(mountPoint + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(512, 'x')) > 0) {
+    }
+    while (filler.write("x", 1) > 0) {
+    }
+    filler.close();
+
+    try {
+        IniFile(settings).writeString("Today", "B3", "http://new.example/");
+        QFAIL("the write on a full disk was not refused");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(settings));
+    }
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}

@@ -19,7 +19,7 @@ void TestNavigationPlan::plans_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("flags");
-    QTest::addColumn<bool>("hasPage");
+    QTest::addColumn<bool>("hasWebPage");
     QTest::addColumn<bool>("rendererAlive");
     QTest::addColumn<NavigationPlan::Method>("method");
     QTest::addColumn<QString>("url");
@@ -38,17 +38,28 @@ void TestNavigationPlan::plans_data()
     QTest::newRow("crashed renderer loads") << "http://a/" << 2 << true << false << load << "http://a/";
     QTest::newRow("javascript refused") << "javascript:alert(1)" << 2 << true << true << NavigationPlan::Refuse << "javascript:alert(1)";
     QTest::newRow("JavaScript in capitals refused") << " JavaScript:alert(1)" << 0 << false << true << NavigationPlan::Refuse << "javascript:alert(1)";
+    const auto refuse = NavigationPlan::Refuse;
+    QTest::newRow("browser crash command") << "chrome://inducebrowsercrashforrealz" << 2 << true << true << refuse << "chrome://inducebrowsercrashforrealz";
+    QTest::newRow("UI thread hang command") << "CHROME://uithreadhang" << 2 << false << true << refuse << "chrome://uithreadhang";
+    QTest::newRow("about: alias of a command") << "about:crash" << 2 << true << true << refuse << "about:crash";
+    QTest::newRow("engine's own page") << "chrome://gpu" << 2 << false << true << refuse << "chrome://gpu";
+    QTest::newRow("developer tools") << "devtools://devtools/bundled/inspector.html" << 2 << false << true << refuse << "devtools://devtools/bundled/inspector.html";
+    QTest::newRow("source of a command") << "view-source:chrome://crash" << 2 << false << true << refuse << "view-source:chrome://crash";
+    QTest::newRow("resource scheme") << "qrc:/x" << 2 << false << true << refuse << "qrc:/x";
+    QTest::newRow("about:blank opens") << "about:blank" << 2 << true << true << load << "about:blank";
+    QTest::newRow("data opens") << "data:text/html,<b>x</b>" << 2 << true << true << load << "data:text/html,%3Cb%3Ex%3C/b%3E";
+    QTest::newRow("source of a page opens") << "view-source:http://a/" << 2 << true << true << load << "view-source:http://a/";
 }
 
 void TestNavigationPlan::plans()
 {
     QFETCH(QString, address);
     QFETCH(int, flags);
-    QFETCH(bool, hasPage);
+    QFETCH(bool, hasWebPage);
     QFETCH(bool, rendererAlive);
     QFETCH(NavigationPlan::Method, method);
     QFETCH(QString, url);
-    const NavigationPlan plan = planNavigation(address, flags, {hasPage, rendererAlive});
+    const NavigationPlan plan = planNavigation(address, flags, {hasWebPage, rendererAlive});
     QCOMPARE(plan.method, method);
     QCOMPARE(plan.url.toString(), url);
 }

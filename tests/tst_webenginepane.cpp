@@ -1,6 +1,7 @@
 #include "childprocesses.h"
 #include "exception.h"
 #include "localhttpserver.h"
+#include "navigationplan.h"
 #include "pagescript.h"
 #include "webenginepane.h"
 
@@ -27,11 +28,15 @@ private Q_SLOTS:
     void flagTwoReplacesTheHistoryEntry();
     void flagZeroAddsAnEntry();
     void addressIsDataNotScript();
-    void javascriptAddressIsRefused();
+    void refusedAddressesLeaveThePageAndTheProgram_data();
+    void refusedAddressesLeaveThePageAndTheProgram();
     void newWindowLinkOpensInThePane();
     void crashedRendererComesBackAtNextNavigation();
     void badPagesNeitherHangNorBreakThePane_data();
     void badPagesNeitherHangNorBreakThePane();
+    void navigationWinsOverAScriptThatNeverEnds_data();
+    void navigationWinsOverAScriptThatNeverEnds();
+    void webAddressAfterALocalFileIsRequested();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -72,9 +77,17 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
     bool finished = false;
     bool ok = false;
     QMetaObject::Connection connection;
+    // Only the load of this address counts: an earlier one may still be ending.
+    const QUrl target = urlFromAddress(address);
     auto watch = [&] {
         connection = QObject::connect(view()->page(), &QWebEnginePage::loadFinished,
                                       [&](bool success) {
+                                          const auto same = [&](const QUrl &url) {
+                                              return QUrl::fromPercentEncoding(url.toEncoded())
+                                                     == QUrl::fromPercentEncoding(target.toEncoded());
+                                          };
+                                          if (!same(view()->page()->url()) && !same(view()->page()->requestedUrl()))
+                                              return;
                                           finished = true;
                                           ok = success;
                                       });
@@ -150,12 +163,26 @@ void TestWebEnginePane::addressIsDataNotScript()
     QCOMPARE(view()->page()->history()->count(), 1);
 }
 
-void TestWebEnginePane::javascriptAddressIsRefused()
+void TestWebEnginePane::refusedAddressesLeaveThePageAndTheProgram_data()
 {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("script") << QStringLiteral("javascript:document.title='x'");
+    // Each of these would end or freeze this very process if it reached the engine.
+    QTest::newRow("browser crash") << QStringLiteral("chrome://inducebrowsercrashforrealz");
+    QTest::newRow("UI thread hang") << QStringLiteral("chrome://uithreadhang");
+    QTest::newRow("about: alias") << QStringLiteral("about:inducebrowsercrashforrealz");
+}
+
+void TestWebEnginePane::refusedAddressesLeaveThePageAndTheProgram()
+{
+    QFETCH(QString, address);
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
-    QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(QStringLiteral("javascript:document.title='x'"), QVariant(2)));
+    QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(address, QVariant(2)));
+    QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(address, QVariant(0)));
     QTest::qWait(200);
     QCOMPARE(currentTitle(), QStringLiteral("A"));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
+    QCOMPARE(currentTitle(), QStringLiteral("B"));
 }
 
 void TestWebEnginePane::newWindowLinkOpensInThePane()
@@ -228,3 +255,51 @@ int main(int argc, char **argv)
 }
 
 #include "tst_webenginepane.moc"
+
+void TestWebEnginePane::navigationWinsOverAScriptThatNeverEnds_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("flags");
+    // Loaded, then stuck: the pane counts as holding a page.
+    QTest::newRow("after loading, replace") << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 2;
+    QTest::newRow("after loading, load") << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 0;
+    // Stuck before it has finished loading.
+    QTest::newRow("while loading") << QStringLiteral("<script>for(;;){}</script>") << 2;
+}
+
+// Whatever the page's script does, the next address opens, and the stuck renderer is ended rather
+// than left burning a processor.
+void TestWebEnginePane::navigationWinsOverAScriptThatNeverEnds()
+{
+    QFETCH(QString, body);
+    QFETCH(int, flags);
+    m_server->setPage(QStringLiteral("/spin"), htmlPage(QStringLiteral("Spin"), body));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    m_pane->Navigate(m_server->url(QStringLiteral("/spin")).toString(), QVariant(flags));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/spin")), 1, 20000);
+    QTest::qWait(500);
+    const qint64 stuck = view()->page()->renderProcessPid();
+    QVERIFY(stuck > 0);
+
+    // The ended page's own load may report failure first: wait for the title.
+    m_pane->Navigate(m_server->url(QStringLiteral("/b")).toString(), QVariant(flags));
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("B"), 20000);
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/c")).toString(), flags));
+    QCOMPARE(currentTitle(), QStringLiteral("C"));
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(stuck), 0) != 0, 10000);
+}
+
+// A local file's page cannot replace itself with a web address; the pane loads it instead.
+void TestWebEnginePane::webAddressAfterALocalFileIsRequested()
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("local.html")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(htmlPage(QStringLiteral("Local")));
+    file.close();
+    QVERIFY(navigateAndWait(QUrl::fromLocalFile(file.fileName()).toString()));
+    QCOMPARE(currentTitle(), QStringLiteral("Local"));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
+    QCOMPARE(currentTitle(), QStringLiteral("A"));
+}

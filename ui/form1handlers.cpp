@@ -3,8 +3,10 @@
 #include "bookmarks.h"
 #include "browserpane.h"
 #include "dropdowncombobox.h"
+#include "exception.h"
 #include "form1layout.h"
 #include "inifile.h"
+#include "navigationplan.h"
 #include "unit1.h"
 #include "unit2.h"
 
@@ -79,6 +81,9 @@ void TForm1::BSearchClick(QObject *)
 void TForm1::BGoClick(QObject *)
 {
     const QString address = trimmedAddress(ComboBox1->currentText());
+    // Refused before anything is stored: a remembered address would be offered again.
+    if (const QString refusal = refusalOf(address); !refusal.isEmpty())
+        throw Exception(refusal);
     const bool known = FindAddress(*ADOQ1, address);
     if (!known && !address.isEmpty())
         AddAddress(*ADOQ1, address);

@@ -5,13 +5,18 @@
 
 #include <QWebEngineView>
 
+#include <memory>
+
 // A pane's web view over the shared profile. It keeps what the pane needs to know to choose how
-// to navigate: whether a page is loaded and whether its renderer still runs.
+// to navigate: whether a web page is loaded and whether its renderer still runs. Navigation always
+// wins over the page: a renderer that does not answer (a script that never ends, a page stuck in a
+// dialog) is ended, and the page is loaded in a new one.
 class EngineView : public QWebEngineView, public PaneEngine
 {
     Q_OBJECT
 public:
     explicit EngineView(QWidget *parent);
+    ~EngineView() override;
 
     QWidget *widget() override { return this; }
     PaneState state() const override { return m_state; }
@@ -19,5 +24,17 @@ public:
     void replaceEntry(const QUrl &url) override;
 
 private:
+    // Navigates once the page's renderer has run probe (which may itself navigate); a renderer that
+    // does not answer in time is ended and url loaded in a new one.
+    void navigateWhenAnswered(const QUrl &url, const QString &probe, bool probeNavigates);
+    void loadNow(const QUrl &url);
+    void restartRendererFor(const QUrl &url);
+
     PaneState m_state;
+    bool m_navigated = false;
+    bool m_showsError = false; // the last load failed: the engine shows its error page
+    quint64 m_request = 0;   // the latest navigation request; older answers are ignored
+    QUrl m_afterRestart;     // loaded once the ended renderer is gone
+    // False once the view is going: the page answers pending scripts while it is destroyed.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
