@@ -1,7 +1,10 @@
 #include "dropdowncombobox.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
+
+#include <limits>
 #include <QStringListModel>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
@@ -10,6 +13,8 @@ DropDownComboBox::DropDownComboBox(QWidget *parent)
     setModel(m_items);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The text has no length limit; a line edit would otherwise cut it at 32,767 characters.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void DropDownComboBox::showPopup()

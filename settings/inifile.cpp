@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,14 +36,24 @@ QString resolvedTarget(const QString &path)
     return entry.absoluteFilePath();
 }
 
+// Only a regular file is read. Whatever else stands at the path reads as missing, and opening it
+// must not wait: a named pipe without a writer would block the opening for good, a device could be
+// read without end.
 QByteArray readAll(const QString &path, bool *ok)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *ok = errno == ENOENT;
+        return {};
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         *ok = true;
         return {};
     }
-    *ok = file.open(QIODevice::ReadOnly);
+    QFile file;
+    *ok = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     return *ok ? file.readAll() : QByteArray();
 }
 

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void throughTheAddressBox();
     void throughTheAddressBox_data() { addresses_data(); }
     void lineBreakInTheEditorIsRefused();
+    void longBookmarkSurvivesOkWithoutEdit();
 };
 
 void TestBadInput::addresses_data()
@@ -47,6 +48,8 @@ void TestBadInput::addresses_data()
     QTest::newRow("percent and semicolon") << QStringLiteral("http://x/%41%;;");
     QTest::newRow("Cyrillic") << QStringLiteral("http://пример.рф/Страница?q=ё");
     QTest::newRow("10,000 characters") << QStringLiteral("http://x/") + QString(10000, QLatin1Char('q'));
+    // Past the 32,767 characters a line edit holds by default.
+    QTest::newRow("40,000 characters") << QStringLiteral("http://x/") + QString(40000, QLatin1Char('w'));
     QTest::newRow("control characters") << QStringLiteral("http://x/\x01\x02\x1f") + QStringLiteral("end");
     QTest::newRow("section-like") << QStringLiteral("[Search]");
     QTest::newRow("script-like") << QStringLiteral("');document.title='x';//");
@@ -113,6 +116,18 @@ void TestBadInput::lineBreakInTheEditorIsRefused()
     QVERIFY(stillOpen);
     QCOMPARE(fixture.boxes.messages.size(), 1);
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), QByteArray("[Today]\nB1=old\n"));
+}
+
+void TestBadInput::longBookmarkSurvivesOkWithoutEdit()
+{
+    const QByteArray address = "http://x/" + QByteArray(40000, 'w');
+    const QByteArray settings = "[Today]\nB1=" + address + "\n";
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    whenEditorShown([&] { QTest::mouseClick(Form2->Button1, Qt::LeftButton); });
+    QTest::mouseClick(Form1->B1, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
 }
 
 QTEST_MAIN(TestBadInput)

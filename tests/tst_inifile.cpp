@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFileInfo>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestIniFile : public QObject
@@ -31,6 +34,8 @@ private Q_SLOTS:
     void twoProcessesWritingAtOnceLoseNothing();
     void writerKilledMidwayLeavesOldOrNewFile();
     void fullDiskKeepsTheOldFile();
+    void notARegularFile_data();
+    void notARegularFile();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
@@ -300,4 +305,35 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestIniFile::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("link to a device") << QStringLiteral("device");
+}
+
+// Whatever ai.ini is, reading it never blocks and never reads without end: it reads as missing,
+// and a write is refused.
+void TestIniFile::notARegularFile()
+{
+    QFETCH(QString, kind);
+    const QByteArray name = QFile::encodeName(path());
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path()));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+
+    QCOMPARE(IniFile(path()).readString("Today", "B1", "default"), QByteArray("default"));
+    try {
+        IniFile(path()).writeString("Today", "B1", "http://x/");
+        QFAIL("the write was not refused");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(path()));
+    }
+    QVERIFY(!QFileInfo(path()).isFile() || QFileInfo(path()).isSymLink());
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 TForm2 *Form2 = nullptr;
 std::unique_ptr<IniFile> DialogIni;
 
@@ -35,6 +37,8 @@ TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLi
     setGeometry(192, 103, 417, 233);
 
     Edit1->setGeometry(72, 56, 233, 21);
+    // An address has no length limit; a line edit would otherwise cut it at 32,767 characters.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
     Button1->setGeometry(232, 136, 75, 25);
     Button1->setFont(dialogFont(true));
     // Enter in the field must not confirm: no button of the dialog is a default one.
