@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "sessionend.h"
+
 #include <QApplication>
 
 Application::Application() = default;
@@ -36,6 +38,7 @@ void Application::run()
     if (!m_mainForm)
         return;
     QApplication::setQuitOnLastWindowClosed(true);
+    closeOnSessionEnd(m_mainForm);
     m_mainForm->show();
     QApplication::exec();
 }

@@ -11,9 +11,11 @@ import threading
 
 
 class ColourPages:
-    def __init__(self, colours, separate_sites=False):
+    def __init__(self, colours, separate_sites=False, cookies=None):
         self.colours = {name: [c] if isinstance(c, str) else list(c) for name, c in colours.items()}
         self.requests = []
+        self.cookies = cookies or {}  # page name -> a Set-Cookie value sent with it
+        self.cookies_sent = []        # (page name, the Cookie header of its request)
         self.servers = {}
         owner = self
 
@@ -22,6 +24,7 @@ class ColourPages:
                 name = self.path.strip("/").split("?")[0]
                 served = sum(1 for r in owner.requests if r.strip("/").split("?")[0] == name)
                 owner.requests.append(self.path)
+                owner.cookies_sent.append((name, self.headers.get("Cookie", "")))
                 colours = owner.colours.get(name)
                 if not colours:
                     self.send_response(404)
@@ -36,6 +39,8 @@ class ColourPages:
                 self.send_header("Content-Type", "text/html")
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
+                if name in owner.cookies:
+                    self.send_header("Set-Cookie", owner.cookies[name])
                 self.end_headers()
                 self.wfile.write(body)
 

@@ -6,6 +6,8 @@ ai.ini and db1.mdb, against pages served here on 127.0.0.1.
 Usage: e2e.py BUILD_DIR [main|low-screen]
 """
 import os
+import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -95,21 +97,27 @@ def pixel(x, y):
     return out.strip().lower()[:6]
 
 
-def start_program():
-    """The program in a fresh working folder; returns the folder and the process."""
+def start_program(work=None):
+    """The program in a working folder (a fresh one unless given); returns the folder and the process."""
     base = pages.base
+    if work is not None:
+        return work, launch(work)
     work = tempfile.mkdtemp(prefix="zolanik-e2e-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
         f.write("[Today]\n" + "".join(f"B{n}={base}/p{n}\n" for n in range(1, 6)) + f"\n[Search]\nA={base}/search\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    os.makedirs(os.path.join(work, "run"), mode=0o700)
+    return work, launch(work)
+
+
+def launch(work):
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=os.path.join(work, "run"))
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(lambda: window() is not None, "the main window")
     wait_for(maximised, "the window to be maximised")
     time.sleep(0.5)
-    return work, app
+    return app
 
 
 def main_scenario():
@@ -214,5 +222,39 @@ def low_screen_scenario():
     print("1 passed, 0 failed")
 
 
+def session_end_scenario():
+    """SIGTERM, SIGINT and SIGHUP end the program as its close button does: exit code 0, and a
+    login cookie set just before is there at the next start."""
+    pages.cookies["p1"] = "login=yes; Max-Age=86400; Path=/"
+    work = None
+    try:
+        for signal_name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            if work:  # each signal starts with no cookie
+                shutil.rmtree(os.path.join(work, "data"), ignore_errors=True)
+            work, app = start_program(work)
+            click(16 + 37, 472 + 12)
+            wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the login page")
+            time.sleep(0.5)
+            app.send_signal(getattr(signal, signal_name))
+            code = app.wait(timeout=30)
+            if code != 0:
+                fail(f"{signal_name} ended the program with status {code}")
+            app = launch(work)
+            pages.cookies_sent.clear()
+            click(16 + 80 + 37, 472 + 12)
+            wait_for(lambda: pages.seen("p2") and any(n == "p2" for n, _ in pages.cookies_sent), "the next page")
+            cookie = next(c for n, c in pages.cookies_sent if n == "p2")
+            if "login=yes" not in cookie:
+                fail(f"after {signal_name} the login cookie is lost (sent: {cookie!r})")
+            app.terminate()
+            app.wait(timeout=30)
+            print(f"ok: {signal_name} closed the window, exit code 0, the login cookie kept")
+    finally:
+        if app.poll() is None:
+            app.kill()
+        pages.shutdown()
+    print("3 passed, 0 failed")
+
+
 if __name__ == "__main__":
-    {"main": main_scenario, "low-screen": low_screen_scenario}[SCENARIO]()
+    {"main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario}[SCENARIO]()
