@@ -1,18 +1,39 @@
 #include "dropdowncombobox.h"
 
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 
 #include <limits>
+#include <utility>
 #include <QStringListModel>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
-    : QComboBox(parent), m_items(new QStringListModel(this))
+    : QComboBox(parent), m_items(new QStringListModel(this)), m_suggestionItems(new QStringListModel(this)),
+      m_suggestions(new QCompleter(m_suggestionItems, this))
 {
     setModel(m_items);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // QComboBox would make an entry current, and report it as picked, when the text left behind on
+    // losing the focus equals one (even in another letter case).
+    QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // Its own completer would finish and respell what is being typed.
+    m_suggestions->setCompletionMode(QCompleter::PopupCompletion);
+    m_suggestions->setFilterMode(Qt::MatchContains);
+    m_suggestions->setCaseSensitivity(Qt::CaseInsensitive);
+    m_suggestions->setModelSorting(QCompleter::UnsortedModel);
+    m_suggestions->setMaxVisibleItems(8);
+    lineEdit()->setCompleter(m_suggestions);
+    connect(m_suggestions, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
+        setEditText(text);
+        Q_EMIT suggestionPicked();
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (std::exchange(m_suggestionsWanted, false))
+            Q_EMIT suggestionsWanted();
+    });
     // The text has no length limit; a line edit would otherwise cut it at 32,767 characters.
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
@@ -26,6 +47,17 @@ void DropDownComboBox::showPopup()
 void DropDownComboBox::setItems(const QStringList &items)
 {
     m_items->setStringList(items);
+}
+
+void DropDownComboBox::setSuggestions(const QStringList &suggestions)
+{
+    m_suggestionItems->setStringList(suggestions);
+}
+
+void DropDownComboBox::focusInEvent(QFocusEvent *event)
+{
+    m_suggestionsWanted = true;
+    QComboBox::focusInEvent(event);
 }
 
 void DropDownComboBox::keyPressEvent(QKeyEvent *event)

@@ -6,6 +6,7 @@
 #include "unit1.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,6 +88,10 @@ private Q_SLOTS:
     void failingStore();
     void missingDatabaseAtStartup();
     void wheelOverUnfocusedBoxScrollsTheWindow();
+    void typedTextStaysAsTyped_data();
+    void typedTextStaysAsTyped();
+    void suggestionsFilterByAnyPartMostRecentFirst();
+    void pickedSuggestionOpensWithoutStoring();
     void refusedAddressIsNeitherStoredNorOpened_data();
     void refusedAddressIsNeitherStoredNorOpened();
 };
@@ -312,6 +317,77 @@ void TestAddressBox::refusedAddressIsNeitherStoredNorOpened()
     QCOMPARE(rows(), QStringList{QStringLiteral("http://known/")});
     QCOMPARE(fixture.takePaneLog(), QStringList());
     QCOMPARE(Form1->ComboBox1->currentText(), typed);
+}
+
+void TestAddressBox::typedTextStaysAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // pressed after typing
+    QTest::newRow("beginning of a remembered address") << QStringLiteral("http://exa") << int(Qt::Key_unknown);
+    QTest::newRow("beginning, then Tab") << QStringLiteral("http://exa") << int(Qt::Key_Tab);
+    QTest::newRow("other letter case, then Tab") << QStringLiteral("HTTP://EXAMPLE.ORG/PAGE") << int(Qt::Key_Tab);
+    QTest::newRow("a remembered address, then Tab") << QStringLiteral("http://example.org/page") << int(Qt::Key_Tab);
+}
+
+// After the list has been dropped down once, typing is neither completed nor respelt, leaving the
+// box opens nothing, and "GO!" takes exactly what was typed.
+void TestAddressBox::typedTextStaysAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://example.org/page")});
+    fixture.showMainWindow();
+    QApplication::setActiveWindow(Form1);
+    dropDownAndClose();
+    Form1->ComboBox1->setFocus();
+    Form1->ComboBox1->lineEdit()->clear();
+    fixture.takePaneLog();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), typed);
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key(key));
+    if (QWidget *popup = Form1->ComboBox1->suggestions()->popup())
+        popup->hide();
+    QCOMPARE(Form1->ComboBox1->currentText(), typed);
+    QCOMPARE(fixture.takePaneLog(), QStringList());
+
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser66.navigate(%1,2)").arg(typed));
+    QVERIFY(rows().contains(typed));
+}
+
+void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/"),
+                                              QStringLiteral("http://three.example/NEWS")});
+    fixture.showMainWindow();
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("news"));
+    QCompleter *suggestions = Form1->ComboBox1->suggestions();
+    QStringList offered;
+    for (int row = 0; row < suggestions->completionModel()->rowCount(); ++row)
+        offered << suggestions->completionModel()->index(row, 0).data().toString();
+    QCOMPARE(offered, (QStringList{QStringLiteral("http://three.example/NEWS"), QStringLiteral("http://one.example/news")}));
+    QTRY_VERIFY(suggestions->popup()->isVisible());
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("news"));
+    suggestions->popup()->hide();
+}
+
+void TestAddressBox::pickedSuggestionOpensWithoutStoring()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/")});
+    fixture.showMainWindow();
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    fixture.takePaneLog();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("two"));
+    QAbstractItemView *popup = Form1->ComboBox1->suggestions()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    const QRect first = popup->visualRect(popup->model()->index(0, 0));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://two.example/"));
+    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://two.example/")));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/")}));
 }
 
 QTEST_MAIN(TestAddressBox)

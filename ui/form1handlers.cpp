@@ -11,6 +11,8 @@
 #include "unit2.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QPushButton>
 
 namespace {
@@ -102,4 +104,18 @@ void TForm1::ComboBox1DropDown(QObject *)
 void TForm1::ComboBox1Click(QObject *)
 {
     OpenTypedAddress();
+}
+
+// Suggestions are a help, not a step of the user's: a store that cannot be read now offers none and
+// says nothing while the user types; "GO!" and the drop-down report it.
+void TForm1::ComboBox1Suggest(QObject *)
+{
+    try {
+        QStringList addresses = ListAddresses(*ADOQ, *ADOQAddress);
+        std::reverse(addresses.begin(), addresses.end()); // the most recently added first
+        addresses.removeDuplicates();
+        ComboBox1->setSuggestions(addresses);
+    } catch (const Exception &) {
+        ComboBox1->setSuggestions({});
+    }
 }

@@ -172,6 +172,8 @@ void TForm1::bindEvents()
     bindHandler(BSearch, &QPushButton::clicked, this, &TForm1::BSearchClick);
     bindHandler(ComboBox1, &DropDownComboBox::dropDown, this, &TForm1::ComboBox1DropDown);
     bindHandler(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Click);
+    bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
+    connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, [this] { ComboBox1Suggest(ComboBox1); });
 }
 
 void TForm1::showEvent(QShowEvent *event)

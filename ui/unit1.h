@@ -66,6 +66,7 @@ public:
     void BSearchClick(QObject *Sender);
     void ComboBox1DropDown(QObject *Sender);
     void ComboBox1Click(QObject *Sender);
+    void ComboBox1Suggest(QObject *Sender);
 
 protected:
     void showEvent(QShowEvent *event) override;
