@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -162,6 +164,29 @@ int main(int argc, char **argv)
                                                         .arg(i * 7));
         });
         out << "find_rows," << sizes.last() << ",find_us," << ms * 1000 / lookups << ",found," << found << '\n';
+        Form1 = nullptr;
+    }
+    // Suggestions while typing on the largest table: filling them at the first keystroke, then each
+    // keystroke's filtering by any part of the text.
+    {
+        Application application;
+        application.createForm<TForm1>(Form1);
+        QCompleter *suggestions = Form1->ComboBox1->suggestions();
+        QList<double> fills;
+        QList<double> keystrokes;
+        int shown = 0;
+        for (int run = 0; run < runs; ++run) {
+            fills.append(millisecondsOf([&] { Form1->ComboBox1Suggest(Form1->ComboBox1); }));
+            for (const char *typed : {"p", "pa", "page-1", "page-12", "page-123", "site42."}) {
+                keystrokes.append(millisecondsOf([&] {
+                    suggestions->setCompletionPrefix(QString::fromLatin1(typed));
+                    shown = suggestions->completionCount();
+                }));
+            }
+        }
+        out << "suggest_rows," << sizes.last() << ",fill_ms," << median(fills) << ",keystroke_ms,"
+            << median(keystrokes) << ",worst_keystroke_ms," << *std::max_element(keystrokes.begin(), keystrokes.end())
+            << ",last_shown," << shown << '\n';
         Form1 = nullptr;
     }
     releaseSharedState();

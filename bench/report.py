@@ -10,6 +10,7 @@ dropdown_csv, startup_md, compare_md = sys.argv[1:4]
 rows = list(csv.reader(open(dropdown_csv)))
 header, sizes = rows[0], [r for r in rows[1:] if r[0].isdigit()]
 find = next(r for r in rows if r[0] == "find_rows")
+suggest = next((r for r in rows if r[0] == "suggest_rows"), None)
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
 
 print("# Benchmarks\n")
@@ -46,3 +47,7 @@ for r in sizes:
     print(f"| {int(r[0]):,} | {float(r[1]):.1f} | {float(r[2]):.1f} | {float(r[3]):.1f} | {float(r[4]):.3f} |")
 print(f"\nA look-up (`FindAddress`) on {int(find[1]):,} rows, through the index: {float(find[3]):.1f} µs "
       "on average over 2,000 look-ups (target: under 50 µs).\n")
+if suggest:
+    print(f"Suggestions while typing in the address box, on {int(suggest[1]):,} remembered addresses: filling them "
+          f"at the first keystroke {float(suggest[3]):.1f} ms, then filtering by any part of the text "
+          f"{float(suggest[5]):.1f} ms a keystroke (median; the slowest {float(suggest[7]):.1f} ms).\n")
