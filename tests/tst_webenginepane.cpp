@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QAction>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void navigationWinsOverAScriptThatNeverEnds_data();
     void navigationWinsOverAScriptThatNeverEnds();
     void webAddressAfterALocalFileIsRequested();
+    void theEngineSpeaksRussian();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -302,4 +304,25 @@ void TestWebEnginePane::webAddressAfterALocalFileIsRequested()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
     QCOMPARE(currentTitle(), QStringLiteral("A"));
+}
+
+// Whatever the system's language, the engine's error pages and menus are in Russian.
+void TestWebEnginePane::theEngineSpeaksRussian()
+{
+    QVERIFY(!navigateAndWait(QStringLiteral("http://127.0.0.1:9/")));
+    QString text;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool done = false;
+            view()->page()->toPlainText([&](const QString &plain) {
+                text = plain;
+                done = true;
+            });
+            QTest::qWaitFor([&] { return done; }, 5000);
+            return text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}")));
+        }(),
+        20000);
+    QVERIFY2(!text.contains(QStringLiteral("This site can")), qPrintable(text));
+    QCOMPARE(view()->page()->action(QWebEnginePage::Back)->text(), QStringLiteral("Назад"));
+    QCOMPARE(view()->page()->action(QWebEnginePage::Reload)->text(), QStringLiteral("Перезагрузить"));
 }
