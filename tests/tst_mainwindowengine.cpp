@@ -9,6 +9,10 @@
 #include "webenginepane.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void warmUpReadiesOneSpareRendererAtATime();
     void clickDuringWarmUpIsServed();
     void killedRendererOfShownPane();
+    void scriptDialogsHoldNothingButTheirPage();
 
 private:
     std::unique_ptr<LocalHttpServer> m_server;
@@ -151,6 +156,93 @@ void TestMainWindowEngine::killedRendererOfShownPane()
     QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
     QVERIFY(pageOf(Form1->Browser22)->renderProcessPid() != pid);
     QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+namespace {
+
+QDialog *shownScriptDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("scriptDialog") && widget->isVisible())
+            return qobject_cast<QDialog *>(widget);
+    return nullptr;
+}
+
+} // namespace
+
+// A page that keeps calling alert(): while its dialog waits, another bookmark opens (its pane's
+// dialog goes with the pane); back on the page, from its second dialog the user may forbid it more,
+// and then no more come. Everything runs from a timer, since each dialog waits inside an event loop
+// of its own.
+void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
+{
+    m_server->setPage(QStringLiteral("/nag"),
+                      htmlPage(QStringLiteral("Nag"), QStringLiteral("<script>setTimeout(function(){"
+                                                                     "for(var i=0;i<1000;i++)alert('раз '+i);},100)</script>")));
+    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
+                                    .arg(m_server->url(QStringLiteral("/nag")).toString(),
+                                         m_server->url(QStringLiteral("/two")).toString())
+                                    .toUtf8();
+    FormFixture fixture(settings, QStringList(), [](QWidget *parent) { return new WebEnginePane(parent); });
+    fixture.showMainWindow();
+
+    enum Step { FirstDialog, OtherPaneOpens, BackToThePage, SecondDialog, NoMoreDialogs, Done } step = FirstDialog;
+    QStringList seen;
+    QElapsedTimer quiet;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QDialog *dialog = shownScriptDialog();
+        switch (step) {
+        case FirstDialog:
+            if (dialog) {
+                seen << dialog->windowTitle();
+                QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+                step = OtherPaneOpens;
+            }
+            break;
+        case OtherPaneOpens:
+            if (!dialog && pageOf(Form1->Browser22) && pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
+                seen << QStringLiteral("Two opened");
+                QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+                step = BackToThePage;
+            }
+            break;
+        case BackToThePage:
+            if (dialog) {
+                dialog->accept();
+                step = SecondDialog;
+            }
+            break;
+        case SecondDialog:
+            if (dialog) {
+                auto *forbid = dialog->findChild<QCheckBox *>();
+                seen << (forbid ? forbid->text() : QStringLiteral("<no offer to forbid>"));
+                if (forbid)
+                    forbid->setChecked(true);
+                dialog->accept();
+                quiet.start();
+                step = NoMoreDialogs;
+            }
+            break;
+        case NoMoreDialogs:
+            if (dialog) {
+                seen << QStringLiteral("another dialog");
+                dialog->accept();
+            } else if (quiet.elapsed() > 1000) {
+                step = Done;
+            }
+            break;
+        case Done:
+            break;
+        }
+    });
+    driver.start(50);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(step, Done, 40000);
+    QCOMPARE(seen, (QStringList{QStringLiteral("Сообщение страницы 127.0.0.1"), QStringLiteral("Two opened"),
+                                QStringLiteral("Не давать этой странице показывать новые сообщения")}));
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->close());
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include "spareview.h"
 #include "webprofile.h"
 
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWebEngineScript>
 
@@ -49,6 +50,13 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
 EngineView::~EngineView()
 {
     *m_alive = false;
+}
+
+void EngineView::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    if (event->size().isEmpty())
+        static_cast<PanePage *>(page())->dismissDialog();
 }
 
 void EngineView::load(const QUrl &url)

@@ -23,6 +23,9 @@ public:
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // Navigates once the page's renderer has run probe (which may itself navigate); a renderer that
     // does not answer in time is ended and url loaded in a new one.

@@ -11,10 +11,11 @@ import threading
 
 
 class ColourPages:
-    def __init__(self, colours, separate_sites=False, cookies=None):
+    def __init__(self, colours, separate_sites=False, cookies=None, scripts=None):
         self.colours = {name: [c] if isinstance(c, str) else list(c) for name, c in colours.items()}
         self.requests = []
         self.cookies = cookies or {}  # page name -> a Set-Cookie value sent with it
+        self.scripts = scripts or {}  # page name -> a script the page runs
         self.cookies_sent = []        # (page name, the Cookie header of its request)
         self.servers = {}
         owner = self
@@ -34,7 +35,7 @@ class ColourPages:
                 # A line of text, as any real page has: the engine shows a page once it paints content.
                 body = (f"<!DOCTYPE html><html><head><title>{name}</title></head>"
                         f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
-                        f"{name}</body></html>").encode()
+                        f"{name}<script>{owner.scripts.get(name, '')}</script></body></html>").encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html")
                 self.send_header("Content-Length", str(len(body)))

@@ -256,5 +256,27 @@ def session_end_scenario():
     print("3 passed, 0 failed")
 
 
+def script_dialogs_scenario():
+    """A page that calls alert() in a loop does not lock the user out: the window's close request
+    ends the program while the page's dialog is open."""
+    pages.scripts["p1"] = "setTimeout(function(){for(var i=0;i<1000;i++)alert('раз '+i);},200)"
+    work, app = start_program()
+    try:
+        main = window()
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Сообщение страницы"), "the page's dialog")
+        subprocess.run(["wmctrl", "-i", "-c", main], check=True)
+        code = app.wait(timeout=30)
+        if code != 0:
+            fail(f"exit code {code}")
+        print("ok: with the page's dialog open, the window's close request ended the program, exit code 0")
+    finally:
+        if app.poll() is None:
+            app.kill()
+        pages.shutdown()
+    print("1 passed, 0 failed")
+
+
 if __name__ == "__main__":
-    {"main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario}[SCENARIO]()
+    {"main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
+     "script-dialogs": script_dialogs_scenario}[SCENARIO]()
