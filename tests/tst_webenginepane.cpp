@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QAction>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void navigationWinsOverAScriptThatNeverEnds();
     void webAddressAfterALocalFileIsRequested();
     void theEngineSpeaksRussian();
+    void permissionRequestsAreAskedInRussian_data();
+    void permissionRequestsAreAskedInRussian();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -325,4 +330,43 @@ void TestWebEnginePane::theEngineSpeaksRussian()
     QVERIFY2(!text.contains(QStringLiteral("This site can")), qPrintable(text));
     QCOMPARE(view()->page()->action(QWebEnginePage::Back)->text(), QStringLiteral("Назад"));
     QCOMPARE(view()->page()->action(QWebEnginePage::Reload)->text(), QStringLiteral("Перезагрузить"));
+}
+
+void TestWebEnginePane::permissionRequestsAreAskedInRussian_data()
+{
+    QTest::addColumn<QString>("answer"); // the button pressed, or "close"
+    QTest::addColumn<QString>("result");
+    QTest::newRow("allowed") << QStringLiteral("Разрешить") << QStringLiteral("granted");
+    QTest::newRow("refused") << QStringLiteral("Запретить") << QStringLiteral("denied");
+    QTest::newRow("closed") << QStringLiteral("close") << QStringLiteral("denied");
+}
+
+// A page asking for a permission gets an answer from the user, never waits for ever.
+void TestWebEnginePane::permissionRequestsAreAskedInRussian()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, result);
+    m_server->setPage(QStringLiteral("/notify"),
+                      htmlPage(QStringLiteral("Asking"), QStringLiteral("<script>Notification.requestPermission()"
+                                                                        ".then(function(r){document.title=r;});</script>")));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/notify")).toString()));
+    QMessageBox *question = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("permissionQuestion") && widget->isVisible())
+                    question = qobject_cast<QMessageBox *>(widget);
+            return question != nullptr;
+        }(),
+        10000);
+    QVERIFY2(question->text().contains(QStringLiteral("Сайт 127.0.0.1")), qPrintable(question->text()));
+    QVERIFY(question->text().contains(QStringLiteral("уведомления")));
+    if (answer == QLatin1String("close")) {
+        question->close();
+    } else {
+        for (QAbstractButton *button : question->buttons())
+            if (button->text() == answer)
+                button->click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), result, 10000);
 }

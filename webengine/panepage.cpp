@@ -1,11 +1,14 @@
 #include "panepage.h"
 
+#include "permissionquestion.h"
 #include "scriptdialog.h"
 
 #include <QWebEngineView>
 
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) { askForPermission(this, origin, feature); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogs = 0;
         m_forbidden = false;
