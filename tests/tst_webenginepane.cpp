@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -44,6 +47,9 @@ private Q_SLOTS:
     void theEngineSpeaksRussian();
     void permissionRequestsAreAskedInRussian_data();
     void permissionRequestsAreAskedInRussian();
+    void downloadIsSavedWhereTheUserChooses_data();
+    void downloadIsSavedWhereTheUserChooses();
+    void pdfShowsInThePane();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -255,6 +261,15 @@ int main(int argc, char **argv)
     // Keep the engine's profile out of the user's folders.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    // A download folder of the user's own, named as a Russian desktop names it.
+    QTemporaryDir config;
+    const QString downloads = config.filePath(QStringLiteral("Загрузки"));
+    QDir().mkpath(downloads);
+    QFile userDirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+    if (userDirs.open(QIODevice::WriteOnly))
+        userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
+    userDirs.close();
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWebEnginePane test;
@@ -369,4 +384,101 @@ void TestWebEnginePane::permissionRequestsAreAskedInRussian()
                 button->click();
     }
     QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), result, 10000);
+}
+
+namespace {
+
+QWidget *shownTopLevel(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// A one-page PDF holding the word "Hello".
+const QByteArray minimalPdf =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>endobj\n"
+    "4 0 obj<</Length 41>>stream\nBT /F1 24 Tf 20 100 Td (Hello) Tj ET\nendstream endobj\n"
+    "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
+
+} // namespace
+
+void TestWebEnginePane::downloadIsSavedWhereTheUserChooses_data()
+{
+    QTest::addColumn<QString>("choice");  // the file chosen, relative to a temporary folder; empty: cancel
+    QTest::addColumn<QString>("message"); // how the download's window ends; empty: no window
+    QTest::newRow("saved") << QStringLiteral("saved.bin") << QStringLiteral("Файл сохранён");
+    // A file stands where the folder should be: even root cannot save there.
+    QTest::newRow("cannot be saved") << QStringLiteral("blocker/saved.bin") << QStringLiteral("Не удалось загрузить файл");
+    QTest::newRow("cancelled") << QString() << QString();
+}
+
+// A download link: the save dialog offers the server's name in the download folder; the file is
+// saved where chosen, its window saying so, or why not.
+void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray content = QByteArray(300000, 'z') + "end";
+    m_server->setPage(QStringLiteral("/report"), content, "application/octet-stream");
+    m_server->setExtraHeaders(QStringLiteral("/report"), "Content-Disposition: attachment; filename=\"report.bin\"\r\n");
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+
+    QString offered;
+    QString chosen;
+    bool answered = false;
+    QTimer driver; // the save dialog waits in an event loop of its own
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(shownTopLevel(QStringLiteral("downloadDialog")));
+        if (!dialog || answered)
+            return;
+        answered = true;
+        offered = dialog->selectedFiles().value(0);
+        if (choice.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(folder.filePath(choice));
+            chosen = dialog->selectedFiles().value(0);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    driver.start(50);
+    m_pane->Navigate(m_server->url(QStringLiteral("/report")).toString(), QVariant(2));
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("report.bin"));
+    QCOMPARE(QFileInfo(offered).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QVERIFY(offered.contains(QStringLiteral("/Загрузки/")));
+
+    if (message.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(!shownTopLevel(QStringLiteral("downloadProgress")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocker")});
+        return;
+    }
+    QWidget *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = shownTopLevel(QStringLiteral("downloadProgress"))), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(progress->findChild<QLabel *>()->text().startsWith(message), qPrintable(progress->findChild<QLabel *>()->text()), 20000);
+    QVERIFY(chosen.startsWith(folder.path()));
+    QVERIFY(progress->findChild<QLabel *>()->text().contains(chosen));
+    QFile saved(chosen);
+    QCOMPARE(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(), message == QStringLiteral("Файл сохранён") ? content : QByteArray());
+    progress->close();
+    QCOMPARE(currentTitle(), QStringLiteral("A"));
+}
+
+void TestWebEnginePane::pdfShowsInThePane()
+{
+    m_server->setPage(QStringLiteral("/doc.pdf"), minimalPdf, "application/pdf");
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/doc.pdf")).toString()));
+    QCOMPARE(view()->page()->url(), m_server->url(QStringLiteral("/doc.pdf")));
+    QVERIFY(!shownTopLevel(QStringLiteral("downloadDialog")));
 }

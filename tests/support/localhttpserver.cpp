@@ -13,9 +13,10 @@ LocalHttpServer::LocalHttpServer()
     m_server.listen(QHostAddress::LocalHost);
 }
 
-void LocalHttpServer::setPage(const QString &path, const QByteArray &html)
+void LocalHttpServer::setPage(const QString &path, const QByteArray &body, const QByteArray &contentType)
 {
-    m_pages.insert(path, html);
+    m_pages.insert(path, body);
+    m_types.insert(path, contentType);
 }
 
 QUrl LocalHttpServer::url(const QString &pathAndQuery) const
@@ -53,7 +54,8 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
     QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
     response += m_extraHeaders.value(path);
-    response += "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: "
+    response += "Content-Type: " + m_types.value(path, "text/html; charset=utf-8")
+                + "\r\nCache-Control: no-store\r\nContent-Length: "
                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     socket->write(response);
     socket->disconnectFromHost();

@@ -14,7 +14,8 @@ class LocalHttpServer : public QObject
 public:
     LocalHttpServer();
 
-    void setPage(const QString &path, const QByteArray &html);
+    void setPage(const QString &path, const QByteArray &body,
+                 const QByteArray &contentType = "text/html; charset=utf-8");
     QUrl url(const QString &pathAndQuery) const;
     // Requests received for the path (query included when the request had one).
     int requestCount(const QString &pathAndQuery) const;
@@ -29,6 +30,7 @@ private:
 
     QTcpServer m_server;
     QHash<QString, QByteArray> m_pages;
+    QHash<QString, QByteArray> m_types;
     QHash<QString, QByteArray> m_headers;
     QHash<QString, QByteArray> m_extraHeaders;
     QStringList m_requests;
