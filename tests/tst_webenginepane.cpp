@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QAction>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStandardPaths>
@@ -45,6 +50,7 @@ private Q_SLOTS:
     void navigationWinsOverAScriptThatNeverEnds();
     void webAddressAfterALocalFileIsRequested();
     void theEngineSpeaksRussian();
+    void untrustedCertificateStaysRefused();
     void permissionRequestsAreAskedInRussian_data();
     void permissionRequestsAreAskedInRussian();
     void downloadIsSavedWhereTheUserChooses_data();
@@ -481,4 +487,54 @@ void TestWebEnginePane::pdfShowsInThePane()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/doc.pdf")).toString()));
     QCOMPARE(view()->page()->url(), m_server->url(QStringLiteral("/doc.pdf")));
     QVERIFY(!shownTopLevel(QStringLiteral("downloadDialog")));
+}
+
+// A page whose certificate no one vouches for is refused, and the engine's page saying so is in
+// Russian; nothing of the page is shown.
+void TestWebEnginePane::untrustedCertificateStaysRefused()
+{
+    QTemporaryDir keys;
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    const QString certificate = keys.filePath(QStringLiteral("cert.pem"));
+    const int made = QProcess::execute(QStringLiteral("openssl"),
+                                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                        QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("1"),
+                                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+    QCOMPARE(made, 0);
+    QFile keyFile(key);
+    QFile certificateFile(certificate);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll()));
+    QSslServer server;
+    server.setSslConfiguration(configuration);
+    int served = 0;
+    QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&served, socket] {
+                ++served;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                              "<title>Secret</title>Secret");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+
+    const QString address = QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort());
+    QVERIFY(!navigateAndWait(address));
+    QString text;
+    bool done = false;
+    view()->page()->toPlainText([&](const QString &plain) {
+        text = plain;
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Secret")));
+    QCOMPARE(served, 0);
+    QVERIFY(!navigateAndWait(address));
+    QCOMPARE(served, 0);
 }

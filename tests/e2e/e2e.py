@@ -120,6 +120,13 @@ def launch(work):
     return app
 
 
+def stop(app):
+    """Ends what a scenario started, whatever became of it."""
+    if app is not None and app.poll() is None:
+        app.kill()
+    pages.shutdown()
+
+
 def main_scenario():
     base = pages.base
     work, app = start_program()
@@ -190,9 +197,7 @@ def main_scenario():
             fail(f"exit code {code}")
         print("ok: closing the window ended the program with exit code 0")
     finally:
-        if app.poll() is None:
-            app.kill()
-        pages.shutdown()
+        stop(app)
     print("6 passed, 0 failed")
 
 
@@ -216,9 +221,7 @@ def low_screen_scenario():
         if app.wait(timeout=30) != 0:
             fail("exit code")
     finally:
-        if app.poll() is None:
-            app.kill()
-        pages.shutdown()
+        stop(app)
     print("1 passed, 0 failed")
 
 
@@ -226,7 +229,7 @@ def session_end_scenario():
     """SIGTERM, SIGINT and SIGHUP end the program as its close button does: exit code 0, and a
     login cookie set just before is there at the next start."""
     pages.cookies["p1"] = "login=yes; Max-Age=86400; Path=/"
-    work = None
+    work = app = None
     try:
         for signal_name in ("SIGTERM", "SIGINT", "SIGHUP"):
             if work:  # each signal starts with no cookie
@@ -250,9 +253,7 @@ def session_end_scenario():
             app.wait(timeout=30)
             print(f"ok: {signal_name} closed the window, exit code 0, the login cookie kept")
     finally:
-        if app.poll() is None:
-            app.kill()
-        pages.shutdown()
+        stop(app)
     print("3 passed, 0 failed")
 
 
@@ -271,9 +272,7 @@ def script_dialogs_scenario():
             fail(f"exit code {code}")
         print("ok: with the page's dialog open, the window's close request ended the program, exit code 0")
     finally:
-        if app.poll() is None:
-            app.kill()
-        pages.shutdown()
+        stop(app)
     print("1 passed, 0 failed")
 
 
