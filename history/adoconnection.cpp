@@ -1,6 +1,7 @@
 #include "adoconnection.h"
 
 #include "exception.h"
+#include "jetfile.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -49,6 +50,9 @@ void AdoConnection::open()
     if (db.isOpen() && file && *file == m_openedFile)
         return;
     db.close();
+    // SQLite would only say "file is not a database".
+    if (file && isJetDatabase(QString::fromLatin1(dataSource)))
+        throw Exception(jetDatabaseMessage());
     // The URI form opens an existing file and never creates one.
     const QString name = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
     const QString mode = file && file->writable ? QStringLiteral("rw") : QStringLiteral("ro");

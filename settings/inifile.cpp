@@ -3,6 +3,7 @@
 #include "exception.h"
 #include "folderlock.h"
 #include "inidocument.h"
+#include "initext.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
 {
     bool ok = false;
     const QByteArray bytes = readAll(m_path, &ok);
-    return IniDocument(bytes).value(section, key).value_or(defaultValue);
+    return IniText(bytes).value(section, key).value_or(defaultValue);
 }
 
 void IniFile::writeString(const QByteArray &section, const QByteArray &key,
@@ -103,11 +104,11 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
         throw refused;
 
     bool ok = false;
-    IniDocument document(readAll(target, &ok));
+    IniText text(readAll(target, &ok));
     if (!ok)
         throw refused;
-    document.setValue(section, key, value);
+    text.setValue(section, key, value);
 
-    if (!replaceWhole(target, document.bytes()))
+    if (!replaceWhole(target, text.fileBytes()))
         throw refused;
 }

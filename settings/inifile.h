@@ -4,7 +4,8 @@
 #include <QString>
 
 // An INI file reached by its path alone: nothing of the file is kept, so every read sees the
-// latest write, whoever made it. Values are bytes, read and written unchanged.
+// latest write, whoever made it. Values are UTF-8 text; the file keeps its own encoding (see
+// IniText: files written on Windows are read and written as Windows wrote them).
 class IniFile
 {
 public:

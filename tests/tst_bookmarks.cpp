@@ -63,6 +63,7 @@ private Q_SLOTS:
     void enterAndEscDoNothing();
     void refusedWriteKeepsDialogOpen();
     void handlerFailureShowsOneBoxAndGoesOn();
+    void windowsBookmarkOpensAsWritten();
 };
 
 void TestBookmarks::bookmarkClickOpensItsPane_data()
@@ -328,6 +329,21 @@ void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://two.example/,2)"));
     QCOMPARE(fixture.boxes.messages.size(), 1);
+}
+
+// An ai.ini written by the Windows program: an internationalised address in Windows-1251 opens as
+// that address, and its hint shows it.
+void TestBookmarks::windowsBookmarkOpensAsWritten()
+{
+    const QByteArray address1251 = "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
+    FormFixture fixture("[Today]\r\nB1=" + address1251 + "\r\n");
+    fixture.showMainWindow();
+    const QString address = QStringLiteral("http://пример.испытание/");
+    QCOMPARE(Form1->Button1->toolTip(), address);
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser11.navigate(%1,2)").arg(address));
+    QCOMPARE(Form1->ComboBox1->currentText(), address);
 }
 
 QTEST_MAIN(TestBookmarks)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void twoProcessesWritingAtOnceLoseNothing();
     void writerKilledMidwayLeavesOldOrNewFile();
     void fullDiskKeepsTheOldFile();
+    void windowsEncodings_data();
+    void windowsEncodings();
     void notARegularFile_data();
     void notARegularFile();
 
@@ -336,4 +338,63 @@ void TestIniFile::notARegularFile()
         QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(path()));
     }
     QVERIFY(!QFileInfo(path()).isFile() || QFileInfo(path()).isSymLink());
+}
+
+namespace {
+
+QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+// "http://пример.испытание/" and "http://новое.рф/" as the Windows program wrote them.
+const QByteArray example1251 = "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
+const QByteArray new1251 = "http://\xED\xEE\xE2\xEE\xE5.\xF0\xF4/";
+
+} // namespace
+
+void TestIniFile::windowsEncodings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("b1");      // what key B1 reads as
+    QTest::addColumn<QString>("written"); // written to key B2
+    QTest::addColumn<QByteArray>("after"); // the file's exact bytes after the write
+
+    const QString example = QStringLiteral("http://пример.испытание/");
+    const QString fresh = QStringLiteral("http://новое.рф/");
+    const QString chinese = QStringLiteral("http://例子.测试/");
+    QTest::newRow("UTF-8") << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=x\n[Search]\nA=a\n") << example << fresh
+                           << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=http://новое.рф/\n[Search]\nA=a\n");
+    QTest::newRow("Windows-1251") << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n" << example << fresh
+                                  << "[Today]\r\nB1=" + example1251 + "\r\nB2=" + new1251 + "\r\n";
+    QTest::newRow("Windows-1251, value it cannot hold") << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n" << example << chinese
+                                                        << "[Today]\r\nB1=" + example1251 + "\r\nB2=" + chinese.toUtf8() + "\r\n";
+    QTest::newRow("UTF-16LE with its mark") << utf16(QStringLiteral("[Today]\r\nB1=%1\r\nB2=x\r\n;комментарий\r\n").arg(example))
+                                            << example << fresh
+                                            << utf16(QStringLiteral("[Today]\r\nB1=%1\r\nB2=%2\r\n;комментарий\r\n").arg(example, fresh));
+    QTest::newRow("mixed: UTF-8 value beside a Windows-1251 one")
+        << "[Today]\nB1=" + example1251 + "\nB2=x\nB3=http://ёлка.рф/\n" << example << fresh
+        << "[Today]\nB1=" + example1251 + "\nB2=" + new1251 + "\nB3=http://ёлка.рф/\n";
+}
+
+// Files brought from Windows read as Windows wrote them, and a write keeps the file's encoding and
+// every other line's bytes.
+void TestIniFile::windowsEncodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, b1);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, after);
+    write(file);
+    IniFile ini(path());
+    QCOMPARE(QString::fromUtf8(ini.readString("Today", "B1", "")), b1);
+    ini.writeString("Today", "B2", written.toUtf8());
+    QCOMPARE(read(), after);
+    QCOMPARE(QString::fromUtf8(ini.readString("Today", "B2", "")), written);
+    QCOMPARE(QString::fromUtf8(ini.readString("Today", "B1", "")), b1);
 }

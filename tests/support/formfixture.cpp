@@ -7,13 +7,15 @@
 #include <QTest>
 
 FormFixture::FormFixture(const QByteArray &settings, const std::optional<QStringList> &databaseRows,
-                         const PaneFactory &panesFrom)
+                         const PaneFactory &panesFrom, const QByteArray &databaseFile)
 {
     if (panesFrom)
         setPaneFactory(panesFrom);
     if (!settings.isNull())
         folder.write(QStringLiteral("ai.ini"), settings);
-    if (databaseRows)
+    if (!databaseFile.isNull())
+        folder.write(QStringLiteral("db1.mdb"), databaseFile);
+    else if (databaseRows)
         folder.createDatabase(*databaseRows);
     prepareSharedState();
     m_application = std::make_unique<Application>();

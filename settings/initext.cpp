@@ -1,0 +1,57 @@
+#include "initext.h"
+
+#include "windows1251.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QByteArray utf16Mark("\xFF\xFE", 2);
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QByteArray utf8FromUtf16(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    return QString(decoder(bytes.mid(utf16Mark.size()))).toUtf8();
+}
+
+} // namespace
+
+IniText::IniText(const QByteArray &fileBytes)
+    : m_utf16(fileBytes.startsWith(utf16Mark)),
+      m_document(m_utf16 ? utf8FromUtf16(fileBytes) : fileBytes)
+{
+    m_windows1251 = !m_utf16 && !isUtf8(fileBytes);
+}
+
+std::optional<QByteArray> IniText::value(const QByteArray &section, const QByteArray &key) const
+{
+    std::optional<QByteArray> found = m_document.value(section, key);
+    if (found && !m_utf16 && !isUtf8(*found))
+        found = Windows1251::decode(*found).toUtf8();
+    return found;
+}
+
+void IniText::setValue(const QByteArray &section, const QByteArray &key, const QByteArray &utf8Value)
+{
+    const QString text = QString::fromUtf8(utf8Value);
+    if (m_windows1251 && Windows1251::canEncode(text))
+        m_document.setValue(section, key, Windows1251::encode(text));
+    else
+        m_document.setValue(section, key, utf8Value);
+}
+
+QByteArray IniText::fileBytes() const
+{
+    if (!m_utf16)
+        return m_document.bytes();
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
+    return utf16Mark + QByteArray(encoder(QString::fromUtf8(m_document.bytes())));
+}
