@@ -1,6 +1,7 @@
 #include "entryroutine.h"
 
 #include "application.h"
+#include "branding.h"
 #include "enginewarmup.h"
 #include "guard.h"
 #include "unit1.h"
@@ -12,6 +13,7 @@ int entryRoutine(int &argc, char **argv)
         Application application;
         guarded([&] {
             application.initialize(argc, argv);
+            brandApplication();
             application.createForm<TForm1>(Form1);
             application.createForm<TForm2>(Form2);
             warmUpEngineAfterFirstPaint(Form1);

@@ -53,7 +53,7 @@ const EngineModule &engineModule()
 
 QString engineModulePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libzolanik-webengine.so");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../" ZOLANIK_MODULE_DIR "/libzolanik-webengine.so");
 }
 
 void loadEngineModule()

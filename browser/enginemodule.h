@@ -6,7 +6,8 @@ class PaneEngine;
 class QObject;
 class QWidget;
 
-// Where the web engine module is: beside the program's folder, in ../lib.
+// Where the web engine module is: found from the program's own place (../lib/zolanik), in the build
+// tree as once installed, wherever that is.
 QString engineModulePath();
 
 // Loads the module unless it is loaded; throws Exception when it cannot be loaded.

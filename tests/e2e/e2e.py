@@ -276,6 +276,70 @@ def script_dialogs_scenario():
     print("1 passed, 0 failed")
 
 
+def installed_scenario():
+    """Installed like any Linux program into a prefix of its own: the desktop files validate, and the
+    menu's launcher, in a fresh home, prepares the user's folder once, opens the window, and the
+    program finds its engine from where it is installed (the build tree's copy moved away)."""
+    prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    desktop = os.path.join(prefix, "share/applications/org.zolanik.Zolanik.desktop")
+    for check in (["desktop-file-validate", desktop],
+                  ["appstreamcli", "validate", "--no-net",
+                   os.path.join(prefix, "share/metainfo/org.zolanik.Zolanik.metainfo.xml")]):
+        done = subprocess.run(check, capture_output=True, text=True)
+        if done.returncode != 0:
+            fail(f"{check[0]}: {done.stdout}{done.stderr}")
+    print("ok: desktop entry and AppStream metadata validate")
+
+    built_module = os.path.join(BUILD, "lib", "zolanik")
+    os.rename(built_module, built_module + ".away")
+    home = tempfile.mkdtemp(prefix="zolanik-home-")
+    env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    env.pop("XDG_DATA_HOME", None)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    launcher = os.path.join(prefix, "bin/zolanik-launcher")
+    folder = os.path.join(home, ".local/share/zolanik")
+    app = None
+    try:
+        app = subprocess.Popen([launcher], cwd="/", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: window() is not None, "the window opened by the launcher")
+        with open(os.path.join(folder, "ai.ini")) as f:
+            if f.read() != "[Today]\nB1=\nB2=\nB3=\nB4=\nB5=\n\n[Search]\nA=\n":
+                fail("the first run's ai.ini is not the empty one")
+        if sqlite3.connect(os.path.join(folder, "db1.mdb")).execute("SELECT count(*) FROM a").fetchone() != (0,):
+            fail("the first run's db1.mdb is not an empty address database")
+        wm_class = subprocess.run(["xprop", "-id", window(), "WM_CLASS"], capture_output=True, text=True).stdout
+        with open(desktop) as f:
+            wanted = next(l.split("=", 1)[1].strip() for l in f if l.startswith("StartupWMClass="))
+        if f'"{wanted}"' not in wm_class:
+            fail(f"the window's class {wm_class.strip()} is not the menu entry's {wanted}")
+        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
+        if app.wait(timeout=30) != 0:
+            fail("exit code")
+        print("ok: the first run prepared the folder, ai.ini and db1.mdb, and opened the window")
+
+        with open(os.path.join(folder, "ai.ini"), "w") as f:
+            f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
+        before = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
+        app = subprocess.Popen([launcher], cwd="/", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: window() is not None, "the window of the second run")
+        time.sleep(1)
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: pages.seen("p1"), "the bookmark's page, with the build tree's engine moved away")
+        after = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
+        if after != before:
+            fail("the second run changed the user's files")
+        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
+        if app.wait(timeout=30) != 0:
+            fail("exit code")
+        print("ok: the second run left the files as they were and opened the bookmark from the installed engine")
+    finally:
+        os.rename(built_module + ".away", built_module)
+        stop(app)
+        shutil.rmtree(prefix, ignore_errors=True)
+    print("3 passed, 0 failed")
+
+
 if __name__ == "__main__":
-    {"main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
+    {"installed": installed_scenario, "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
      "script-dialogs": script_dialogs_scenario}[SCENARIO]()
