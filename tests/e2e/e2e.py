@@ -276,12 +276,30 @@ def script_dialogs_scenario():
     print("1 passed, 0 failed")
 
 
-def installed_scenario():
+def installed_prefix():
+    prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    return prefix, prefix
+
+
+def extracted_package():
+    """The Debian package, built as scripts/package builds it, unpacked into a folder."""
+    subprocess.run(["cpack", "-G", "DEB"], cwd=BUILD, check=True, stdout=subprocess.DEVNULL)
+    package = max((os.path.join(BUILD, f) for f in os.listdir(BUILD) if f.endswith(".deb")), key=os.path.getmtime)
+    checked = subprocess.run(["lintian", "--fail-on", "error,warning", package], capture_output=True, text=True)
+    if checked.returncode != 0:
+        fail(f"lintian: {checked.stdout}{checked.stderr}")
+    print("ok: the package passes lintian")
+    root = tempfile.mkdtemp(prefix="zolanik-deb-")
+    subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+    return root, os.path.join(root, "usr")
+
+
+def installed_scenario(make_prefix=installed_prefix):
     """Installed like any Linux program into a prefix of its own: the desktop files validate, and the
     menu's launcher, in a fresh home, prepares the user's folder once, opens the window, and the
     program finds its engine from where it is installed (the build tree's copy moved away)."""
-    prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    root, prefix = make_prefix()
     desktop = os.path.join(prefix, "share/applications/org.zolanik.Zolanik.desktop")
     for check in (["desktop-file-validate", desktop],
                   ["appstreamcli", "validate", "--no-net",
@@ -336,10 +354,11 @@ def installed_scenario():
     finally:
         os.rename(built_module + ".away", built_module)
         stop(app)
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
     print("3 passed, 0 failed")
 
 
 if __name__ == "__main__":
-    {"installed": installed_scenario, "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
+    {"installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
+     "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
      "script-dialogs": script_dialogs_scenario}[SCENARIO]()
