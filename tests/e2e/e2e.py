@@ -358,7 +358,60 @@ def installed_scenario(make_prefix=installed_prefix):
     print("3 passed, 0 failed")
 
 
+def sandboxed_scenario():
+    """The installed program as an ordinary user, with the web engine's sandbox on (nothing turns it
+    off): a page opens, and its renderer runs in user and PID namespaces of its own."""
+    as_nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    if subprocess.run(as_nobody + ["unshare", "-U", "true"]).returncode != 0:
+        print("SKIP: this kernel refuses unprivileged user namespaces; the sandbox cannot be shown here")
+        return
+    root, prefix = installed_prefix()
+    os.chmod(root, 0o755)
+    home = tempfile.mkdtemp(prefix="zolanik-nobody-")
+    folder = os.path.join(home, ".local/share/zolanik")
+    os.makedirs(folder)
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    with open(os.path.join(folder, "ai.ini"), "w") as f:
+        f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
+    auth = os.path.join(home, "xauthority")
+    cookie = subprocess.run(["xauth", "-f", os.environ["XAUTHORITY"], "nextract", "-", os.environ["DISPLAY"]],
+                            capture_output=True, text=True).stdout
+    subprocess.run(["xauth", "-f", auth, "nmerge", "-"], input=cookie, text=True, check=True)
+    os.chmod(home, 0o755)
+    subprocess.run(["chown", "-R", "nobody:nogroup", home], check=True)
+    env = ["env", "-i", f"HOME={home}", f"DISPLAY={os.environ['DISPLAY']}", f"XAUTHORITY={auth}",
+           f"XDG_RUNTIME_DIR={home}/run", "PATH=/usr/bin:/bin", "LANG=C.UTF-8"]
+    app = None
+    try:
+        app = subprocess.Popen(as_nobody + env + [os.path.join(prefix, "bin/zolanik-launcher")],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: window() is not None, "the window of the program run as nobody")
+        time.sleep(1)
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the page, opened with the sandbox on")
+        found = renderers(app.pid)
+        if not found:
+            fail("no renderer process")
+        for kind in ("user", "pid"):
+            mine = os.readlink(f"/proc/{app.pid}/ns/{kind}")
+            theirs = {os.readlink(f"/proc/{r}/ns/{kind}") for r in found}
+            if mine in theirs:
+                fail(f"a renderer shares the program's {kind} namespace: not sandboxed")
+        with open(f"/proc/{app.pid}/environ", "rb") as f:
+            if b"QTWEBENGINE_DISABLE_SANDBOX" in f.read():
+                fail("the sandbox was turned off")
+        print(f"ok: run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in "
+              "user and PID namespaces of their own")
+        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
+        if app.wait(timeout=30) != 0:
+            fail("exit code")
+    finally:
+        stop(app)
+        subprocess.run(["rm", "-rf", home, root])
+    print("1 passed, 0 failed")
+
+
 if __name__ == "__main__":
-    {"installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
+    {"sandboxed": sandboxed_scenario, "installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
      "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
      "script-dialogs": script_dialogs_scenario}[SCENARIO]()
