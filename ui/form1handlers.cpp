@@ -1,4 +1,5 @@
 // The main window's event handlers.
+#include "accessibility.h"
 #include "addressstore.h"
 #include "bookmarks.h"
 #include "browserpane.h"
@@ -33,6 +34,7 @@ void editBookmark(int number)
     Form2->setWindowTitle(Form2->windowTitle() + TForm2::captionSuffix(number));
     Form2->Tag = number;
     Form2->Edit1->setText(QString::fromUtf8(MainIni->readString(todaySection, mark.key, QByteArray())));
+    describeEditorFor(*Form2, number);
     Form2->exec();
     ResetView();
 }

@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "accessibility.h"
 #include "addressstore.h"
 #include "adoconnection.h"
 #include "adoquery.h"
@@ -116,6 +117,7 @@ TForm1::TForm1()
     setWindowState(Qt::WindowMaximized);
 
     loadLayout();
+    describeForm1(*this);
     openDatabase();
     bindEvents();
     guarded([this] { FormCreate(this); });
@@ -194,8 +196,11 @@ void ResetView()
         *bookmark(n).slot = readSetting(todaySection, bookmark(n).key);
     UrlSearch = readSetting(searchSection, searchKey);
 
-    for (int n = 1; n <= bookmarkCount; ++n)
-        (Form1->*bookmark(n).button)->setToolTip(readSetting(todaySection, bookmark(n).key));
+    for (int n = 1; n <= bookmarkCount; ++n) {
+        const QString address = readSetting(todaySection, bookmark(n).key);
+        (Form1->*bookmark(n).button)->setToolTip(address);
+        describeBookmarkButton(Form1->*bookmark(n).button, n, address);
+    }
 
     if (Form2)
         Form2->setWindowTitle(TForm2::baseCaption());

@@ -1,0 +1,104 @@
+// What assistive technology reads of the two windows (through Qt's accessibility interfaces, which
+// the AT-SPI bridge serves to screen readers): every control says what it is and, for the look-alike
+// buttons, which bookmark it belongs to.
+#include "dialogdriver.h"
+#include "formfixture.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QStringLiteral("<none>");
+}
+
+QAccessible::Role accessibleRole(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->role() : QAccessible::NoRole;
+}
+
+const QByteArray settings = "[Today]\nB1=http://one.example/news\nB3=file:///home/user/start.html\n"
+                            "[Search]\nA=http://search.example/\n";
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void controls_data();
+    void controls();
+    void bookmarkNameFollowsTheFile();
+    void editorFieldNamesItsBookmark();
+};
+
+void TestAccessibility::controls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const int button = QAccessible::PushButton;
+    QTest::newRow("Button1") << "Button1" << button << "Закладка 1: one.example" << "http://one.example/news";
+    QTest::newRow("Button2, empty") << "Button2" << button << "Закладка 2: пусто" << "";
+    QTest::newRow("Button3, a local file") << "Button3" << button << "Закладка 3: file:///home/user/start.html"
+                                          << "file:///home/user/start.html";
+    QTest::newRow("B1") << "B1" << button << "изм. адрес" << "Изменить адрес закладки 1";
+    QTest::newRow("B5") << "B5" << button << "изм. адрес" << "Изменить адрес закладки 5";
+    QTest::newRow("GO!") << "BGo" << button << "GO!" << "Открыть адрес из строки адреса и запомнить его";
+    QTest::newRow("search") << "BSearch" << button << "ПОИСК  ГОСТЕВЫХ" << "Открыть страницу поиска";
+    QTest::newRow("address box") << "ComboBox1" << int(QAccessible::ComboBox) << "Адрес"
+                                 << "Адрес страницы; GO! открывает его и запоминает";
+}
+
+void TestAccessibility::controls()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    auto *widget = Form1->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(int(accessibleRole(widget)), role);
+    QCOMPARE(accessibleText(widget, QAccessible::Name), name);
+    QCOMPARE(accessibleText(widget, QAccessible::Description), description);
+}
+
+void TestAccessibility::bookmarkNameFollowsTheFile()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    fixture.folder.write(QStringLiteral("ai.ini"), "[Today]\nB1=https://two.example/\n");
+    QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
+    QCOMPARE(accessibleText(Form1->Button1, QAccessible::Name), QStringLiteral("Закладка 1: two.example"));
+    QCOMPARE(accessibleText(Form1->Button3, QAccessible::Name), QStringLiteral("Закладка 3: пусто"));
+}
+
+void TestAccessibility::editorFieldNamesItsBookmark()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QString fieldName;
+    QString dialogName;
+    whenEditorShown([&] {
+        fieldName = accessibleText(Form2->Edit1, QAccessible::Name);
+        dialogName = accessibleText(Form2, QAccessible::Name);
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B4, Qt::LeftButton);
+    QCOMPARE(fieldName, QStringLiteral("Адрес закладки 4"));
+    QCOMPARE(dialogName, QStringLiteral("Переопределение кнопки  № 4"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
