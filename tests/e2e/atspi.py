@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""zolanik read and driven as a screen reader does: through AT-SPI on a real accessibility bus, the
+real program under a virtual display. Usage: atspi.py BUILD_DIR   (see run-atspi)"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from colourpages import ColourPages  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1])
+pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def wait_for(predicate, what, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = predicate()
+        if found:
+            return found
+        time.sleep(0.2)
+    fail(f"timed out waiting for {what}")
+
+
+def program():
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.name == "zolanik":
+            return application
+    return None
+
+
+def controls(node, found=None, depth=0):
+    """(role, name, description, node) of every named control below node, in tree order."""
+    found = [] if found is None else found
+    if depth > 12:
+        return found
+    for child in node:
+        if child is None:
+            continue
+        if child.getRoleName() in ("push button", "combo box", "text", "dialog", "frame") or child.name:
+            found.append((child.getRoleName(), child.name, child.description, child))
+        controls(child, found, depth + 1)
+    return found
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="zolanik-atspi-")
+    with open(os.path.join(work, "ai.ini"), "w") as f:
+        f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
+    subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
+    app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        root = wait_for(program, "the program on the accessibility bus")
+        wait_for(lambda: any(n == "Адрес" for _, n, _, _ in controls(root)), "the window's controls")
+        seen = {(role, name, description) for role, name, description, _ in controls(root)}
+        expected = [("push button", "Закладка 1: 127.0.0.1", f"{pages.base}/p1"),
+                    ("push button", "Закладка 2: пусто", "")]
+        expected += [("push button", "изм. адрес", f"Изменить адрес закладки {n}") for n in range(1, 6)]
+        expected += [("push button", "GO!", "Открыть адрес из строки адреса и запомнить его"),
+                     ("push button", "ПОИСК  ГОСТЕВЫХ", "Открыть страницу поиска"),
+                     ("combo box", "Адрес", "Адрес страницы; GO! открывает его и запоминает"),
+                     ("label", "http://", "")]
+        for row in expected:
+            if row not in seen:
+                fail(f"not read as expected: {row}")
+        print(f"ok: {len(expected)} controls read with their roles, names and descriptions")
+
+        bookmark = next(node for role, name, _, node in controls(root) if name == "Закладка 1: 127.0.0.1")
+        press(bookmark)
+        wait_for(lambda: pages.seen("p1"), "the bookmark's page, pressed through AT-SPI")
+        print("ok: pressing bookmark 1 through AT-SPI opened its page")
+
+        # The editor waits in an event loop of its own: press its button from another process.
+        subprocess.Popen(["/usr/bin/python3", "-c", "import pyatspi,sys\n"
+                          "for a in pyatspi.Registry.getDesktop(0):\n"
+                          "  if a and a.name=='zolanik':\n"
+                          "    n=pyatspi.findDescendant(a, lambda x: x and x.description=='Изменить адрес закладки 2')\n"
+                          "    n.queryAction().doAction(0)\n"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        field = wait_for(lambda: next((node for role, name, _, node in controls(program())
+                                       if name == "Адрес закладки 2"), None), "the editor's field, named by its bookmark")
+        dialogs = [name for role, name, _, _ in controls(program()) if role in ("dialog", "frame")]
+        if "Переопределение кнопки  № 2" not in dialogs:
+            fail(f"the editor is not announced by its caption: {dialogs}")
+        field.queryEditableText().setTextContents(f"{pages.base}/p2")
+        ok = next(node for role, name, _, node in controls(program()) if role == "push button" and name == "OK")
+        press(ok)
+        wait_for(lambda: f"B2={pages.base}/p2" in open(os.path.join(work, "ai.ini")).read(), "the key written")
+        print("ok: the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
+    finally:
+        app.kill()
+        pages.shutdown()
+    print("3 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
