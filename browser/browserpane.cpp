@@ -1,5 +1,7 @@
 #include "browserpane.h"
 
+#include <QResizeEvent>
+
 BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent) {}
 
 void BrowserPane::setHeight(int height)
@@ -10,4 +12,15 @@ void BrowserPane::setHeight(int height)
 void BrowserPane::setWidth(int width)
 {
     resize(width, height());
+}
+
+void BrowserPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().isEmpty() && focusPolicy() != Qt::NoFocus) {
+        m_shownFocusPolicy = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+    } else if (!event->size().isEmpty() && focusPolicy() == Qt::NoFocus) {
+        setFocusPolicy(m_shownFocusPolicy);
+    }
 }

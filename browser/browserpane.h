@@ -17,6 +17,13 @@ public:
     // Starts loading the address and returns at once. Flags value 2: the new page replaces the
     // pane's current entry in its history instead of adding one.
     virtual void Navigate(const QString &address, const QVariant &flags) = 0;
+
+protected:
+    // A collapsed pane takes no focus: Tab never lands where nothing can be seen.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Qt::FocusPolicy m_shownFocusPolicy = Qt::NoFocus;
 };
 
 // The navigation flag that keeps a page out of the pane's history.

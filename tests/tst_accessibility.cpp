@@ -7,6 +7,7 @@
 #include "unit2.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void controls();
     void bookmarkNameFollowsTheFile();
     void editorFieldNamesItsBookmark();
+    void keyboardAlone();
 };
 
 void TestAccessibility::controls_data()
@@ -98,6 +100,58 @@ void TestAccessibility::editorFieldNamesItsBookmark()
     QTest::mouseClick(Form1->B4, Qt::LeftButton);
     QCOMPARE(fieldName, QStringLiteral("Адрес закладки 4"));
     QCOMPARE(dialogName, QStringLiteral("Переопределение кнопки  № 4"));
+}
+
+// From start, Tab and Space alone (and typing the address) open bookmark 2, open its editor, change
+// the address, confirm, and open the new address. Tab never lands on a collapsed pane.
+void TestAccessibility::keyboardAlone()
+{
+    FormFixture fixture("[Today]\nB2=http://old.example/\n");
+    fixture.showMainWindow();
+    QApplication::setActiveWindow(Form1);
+    QTRY_VERIFY(Form1->isActiveWindow());
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    Form1->Button1->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 20; ++i) {
+        press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        visited << (focus ? focus->objectName() : QStringLiteral("<none>"));
+        QVERIFY2(focus && !focus->size().isEmpty(), qPrintable(visited.join(QLatin1Char(' '))));
+    }
+    QVERIFY(visited.contains(QStringLiteral("B2")) && visited.contains(QStringLiteral("BGo")));
+
+    Form1->Button1->setFocus();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Button2));
+    fixture.takePaneLog();
+    press(Qt::Key_Space);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://old.example/,2)"));
+
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->B2));
+    whenEditorShown([&] {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Edit1));
+        Form2->Edit1->selectAll();
+        QTest::keyClicks(Form2->Edit1, QStringLiteral("http://new.example/"));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Button1));
+        press(Qt::Key_Space);
+    });
+    press(Qt::Key_Space);
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), QByteArray("[Today]\nB2=http://new.example/\n"));
+
+    QApplication::setActiveWindow(Form1);
+    QTRY_VERIFY(Form1->isActiveWindow());
+    Form1->B2->setFocus();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Button2));
+    fixture.takePaneLog();
+    press(Qt::Key_Space);
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://new.example/,2)"));
 }
 
 QTEST_MAIN(TestAccessibility)

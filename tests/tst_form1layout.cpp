@@ -86,9 +86,9 @@ void TestForm1Layout::controls_data()
     const int lefts[] = {16, 96, 176, 256, 336};
     for (int n = 0; n < 5; ++n) {
         row(qPrintable(QStringLiteral("Button%1").arg(n + 1)), "button", {lefts[n], 472, 75, 25}, QString(), true, true);
-        row(qPrintable(QStringLiteral("B%1").arg(n + 1)), "button", {lefts[n], 512, 75, 17}, edit, true, false);
+        row(qPrintable(QStringLiteral("B%1").arg(n + 1)), "button", {lefts[n], 512, 75, 17}, edit, true, true);
     }
-    row("BGo", "button", {480, 504, 273, 17}, QStringLiteral("GO!"), true, false);
+    row("BGo", "button", {480, 504, 273, 17}, QStringLiteral("GO!"), true, true);
     row("BSearch", "button", {16, 544, 153, 17}, QStringLiteral("ПОИСК  ГОСТЕВЫХ"), true, true);
     row("ComboBox1", "address box", {480, 472, 273, 21}, QString(), false, true);
 }

@@ -76,8 +76,11 @@ void placeControl(QWidget *control, const ControlDefinition &definition)
         palette.setColor(QPalette::WindowText, navy);
         control->setPalette(palette);
     }
+    // Every control with a place in the tab order is reached with Tab, the editing buttons and GO!
+    // too, though their stored settings skip them: without it a keyboard alone could neither change
+    // a bookmark nor confirm an address.
     if (definition.tabOrder >= 0)
-        control->setFocusPolicy(definition.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        control->setFocusPolicy(Qt::StrongFocus);
 }
 
 // Qt's tab chain follows the stored tab order.
