@@ -43,8 +43,13 @@ def xdotool(*args):
 
 
 def window(name=TITLE):
-    found = xdotool("search", "--onlyvisible", "--name", f"^{name}$").splitlines()
-    return found[0] if found else None
+    # A search can miss a window while other windows (tooltips, popups) come and go: ask again.
+    for _ in range(5):
+        found = xdotool("search", "--onlyvisible", "--name", f"^{name}$").splitlines()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
 
 
 def click(x, y, name=TITLE):
@@ -90,8 +95,11 @@ def set_maximised(on):
 
 
 def pixel(x, y):
-    """The colour at client point x, y of the main window."""
-    shot = subprocess.run(["import", "-window", window(), "png:-"], capture_output=True).stdout
+    """The colour at client point x, y of the main window ("" while there is none)."""
+    shown = window()
+    if shown is None:
+        return ""
+    shot = subprocess.run(["import", "-window", shown, "png:-"], capture_output=True).stdout
     out = subprocess.run(["convert", "png:-", "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
                          input=shot, capture_output=True).stdout.decode()
     return out.strip().lower()[:6]
@@ -112,8 +120,10 @@ def start_program(work=None):
 
 def launch(work):
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=os.path.join(work, "run"))
+    # What the program says goes beside its files, for a failure to be read.
     app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.log"), "ab"))
+    print(f"working folder: {work}", flush=True)
     wait_for(lambda: window() is not None, "the main window")
     wait_for(maximised, "the window to be maximised")
     time.sleep(0.5)
