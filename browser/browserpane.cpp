@@ -1,8 +1,13 @@
 #include "browserpane.h"
 
+#include "paneaccessibility.h"
+
 #include <QResizeEvent>
 
-BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent) {}
+BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent)
+{
+    readOnlyShownPanes();
+}
 
 void BrowserPane::setHeight(int height)
 {

@@ -1,6 +1,7 @@
 // What assistive technology reads of the two windows (through Qt's accessibility interfaces, which
 // the AT-SPI bridge serves to screen readers): every control says what it is and, for the look-alike
 // buttons, which bookmark it belongs to.
+#include "browserpane.h"
 #include "dialogdriver.h"
 #include "formfixture.h"
 #include "unit1.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void bookmarkNameFollowsTheFile();
     void editorFieldNamesItsBookmark();
     void keyboardAlone();
+    void onlyTheShownPaneIsRead();
 };
 
 void TestAccessibility::controls_data()
@@ -152,6 +154,20 @@ void TestAccessibility::keyboardAlone()
     fixture.takePaneLog();
     press(Qt::Key_Space);
     QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://new.example/,2)"));
+}
+
+void TestAccessibility::onlyTheShownPaneIsRead()
+{
+    FormFixture fixture(settings);
+    fixture.showMainWindow();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    for (BrowserPane *pane : {Form1->Browser11, Form1->Browser22, Form1->Browser77}) {
+        const bool shown = pane == Form1->Browser11;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY(face);
+        QCOMPARE(bool(face->state().invisible), !shown);
+        QCOMPARE(bool(face->state().focusable), shown);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

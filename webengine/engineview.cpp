@@ -1,5 +1,6 @@
 #include "engineview.h"
 
+#include "paneaccessibility.h"
 #include "panepage.h"
 #include "spareview.h"
 #include "webprofile.h"
@@ -27,6 +28,7 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
 {
     auto *page = new PanePage(sharedWebProfile(), this);
     setPage(page);
+    readOnlyShownPanes();
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_state.hasWebPage = false;
         m_showsError = false;

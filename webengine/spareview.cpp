@@ -2,6 +2,7 @@
 
 #include "engineview.h"
 
+#include <QAccessible>
 #include <QPointer>
 
 namespace {
@@ -53,6 +54,9 @@ EngineView *take(QWidget *parent)
     if (view) {
         view->setParent(parent);
         view->setEnabled(true);
+        // Its reading as a spare goes; inside the pane the engine's own takes over.
+        if (QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(view))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
     }
     return view;
 }

@@ -52,6 +52,34 @@ def controls(node, found=None, depth=0):
     return found
 
 
+def documents(root):
+    """The text of every web document a screen reader finds, in tree order."""
+    found = []
+
+    def text_below(node, depth=0):
+        parts = [node.name or ""]
+        try:
+            text = node.queryText()
+            parts.append(text.getText(0, text.characterCount))
+        except NotImplementedError:
+            pass
+        if depth < 12:
+            parts += [text_below(child, depth + 1) for child in node if child is not None]
+        return " ".join(p for p in parts if p)
+
+    def walk(node, depth=0):
+        for child in node:
+            if child is None:
+                continue
+            if child.getRoleName().startswith("document"):
+                found.append(text_below(child))
+            elif depth < 12:
+                walk(child, depth + 1)
+
+    walk(root)
+    return found
+
+
 def press(node):
     node.queryAction().doAction(0)
 
@@ -59,7 +87,7 @@ def press(node):
 def main():
     work = tempfile.mkdtemp(prefix="zolanik-atspi-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
+        f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
     app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
@@ -69,7 +97,7 @@ def main():
         wait_for(lambda: any(n == "Адрес" for _, n, _, _ in controls(root)), "the window's controls")
         seen = {(role, name, description) for role, name, description, _ in controls(root)}
         expected = [("push button", "Закладка 1: 127.0.0.1", f"{pages.base}/p1"),
-                    ("push button", "Закладка 2: пусто", "")]
+                    ("push button", "Закладка 3: пусто", "")]
         expected += [("push button", "изм. адрес", f"Изменить адрес закладки {n}") for n in range(1, 6)]
         expected += [("push button", "GO!", "Открыть адрес из строки адреса и запомнить его"),
                      ("push button", "ПОИСК  ГОСТЕВЫХ", "Открыть страницу поиска"),
@@ -84,6 +112,15 @@ def main():
         press(bookmark)
         wait_for(lambda: pages.seen("p1"), "the bookmark's page, pressed through AT-SPI")
         print("ok: pressing bookmark 1 through AT-SPI opened its page")
+        # The shown pane's page is reachable; the spare view the engine keeps ready is not.
+        wait_for(lambda: len(documents(program())) == 1, "one web document: the shown pane's")
+        press(next(node for role, name, _, node in controls(program()) if name == "Закладка 2: 127.0.0.1"))
+        wait_for(lambda: pages.seen("p2"), "bookmark 2's page")
+        time.sleep(1)
+        # Still one: the collapsed pane's page is not read at all.
+        if len(documents(program())) != 1:
+            fail(f"{len(documents(program()))} web documents read with one pane shown")
+        print("ok: the shown pane's page is read, the collapsed pane and the spare are not")
 
         # The editor waits in an event loop of its own: press its button from another process.
         subprocess.Popen(["/usr/bin/python3", "-c", "import pyatspi,sys\n"
@@ -96,15 +133,15 @@ def main():
         dialogs = [name for role, name, _, _ in controls(program()) if role in ("dialog", "frame")]
         if "Переопределение кнопки  № 2" not in dialogs:
             fail(f"the editor is not announced by its caption: {dialogs}")
-        field.queryEditableText().setTextContents(f"{pages.base}/p2")
+        field.queryEditableText().setTextContents(f"{pages.base}/p3")
         ok = next(node for role, name, _, node in controls(program()) if role == "push button" and name == "OK")
         press(ok)
-        wait_for(lambda: f"B2={pages.base}/p2" in open(os.path.join(work, "ai.ini")).read(), "the key written")
+        wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         print("ok: the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
     finally:
         app.kill()
         pages.shutdown()
-    print("3 passed, 0 failed")
+    print("4 passed, 0 failed")
 
 
 if __name__ == "__main__":
