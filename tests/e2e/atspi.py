@@ -11,24 +11,12 @@ import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from colourpages import ColourPages  # noqa: E402
+from waiting import fail, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
 
 
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def wait_for(predicate, what, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = predicate()
-        if found:
-            return found
-        time.sleep(0.2)
-    fail(f"timed out waiting for {what}")
 
 
 def program():

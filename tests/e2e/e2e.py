@@ -15,6 +15,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
+from waiting import fail, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
@@ -24,18 +25,6 @@ COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5":
 pages = ColourPages(COLOURS)
 
 
-def fail(message):
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def wait_for(predicate, what, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return
-        time.sleep(0.1)
-    fail(f"timed out waiting for {what}")
 
 
 def xdotool(*args):
