@@ -26,11 +26,8 @@ bool isPage(const QUrl &url)
     return scheme == QLatin1String("about") && url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-QString refusalOf(const QString &address)
+QString refusalOf(const QString &address, const QUrl &url)
 {
-    const QUrl url = urlFromAddress(address);
     if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Адрес со сценарием не открывается: %1").arg(address);
     // Not an address at all: the engine shows that it cannot open it.
@@ -41,14 +38,25 @@ QString refusalOf(const QString &address)
     return {};
 }
 
+} // namespace
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+QString refusalOf(const QString &address)
+{
+    return refusalOf(address, urlFromAddress(address));
+}
+
 NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state)
 {
     const QUrl url = urlFromAddress(address);
-    if (!refusalOf(address).isEmpty())
-        return {NavigationPlan::Refuse, url};
-    const bool webTarget = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    const bool replace = (flags & navNoHistory) && webTarget && state.hasWebPage && state.rendererAlive;
-    return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url};
+    if (QString refusal = refusalOf(address, url); !refusal.isEmpty())
+        return {NavigationPlan::Refuse, url, refusal};
+    const bool replace = (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage && state.rendererAlive;
+    return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url, {}};
 }
 
 QString replaceEntryScript(const QUrl &url)

@@ -13,6 +13,7 @@ struct NavigationPlan
     };
     Method method;
     QUrl url;
+    QString refusal; // why, when the method is Refuse
 };
 
 struct PaneState
@@ -26,6 +27,9 @@ struct PaneState
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare
 // host name. The empty address opens a blank page.
 QUrl urlFromAddress(const QString &address);
+
+// An http or https address: a page of the web, which another such page can replace itself with.
+bool isWebAddress(const QUrl &url);
 
 // Why the address must not be opened, or the empty text when it may. Only pages are opened: http,
 // https, file and data addresses, about:blank, and the source of any of them. Script addresses

@@ -5,6 +5,14 @@
 
 namespace {
 
+// A web view that is in no pane is the spare the engine keeps ready. By class name: the engine
+// module holds a copy of this code of its own.
+bool isSpareView(const QWidget *widget)
+{
+    return widget->inherits("QWebEngineView")
+           && !(widget->parentWidget() && widget->parentWidget()->inherits("BrowserPane"));
+}
+
 class UnseenWhenEmpty : public QAccessibleWidget
 {
 public:
@@ -27,21 +35,14 @@ public:
     }
 
 private:
-    // A web view that is in no pane is the spare the engine keeps ready.
-    bool unseen() const
-    {
-        return widget()->size().isEmpty()
-               || (widget()->inherits("QWebEngineView") && !widget()->parentWidget()->inherits("BrowserPane"));
-    }
+    bool unseen() const { return widget()->size().isEmpty() || isSpareView(widget()); }
 };
 
 QAccessibleInterface *paneInterface(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    // By class name: the engine module holds a copy of this code of its own. A view inside a pane
-    // keeps the engine's own reading of its page.
-    if (widget && (widget->inherits("BrowserPane")
-                   || (widget->inherits("QWebEngineView") && !widget->parentWidget()->inherits("BrowserPane"))))
+    // A view inside a pane keeps the engine's own reading of its page.
+    if (widget && (widget->inherits("BrowserPane") || isSpareView(widget)))
         return new UnseenWhenEmpty(widget, QAccessible::Pane);
     return nullptr;
 }

@@ -25,7 +25,7 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
 {
     const NavigationPlan plan = planNavigation(address, flags.toInt(), m_engine ? m_engine->state() : PaneState());
     if (plan.method == NavigationPlan::Refuse)
-        throw Exception(refusalOf(address));
+        throw Exception(plan.refusal);
     if (!m_engine) {
         m_engine = createPaneEngine(this);
         layout()->addWidget(m_engine->widget());

@@ -3,11 +3,11 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QWheelEvent>
 
 #include <limits>
 #include <utility>
-#include <QStringListModel>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
     : QComboBox(parent), m_items(new QStringListModel(this)), m_suggestionItems(new QStringListModel(this)),

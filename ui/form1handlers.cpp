@@ -12,9 +12,9 @@
 #include "unit2.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
-#include <QPushButton>
 
 namespace {
 

@@ -17,11 +17,6 @@ namespace {
 // A renderer that is not busy answers within milliseconds.
 constexpr int unresponsiveAfterMs = 1500;
 
-bool isWebPage(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
 } // namespace
 
 EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
@@ -34,7 +29,7 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
         m_showsError = false;
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_state.hasWebPage = ok && isWebPage(this->page()->url());
+        m_state.hasWebPage = ok && isWebAddress(this->page()->url());
         m_showsError = !ok;
     });
     // A crashed renderer takes only this page down; the next navigation loads afresh.
