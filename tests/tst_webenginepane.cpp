@@ -62,6 +62,8 @@ private:
     bool navigateAndWait(const QString &address, int flags = 2);
     QWebEngineView *view() const { return qobject_cast<QWebEngineView *>(m_pane->engineView()); }
     QString currentTitle() const { return view()->page()->title(); }
+    // The text of the page the pane shows; "<no answer>" when none came within 5 s.
+    QString currentText() const;
 
     std::unique_ptr<LocalHttpServer> m_server;
     std::unique_ptr<QWidget> m_window;
@@ -89,6 +91,17 @@ void TestWebEnginePane::cleanup()
 {
     m_window.reset();
     m_server.reset();
+}
+
+QString TestWebEnginePane::currentText() const
+{
+    QString text = QStringLiteral("<no answer>");
+    bool done = false;
+    view()->page()->toPlainText([&](const QString &plain) {
+        text = plain;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 5000) ? text : QStringLiteral("<no answer>");
 }
 
 bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
@@ -337,17 +350,8 @@ void TestWebEnginePane::theEngineSpeaksRussian()
 {
     QVERIFY(!navigateAndWait(QStringLiteral("http://127.0.0.1:9/")));
     QString text;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            bool done = false;
-            view()->page()->toPlainText([&](const QString &plain) {
-                text = plain;
-                done = true;
-            });
-            QTest::qWaitFor([&] { return done; }, 5000);
-            return text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}")));
-        }(),
-        20000);
+    QTRY_VERIFY_WITH_TIMEOUT((text = currentText()).contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))),
+                             20000);
     QVERIFY2(!text.contains(QStringLiteral("This site can")), qPrintable(text));
     QCOMPARE(view()->page()->action(QWebEnginePage::Back)->text(), QStringLiteral("Назад"));
     QCOMPARE(view()->page()->action(QWebEnginePage::Reload)->text(), QStringLiteral("Перезагрузить"));
@@ -525,13 +529,7 @@ void TestWebEnginePane::untrustedCertificateStaysRefused()
 
     const QString address = QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort());
     QVERIFY(!navigateAndWait(address));
-    QString text;
-    bool done = false;
-    view()->page()->toPlainText([&](const QString &plain) {
-        text = plain;
-        done = true;
-    });
-    QTRY_VERIFY(done);
+    const QString text = currentText();
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("Secret")));
     QCOMPARE(served, 0);
