@@ -119,6 +119,19 @@ def launch(work):
     return app
 
 
+def ended_cleanly(app, how):
+    """Waits for the program to end after `how`; it must end with exit code 0."""
+    code = app.wait(timeout=30)
+    if code != 0:
+        fail(f"{how} ended the program with exit code {code}")
+
+
+def close_window(app, window_id):
+    """Asks the window manager to close the window, as its close button does; a clean end expected."""
+    subprocess.run(["wmctrl", "-i", "-c", window_id], check=True)
+    ended_cleanly(app, "closing the window")
+
+
 def stop(app):
     """Ends what a scenario started, whatever became of it."""
     if app is not None and app.poll() is None:
@@ -191,9 +204,7 @@ def main_scenario():
 
         # Closing the window through the window manager ends the program with exit code 0.
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        code = app.wait(timeout=30)
-        if code != 0:
-            fail(f"exit code {code}")
+        ended_cleanly(app, "alt+F4")
         print("ok: closing the window ended the program with exit code 0")
     finally:
         stop(app)
@@ -217,8 +228,7 @@ def low_screen_scenario():
         wait_for(lambda: pages.seen("search"), "the search page, clicked where the search button must be")
         print(f"ok: client height {height}, content scrolled by {scrolled}: the search button is in view")
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        if app.wait(timeout=30) != 0:
-            fail("exit code")
+        ended_cleanly(app, "alt+F4")
     finally:
         stop(app)
     print("1 passed, 0 failed")
@@ -238,9 +248,7 @@ def session_end_scenario():
             wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the login page")
             time.sleep(0.5)
             app.send_signal(getattr(signal, signal_name))
-            code = app.wait(timeout=30)
-            if code != 0:
-                fail(f"{signal_name} ended the program with status {code}")
+            ended_cleanly(app, signal_name)
             app = launch(work)
             pages.cookies_sent.clear()
             click(16 + 80 + 37, 472 + 12)
@@ -265,10 +273,7 @@ def script_dialogs_scenario():
         main = window()
         click(16 + 37, 472 + 12)
         wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Сообщение страницы"), "the page's dialog")
-        subprocess.run(["wmctrl", "-i", "-c", main], check=True)
-        code = app.wait(timeout=30)
-        if code != 0:
-            fail(f"exit code {code}")
+        close_window(app, main)
         print("ok: with the page's dialog open, the window's close request ended the program, exit code 0")
     finally:
         stop(app)
@@ -330,9 +335,7 @@ def installed_scenario(make_prefix=installed_prefix):
             wanted = next(l.split("=", 1)[1].strip() for l in f if l.startswith("StartupWMClass="))
         if f'"{wanted}"' not in wm_class:
             fail(f"the window's class {wm_class.strip()} is not the menu entry's {wanted}")
-        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
-        if app.wait(timeout=30) != 0:
-            fail("exit code")
+        close_window(app, window())
         print("ok: the first run prepared the folder, ai.ini and db1.mdb, and opened the window")
 
         with open(os.path.join(folder, "ai.ini"), "w") as f:
@@ -346,9 +349,7 @@ def installed_scenario(make_prefix=installed_prefix):
         after = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
         if after != before:
             fail("the second run changed the user's files")
-        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
-        if app.wait(timeout=30) != 0:
-            fail("exit code")
+        close_window(app, window())
         print("ok: the second run left the files as they were and opened the bookmark from the installed engine")
     finally:
         os.rename(built_module + ".away", built_module)
@@ -401,9 +402,7 @@ def sandboxed_scenario():
                 fail("the sandbox was turned off")
         print(f"ok: run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in "
               "user and PID namespaces of their own")
-        subprocess.run(["wmctrl", "-i", "-c", window()], check=True)
-        if app.wait(timeout=30) != 0:
-            fail("exit code")
+        close_window(app, window())
     finally:
         stop(app)
         subprocess.run(["rm", "-rf", home, root])
