@@ -23,10 +23,11 @@ struct ControlDefinition
     const char *text;
     TextStyle style;
     int tabOrder; // -1: takes no focus
-    bool tabStop;
 };
 
 const QList<ControlDefinition> &form1Controls();
+// Creates the controls of the table on the window's content, placed, styled and in tab order.
+void buildControls(TForm1 &form);
 
 // The layout is stored as seen with the content scrolled this far down.
 constexpr int formScrollOffset = 32;

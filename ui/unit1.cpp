@@ -6,21 +6,25 @@
 #include "adoquery.h"
 #include "bookmarks.h"
 #include "browserpane.h"
+#include "classiclook.h"
 #include "dropdowncombobox.h"
+#include "exception.h"
 #include "form1layout.h"
 #include "gpusurface.h"
 #include "guard.h"
 #include "inifile.h"
-#include "panefactory.h"
+#include "navigationplan.h"
 #include "settingspath.h"
 #include "unit2.h"
 
 #include <QGuiApplication>
-#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 QVariant NavFlags;
@@ -29,73 +33,42 @@ std::unique_ptr<IniFile> MainIni;
 
 namespace {
 
-const QColor silver(0xC0, 0xC0, 0xC0);
-const QColor navy(0x00, 0x00, 0x80);
-
-QFont formFont(TextStyle style)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(style != TextStyle::Window);
-    return font;
-}
-
-QWidget *createControl(TForm1 *form, const ControlMember &member, const ControlDefinition &definition)
-{
-    QWidget *parent = form->content();
-    const QString text = QString::fromUtf8(definition.text);
-    return std::visit(
-        [&](auto pointer) -> QWidget * {
-            using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form->*pointer)>>;
-            Control *control = nullptr;
-            if constexpr (std::is_same_v<Control, QPushButton>) {
-                control = new QPushButton(text, parent);
-                control->setAutoDefault(false);
-            } else if constexpr (std::is_same_v<Control, QLabel>) {
-                control = new QLabel(text, parent);
-            } else if constexpr (std::is_same_v<Control, BrowserPane>) {
-                control = createBrowserPane(parent);
-            } else {
-                control = new Control(parent);
-            }
-            form->*pointer = control;
-            return control;
-        },
-        member);
-}
-
-void placeControl(QWidget *control, const ControlDefinition &definition)
-{
-    control->setObjectName(QString::fromLatin1(definition.name));
-    control->setGeometry(definition.left, definition.top + formScrollOffset, definition.width,
-                         definition.height);
-    if (definition.style != TextStyle::Window)
-        control->setFont(formFont(definition.style));
-    if (definition.style == TextStyle::BoldNavy) {
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::WindowText, navy);
-        control->setPalette(palette);
-    }
-    // Every control with a place in the tab order is reached with Tab, the editing buttons and GO!
-    // too, though their stored settings skip them: without it a keyboard alone could neither change
-    // a bookmark nor confirm an address.
-    if (definition.tabOrder >= 0)
-        control->setFocusPolicy(Qt::StrongFocus);
-}
-
-// Qt's tab chain follows the stored tab order.
-void applyTabOrder(const QList<std::pair<int, QWidget *>> &ordered)
-{
-    auto sorted = ordered;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 1; i < sorted.size(); ++i)
-        QWidget::setTabOrder(sorted[i - 1].second, sorted[i].second);
-}
-
 QString readSetting(const char *section, const char *key)
 {
     return QString::fromUtf8(MainIni->readString(section, key, QByteArray()));
+}
+
+void openBookmark(int number)
+{
+    const Bookmark &mark = bookmark(number);
+    ResetView();
+    BrowserPane *pane = Form1->*mark.pane;
+    showPane(pane);
+    Form1->ComboBox1->setEditText(*mark.slot);
+    pane->Navigate(*mark.slot, NavFlags);
+}
+
+void editBookmark(int number)
+{
+    const Bookmark &mark = bookmark(number);
+    Form2->setWindowTitle(Form2->windowTitle() + TForm2::captionSuffix(number));
+    Form2->Tag = number;
+    Form2->Edit1->setText(readSetting(todaySection, mark.key));
+    describeEditorFor(*Form2, number);
+    Form2->exec();
+    ResetView();
+}
+
+// The text without the characters of code 32 and below at either end.
+QString trimmedAddress(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 } // namespace
@@ -103,11 +76,7 @@ QString readSetting(const char *section, const char *key)
 TForm1::TForm1()
 {
     setWindowTitle(QStringLiteral("ЗОЛАНИК"));
-    setFont(formFont(TextStyle::Window));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, silver);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    giveClassicLook(this);
     // Before the window state: adding the surface afterwards makes Qt forget the state.
     giveGpuSurface(this);
 
@@ -130,16 +99,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::loadLayout()
 {
-    QList<std::pair<int, QWidget *>> tabOrder;
-    for (const ControlDefinition &definition : form1Controls()) {
-        QWidget *control = createControl(this, definition.member, definition);
-        placeControl(control, definition);
-        track(control);
-        if (definition.tabOrder >= 0)
-            tabOrder.append({definition.tabOrder, control});
-    }
-    applyTabOrder(tabOrder);
-
+    buildControls(*this);
     ComboBox1->setMaxVisibleItems(8);
     // One row height for every entry: the list can hold a very long history without measuring it.
     if (auto *list = qobject_cast<QListView *>(ComboBox1->view()))
@@ -187,6 +147,75 @@ void TForm1::showEvent(QShowEvent *event)
     // Shown by the program, not given back by the window system after being minimised.
     if (!event->spontaneous())
         guarded([this] { FormShow(this); });
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    ResetView();
+}
+
+void TForm1::FormShow(QObject *)
+{
+    ResetView();
+}
+
+void TForm1::Button1Click(QObject *) { openBookmark(1); }
+void TForm1::Button2Click(QObject *) { openBookmark(2); }
+void TForm1::Button3Click(QObject *) { openBookmark(3); }
+void TForm1::Button4Click(QObject *) { openBookmark(4); }
+void TForm1::Button5Click(QObject *) { openBookmark(5); }
+
+void TForm1::B1Click(QObject *) { editBookmark(1); }
+void TForm1::B2Click(QObject *) { editBookmark(2); }
+void TForm1::B3Click(QObject *) { editBookmark(3); }
+void TForm1::B4Click(QObject *) { editBookmark(4); }
+void TForm1::B5Click(QObject *) { editBookmark(5); }
+
+void TForm1::BSearchClick(QObject *)
+{
+    ResetView();
+    showPane(Browser77);
+    Browser77->Navigate(UrlSearch, NavFlags);
+}
+
+void TForm1::BGoClick(QObject *)
+{
+    const QString address = trimmedAddress(ComboBox1->currentText());
+    // Refused before anything is stored: a remembered address would be offered again.
+    if (const QString refusal = refusalOf(address); !refusal.isEmpty())
+        throw Exception(refusal);
+    const bool known = FindAddress(*ADOQ1, address);
+    if (!known && !address.isEmpty())
+        AddAddress(*ADOQ1, address);
+    OpenTypedAddress();
+}
+
+void TForm1::ComboBox1DropDown(QObject *)
+{
+    const QStringList addresses = ListAddresses(*ADOQ, *ADOQAddress);
+    // Refilling the list would otherwise replace the text being typed.
+    const QString text = ComboBox1->currentText();
+    ComboBox1->setItems(addresses);
+    ComboBox1->setEditText(text);
+}
+
+void TForm1::ComboBox1Click(QObject *)
+{
+    OpenTypedAddress();
+}
+
+// Suggestions are a help, not a step of the user's: a store that cannot be read now offers none and
+// says nothing while the user types; "GO!" and the drop-down report it.
+void TForm1::ComboBox1Suggest(QObject *)
+{
+    try {
+        QStringList addresses = ListAddresses(*ADOQ, *ADOQAddress);
+        std::reverse(addresses.begin(), addresses.end()); // the most recently added first
+        addresses.removeDuplicates();
+        ComboBox1->setSuggestions(addresses);
+    } catch (const Exception &) {
+        ComboBox1->setSuggestions({});
+    }
 }
 
 void ResetView()

@@ -1,6 +1,7 @@
 #include "unit2.h"
 
 #include "bookmarks.h"
+#include "classiclook.h"
 #include "guard.h"
 #include "inifile.h"
 #include "settingspath.h"
@@ -13,25 +14,10 @@
 TForm2 *Form2 = nullptr;
 std::unique_ptr<IniFile> DialogIni;
 
-namespace {
-
-QFont dialogFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLiteral("OK"), this))
 {
     setWindowTitle(baseCaption());
-    setFont(dialogFont(false));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(palette);
+    giveClassicLook(this);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setGeometry(192, 103, 417, 233);
@@ -40,7 +26,7 @@ TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLi
     // An address has no length limit; a line edit would otherwise cut it at 32,767 characters.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
     Button1->setGeometry(232, 136, 75, 25);
-    Button1->setFont(dialogFont(true));
+    Button1->setFont(classicFont(true));
     // Enter in the field must not confirm: no button of the dialog is a default one.
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
