@@ -1,4 +1,4 @@
-#include "branding.h"
+#include "app/branding.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,11 +1,11 @@
-#include "entryroutine.h"
+#include "app/entryroutine.h"
 
-#include "application.h"
-#include "branding.h"
-#include "enginewarmup.h"
-#include "guard.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "app/branding.h"
+#include "browser/enginewarmup.h"
+#include "platform/application.h"
+#include "platform/guard.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 int entryRoutine(int &argc, char **argv)
 {

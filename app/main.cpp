@@ -1,4 +1,4 @@
-#include "zolanikmain.h"
+#include "app/zolanikmain.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
-#include "sharedstate.h"
+#include "app/sharedstate.h"
 
-#include "unit1.h"
-#include "unit2.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 void prepareSharedState()
 {

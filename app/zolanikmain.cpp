@@ -1,7 +1,7 @@
-#include "zolanikmain.h"
+#include "app/zolanikmain.h"
 
-#include "entryroutine.h"
-#include "sharedstate.h"
+#include "app/entryroutine.h"
+#include "app/sharedstate.h"
 
 #include <QLoggingCategory>
 

@@ -1,5 +1,5 @@
 // The baseline: a bare Qt window of the main window's size, shown maximised.
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,16 +1,16 @@
 // The address box's drop-down over 10,000, 100,000 and 1,000,000 remembered addresses, beside the
 // naive way of filling a combo box from a query, and a look-up on 1,000,000 rows.
 // Usage: bench_dropdown [-platform offscreen] [--sizes 10000,100000,1000000] [--runs 3]
-#include "addressschema.h"
-#include "addressstore.h"
-#include "application.h"
-#include "benchsupport.h"
-#include "browserpane.h"
-#include "dropdowncombobox.h"
-#include "panefactory.h"
-#include "sharedstate.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "app/sharedstate.h"
+#include "bench/benchsupport.h"
+#include "browser/browserpane.h"
+#include "browser/panefactory.h"
+#include "history/addressstore.h"
+#include "platform/application.h"
+#include "platform/dropdowncombobox.h"
+#include "tools/addressschema.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // zolanik exactly as users start it, reporting when its main window is first painted.
-#include "benchsupport.h"
-#include "zolanikmain.h"
+#include "app/zolanikmain.h"
+#include "bench/benchsupport.h"
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
-#include "browserpane.h"
+#include "browser/browserpane.h"
 
-#include "paneaccessibility.h"
+#include "browser/paneaccessibility.h"
 
 #include <QResizeEvent>
 

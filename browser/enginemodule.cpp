@@ -1,7 +1,7 @@
-#include "enginemodule.h"
+#include "browser/enginemodule.h"
 
-#include "exception.h"
-#include "paneengine.h"
+#include "browser/paneengine.h"
+#include "platform/exception.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

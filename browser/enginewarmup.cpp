@@ -1,6 +1,6 @@
-#include "enginewarmup.h"
+#include "browser/enginewarmup.h"
 
-#include "enginemodule.h"
+#include "browser/enginemodule.h"
 
 #include <QEvent>
 #include <QTimer>

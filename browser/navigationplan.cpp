@@ -1,6 +1,6 @@
-#include "navigationplan.h"
+#include "browser/navigationplan.h"
 
-#include "browserpane.h"
+#include "browser/browserpane.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "paneaccessibility.h"
+#include "browser/paneaccessibility.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "panefactory.h"
+#include "browser/panefactory.h"
 
-#include "webenginepane.h"
+#include "browser/webenginepane.h"
 
 namespace {
 PaneFactory &installed()

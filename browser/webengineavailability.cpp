@@ -1,7 +1,7 @@
-#include "webengineavailability.h"
+#include "browser/webengineavailability.h"
 
-#include "enginemodule.h"
-#include "exception.h"
+#include "browser/enginemodule.h"
+#include "platform/exception.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "webenginepane.h"
+#include "browser/webenginepane.h"
 
-#include "enginemodule.h"
-#include "exception.h"
-#include "navigationplan.h"
-#include "paneengine.h"
-#include "webengineavailability.h"
+#include "browser/enginemodule.h"
+#include "browser/navigationplan.h"
+#include "browser/paneengine.h"
+#include "browser/webengineavailability.h"
+#include "platform/exception.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
-#include "addressstore.h"
+#include "history/addressstore.h"
 
-#include "adoquery.h"
+#include "history/adoquery.h"
 
 QStringList ListAddresses(AdoQuery &ADOQ, const AdoField &ADOQAddress)
 {

@@ -1,7 +1,7 @@
-#include "adoconnection.h"
+#include "history/adoconnection.h"
 
-#include "exception.h"
-#include "jetfile.h"
+#include "history/jetfile.h"
+#include "platform/exception.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+
 #include <optional>
 
 // The connection to the address database: the SQLite file db1.mdb, looked for in the working

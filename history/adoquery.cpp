@@ -1,7 +1,7 @@
-#include "adoquery.h"
+#include "history/adoquery.h"
 
-#include "adoconnection.h"
-#include "exception.h"
+#include "history/adoconnection.h"
+#include "platform/exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "jetfile.h"
+#include "history/jetfile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "sessionend.h"
+#include "platform/sessionend.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "classiclook.h"
+#include "platform/classiclook.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "dropdowncombobox.h"
+#include "platform/dropdowncombobox.h"
 
 #include <QCompleter>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "exceptionbox.h"
+#include "platform/exceptionbox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "gpusurface.h"
+#include "platform/gpusurface.h"
 
 #include <QGuiApplication>
 #include <QOpenGLWidget>

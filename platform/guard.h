@@ -1,9 +1,10 @@
 #pragma once
 
-#include "exception.h"
-#include "exceptionbox.h"
+#include "platform/exception.h"
+#include "platform/exceptionbox.h"
 
 #include <QObject>
+
 #include <exception>
 #include <utility>
 

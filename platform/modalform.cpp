@@ -1,4 +1,4 @@
-#include "modalform.h"
+#include "platform/modalform.h"
 
 #include <QKeyEvent>
 

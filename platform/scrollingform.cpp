@@ -1,4 +1,4 @@
-#include "scrollingform.h"
+#include "platform/scrollingform.h"
 
 #include <QResizeEvent>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "folderlock.h"
+#include "settings/folderlock.h"
 
 #include <QElapsedTimer>
 #include <QFile>

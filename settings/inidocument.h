@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+
 #include <optional>
 
 // The text of an INI file, read and edited by the rules that files written on Windows rely on:

@@ -1,9 +1,9 @@
-#include "inifile.h"
+#include "settings/inifile.h"
 
-#include "exception.h"
-#include "folderlock.h"
-#include "inidocument.h"
-#include "initext.h"
+#include "platform/exception.h"
+#include "settings/folderlock.h"
+#include "settings/inidocument.h"
+#include "settings/initext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "initext.h"
+#include "settings/initext.h"
 
-#include "windows1251.h"
+#include "settings/windows1251.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

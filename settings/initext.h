@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inidocument.h"
+#include "settings/inidocument.h"
 
 // The settings file as the Windows private-profile service reads and writes it, over the INI rules
 // of IniDocument. A file that starts with the UTF-16LE mark is UTF-16LE throughout, and stays so.

@@ -1,9 +1,9 @@
 // Confirms COUNT new addresses PREFIX-1 .. PREFIX-COUNT into db1.mdb of the working folder, as
 // "GO!" does: look up, then add when new. Prints the first failure and exits 1.
-#include "addressstore.h"
-#include "adoconnection.h"
-#include "adoquery.h"
-#include "exception.h"
+#include "history/addressstore.h"
+#include "history/adoconnection.h"
+#include "history/adoquery.h"
+#include "platform/exception.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

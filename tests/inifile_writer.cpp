@@ -1,6 +1,6 @@
 // Writes one key of an INI file many times, numbering each value: inifile_writer FILE KEY COUNT.
 // Tests run several at once, or kill one mid-write.
-#include "inifile.h"
+#include "settings/inifile.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
 // What assistive technology reads of the two windows (through Qt's accessibility interfaces, which
 // the AT-SPI bridge serves to screen readers): every control says what it is and, for the look-alike
 // buttons, which bookmark it belongs to.
-#include "browserpane.h"
-#include "dialogdriver.h"
-#include "formfixture.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "browser/browserpane.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/formfixture.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,20 +1,20 @@
-#include "addressstore.h"
-#include "browserpane.h"
-#include "dropdowncombobox.h"
-#include "formfixture.h"
-#include "storefixture.h"
-#include "unit1.h"
+#include "browser/browserpane.h"
+#include "history/addressstore.h"
+#include "platform/dropdowncombobox.h"
+#include "tests/support/formfixture.h"
+#include "tests/support/storefixture.h"
+#include "ui/unit1.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 

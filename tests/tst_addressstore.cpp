@@ -1,6 +1,6 @@
-#include "addressstore.h"
-#include "exception.h"
-#include "storefixture.h"
+#include "history/addressstore.h"
+#include "platform/exception.h"
+#include "tests/support/storefixture.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,14 +1,14 @@
 // Odd addresses through every way in: the bookmark editor, a hand-edited ai.ini and the address
 // box. Each is stored and read back exactly, or refused with a clear message.
-#include "addressstore.h"
-#include "dialogdriver.h"
-#include "dropdowncombobox.h"
-#include "formfixture.h"
-#include "inidocument.h"
-#include "inifile.h"
-#include "storefixture.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "history/addressstore.h"
+#include "platform/dropdowncombobox.h"
+#include "settings/inidocument.h"
+#include "settings/inifile.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/formfixture.h"
+#include "tests/support/storefixture.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QLineEdit>
 #include <QPushButton>

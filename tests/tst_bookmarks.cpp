@@ -1,10 +1,10 @@
-#include "browserpane.h"
-#include "dialogdriver.h"
-#include "dropdowncombobox.h"
-#include "formfixture.h"
-#include "inifile.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "browser/browserpane.h"
+#include "platform/dropdowncombobox.h"
+#include "settings/inifile.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/formfixture.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "exception.h"
-#include "exceptionbox.h"
-#include "guard.h"
+#include "platform/exception.h"
+#include "platform/exceptionbox.h"
+#include "platform/guard.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "browserpane.h"
-#include "dropdowncombobox.h"
-#include "formfixture.h"
-#include "unit1.h"
+#include "browser/browserpane.h"
+#include "platform/dropdowncombobox.h"
+#include "tests/support/formfixture.h"
+#include "ui/unit1.h"
 
 #include <QLabel>
 #include <QPushButton>

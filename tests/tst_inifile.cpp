@@ -1,16 +1,15 @@
-#include "exception.h"
-#include "inifile.h"
-#include "settingspath.h"
+#include "platform/exception.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>

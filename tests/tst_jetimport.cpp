@@ -1,22 +1,22 @@
 // The Windows program's db1.mdb, a genuine Jet database: the program names it and says how to bring
 // its addresses over, and zolanik-createdb --import-jet brings them over, as mdbtools reads them.
-#include "addressstore.h"
-#include "formfixture.h"
-#include "jetfile.h"
-#include "jetimport.h"
-#include "storefixture.h"
-#include "unit1.h"
+#include "history/addressstore.h"
+#include "history/jetfile.h"
+#include "tests/support/formfixture.h"
+#include "tests/support/storefixture.h"
+#include "tools/addressschema.h"
+#include "tools/jetimport.h"
+#include "ui/unit1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
-#include "addressschema.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
 // The main window with its real web engine panes: the engine readied in the background after the
 // first paint, and a renderer killed under a shown pane, which takes down only that page.
-#include "childprocesses.h"
-#include "enginewarmup.h"
-#include "formfixture.h"
-#include "localhttpserver.h"
-#include "pagescript.h"
-#include "unit1.h"
-#include "webenginepane.h"
+#include "browser/enginewarmup.h"
+#include "browser/webenginepane.h"
+#include "tests/support/childprocesses.h"
+#include "tests/support/formfixture.h"
+#include "tests/support/localhttpserver.h"
+#include "tests/support/pagescript.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>

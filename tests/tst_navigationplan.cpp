@@ -1,4 +1,4 @@
-#include "navigationplan.h"
+#include "browser/navigationplan.h"
 
 #include <QJSEngine>
 #include <QTest>

@@ -1,13 +1,13 @@
-#include "application.h"
-#include "boxrecorder.h"
-#include "entryroutine.h"
-#include "exception.h"
-#include "fakepane.h"
-#include "inifile.h"
-#include "sharedstate.h"
-#include "unit1.h"
-#include "unit2.h"
-#include "workfolder.h"
+#include "app/entryroutine.h"
+#include "app/sharedstate.h"
+#include "platform/application.h"
+#include "platform/exception.h"
+#include "settings/inifile.h"
+#include "tests/support/boxrecorder.h"
+#include "tests/support/fakepane.h"
+#include "tests/support/workfolder.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QApplication>
 #include <QPointer>

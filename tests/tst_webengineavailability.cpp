@@ -1,6 +1,6 @@
-#include "enginemodule.h"
-#include "exception.h"
-#include "webengineavailability.h"
+#include "browser/enginemodule.h"
+#include "browser/webengineavailability.h"
+#include "platform/exception.h"
 
 #include <QTemporaryDir>
 #include <QTest>

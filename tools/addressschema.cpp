@@ -1,4 +1,4 @@
-#include "addressschema.h"
+#include "tools/addressschema.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 // Creates an empty address database: table a with its Address column and an index on it; or, with
 // --import-jet, one holding the addresses of the Windows program's Jet db1.mdb.
 // The program itself never creates the file; this tool is how a new one is made.
-#include "addressschema.h"
-#include "jetimport.h"
+#include "tools/addressschema.h"
+#include "tools/jetimport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

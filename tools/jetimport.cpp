@@ -1,7 +1,7 @@
-#include "jetimport.h"
+#include "tools/jetimport.h"
 
-#include "addressschema.h"
-#include "jetfile.h"
+#include "history/jetfile.h"
+#include "tools/addressschema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <mdbtools.h>
-
 #include <memory>
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
-#include "bookmarks.h"
-#include "dropdowncombobox.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "platform/dropdowncombobox.h"
+#include "ui/bookmarks.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QLabel>
 #include <QLineEdit>

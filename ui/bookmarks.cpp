@@ -1,6 +1,6 @@
-#include "bookmarks.h"
+#include "ui/bookmarks.h"
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "form1layout.h"
+#include "ui/form1layout.h"
 
-#include "browserpane.h"
-#include "classiclook.h"
-#include "dropdowncombobox.h"
-#include "panefactory.h"
+#include "browser/browserpane.h"
+#include "browser/panefactory.h"
+#include "platform/classiclook.h"
+#include "platform/dropdowncombobox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QList>
+
 #include <variant>
 
 // The main window's controls as stored: one row per control, in stored order. Positions are the

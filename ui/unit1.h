@@ -1,9 +1,10 @@
 #pragma once
 
-#include "scrollingform.h"
+#include "platform/scrollingform.h"
 
 #include <QString>
 #include <QVariant>
+
 #include <memory>
 
 class AdoConnection;

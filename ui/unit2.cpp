@@ -1,10 +1,10 @@
-#include "unit2.h"
+#include "ui/unit2.h"
 
-#include "bookmarks.h"
-#include "classiclook.h"
-#include "guard.h"
-#include "inifile.h"
-#include "settingspath.h"
+#include "platform/classiclook.h"
+#include "platform/guard.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
+#include "ui/bookmarks.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modalform.h"
+#include "platform/modalform.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "download.h"
+#include "webengine/download.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
-#include "engineview.h"
+#include "webengine/engineview.h"
 
-#include "paneaccessibility.h"
-#include "panepage.h"
-#include "spareview.h"
-#include "webprofile.h"
+#include "browser/paneaccessibility.h"
+#include "webengine/panepage.h"
+#include "webengine/spareview.h"
+#include "webengine/webprofile.h"
 
 #include <QResizeEvent>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "navigationplan.h"
-#include "paneengine.h"
+#include "browser/navigationplan.h"
+#include "browser/paneengine.h"
 
 #include <QWebEngineView>
 

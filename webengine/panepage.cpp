@@ -1,7 +1,7 @@
-#include "panepage.h"
+#include "webengine/panepage.h"
 
-#include "permissionquestion.h"
-#include "scriptdialog.h"
+#include "webengine/permissionquestion.h"
+#include "webengine/scriptdialog.h"
 
 #include <QWebEngineView>
 

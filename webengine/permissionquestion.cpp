@@ -1,4 +1,4 @@
-#include "permissionquestion.h"
+#include "webengine/permissionquestion.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "russianengine.h"
+#include "webengine/russianengine.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

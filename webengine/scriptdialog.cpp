@@ -1,4 +1,4 @@
-#include "scriptdialog.h"
+#include "webengine/scriptdialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "spareview.h"
+#include "webengine/spareview.h"
 
-#include "engineview.h"
+#include "webengine/engineview.h"
 
 #include <QAccessible>
 #include <QPointer>

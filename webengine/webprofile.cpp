@@ -1,12 +1,12 @@
-#include "webprofile.h"
+#include "webengine/webprofile.h"
 
-#include "download.h"
-#include "russianengine.h"
+#include "webengine/download.h"
+#include "webengine/russianengine.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QWebEngineProfile>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 QWebEngineProfile *sharedWebProfile()

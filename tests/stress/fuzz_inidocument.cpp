@@ -2,7 +2,7 @@
 // into the file's bytes and a value; any file reads without a crash or hang, and writing the value
 // (line breaks removed, as the writer refuses them) reads back unchanged while every other key
 // keeps its value.
-#include "inidocument.h"
+#include "settings/inidocument.h"
 
 #include <cstdint>
 #include <cstdlib>

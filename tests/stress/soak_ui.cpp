@@ -2,12 +2,12 @@
 // bookmark editor and 10,000 "GO!". Prints the resident memory after the first tenth and at the end
 // of each, and fails when it grew by more than a bound: memory must stay flat. Built with
 // AddressSanitizer by scripts/stress, where LeakSanitizer also checks for leaks at exit.
-#include "browserpane.h"
-#include "dialogdriver.h"
-#include "dropdowncombobox.h"
-#include "formfixture.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "browser/browserpane.h"
+#include "platform/dropdowncombobox.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/formfixture.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QApplication>
 #include <QFile>

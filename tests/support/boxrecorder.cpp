@@ -1,4 +1,4 @@
-#include "boxrecorder.h"
+#include "tests/support/boxrecorder.h"
 
 BoxRecorder::BoxRecorder()
     : m_previous(setExceptionPresenter([this](const QString &message) { messages.append(message); }))

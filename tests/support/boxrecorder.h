@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exceptionbox.h"
+#include "platform/exceptionbox.h"
 
 #include <QStringList>
 

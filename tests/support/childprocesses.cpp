@@ -1,4 +1,4 @@
-#include "childprocesses.h"
+#include "tests/support/childprocesses.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "dialogdriver.h"
+#include "tests/support/dialogdriver.h"
 
-#include "unit2.h"
+#include "ui/unit2.h"
 
 #include <QTimer>
 

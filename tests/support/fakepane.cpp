@@ -1,8 +1,8 @@
-#include "fakepane.h"
+#include "tests/support/fakepane.h"
 
-#include "exception.h"
-#include "panefactory.h"
-#include "unit2.h"
+#include "browser/panefactory.h"
+#include "platform/exception.h"
+#include "ui/unit2.h"
 
 FakePane::FakePane(QWidget *parent) : BrowserPane(parent)
 {

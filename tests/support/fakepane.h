@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browserpane.h"
+#include "browser/browserpane.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "formfixture.h"
+#include "tests/support/formfixture.h"
 
-#include "sharedstate.h"
-#include "unit1.h"
-#include "unit2.h"
+#include "app/sharedstate.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QTest>
 

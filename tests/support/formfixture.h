@@ -1,10 +1,10 @@
 #pragma once
 
-#include "application.h"
-#include "boxrecorder.h"
-#include "fakepane.h"
-#include "panefactory.h"
-#include "workfolder.h"
+#include "browser/panefactory.h"
+#include "platform/application.h"
+#include "tests/support/boxrecorder.h"
+#include "tests/support/fakepane.h"
+#include "tests/support/workfolder.h"
 
 #include <memory>
 #include <optional>

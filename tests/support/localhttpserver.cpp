@@ -1,4 +1,4 @@
-#include "localhttpserver.h"
+#include "tests/support/localhttpserver.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
-#include "storefixture.h"
+#include "tests/support/storefixture.h"
 
-#include "addressstore.h"
+#include "history/addressstore.h"
 
 StoreComponents::StoreComponents()
     : ADOQ(QStringLiteral("ADOQ"), ADOConnection1),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adoconnection.h"
-#include "adoquery.h"
-#include "workfolder.h"
+#include "history/adoconnection.h"
+#include "history/adoquery.h"
+#include "tests/support/workfolder.h"
 
 // The address store's components as the main window sets them up, over db1.mdb in the current
 // working folder.

@@ -1,6 +1,6 @@
-#include "workfolder.h"
+#include "tests/support/workfolder.h"
 
-#include "addressschema.h"
+#include "tools/addressschema.h"
 
 #include <QDir>
 #include <QFile>
