@@ -159,7 +159,7 @@ int main(int argc, char **argv)
         int found = 0;
         const double ms = millisecondsOf([&] {
             for (int i = 0; i < lookups; ++i)
-                found += FindAddress(*Form1->ADOQ1, QStringLiteral("http://site%1.example.org/path/page-%2.html")
+                found += FindAddress(Form1->Store->ADOQ1, QStringLiteral("http://site%1.example.org/path/page-%2.html")
                                                         .arg((i * 7) % 9973)
                                                         .arg(i * 7));
         });

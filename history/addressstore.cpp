@@ -1,7 +1,12 @@
 #include "history/addressstore.h"
 
-#include "history/adoquery.h"
 
+AddressStoreComponents::AddressStoreComponents()
+    : ADOQ(QStringLiteral("ADOQ"), ADOConnection1), ADOQAddress(ADOQ, QStringLiteral("Address")),
+      ADOQ1(QStringLiteral("ADOQ1"), ADOConnection1)
+{
+    ADOQ.setSql(QString::fromLatin1(listStatement));
+}
 QStringList ListAddresses(AdoQuery &ADOQ, const AdoField &ADOQAddress)
 {
     ADOQ.close();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "history/adoconnection.h"
+#include "history/adoquery.h"
+
 #include <QString>
 #include <QStringList>
-
-class AdoField;
-class AdoQuery;
 
 // The three operations on the remembered addresses, table a of db1.mdb. Each throws Exception
 // with the database's message and then leaves the table unchanged.
@@ -20,3 +20,18 @@ void AddAddress(AdoQuery &ADOQ1, const QString &address);
 
 // The list statement of the list query.
 inline const char *listStatement = "SELECT * FROM a";
+
+// The store's components as the main window holds them, over db1.mdb in the working folder: the
+// connection, the list query with its Address field, and the query that looks up and adds. Nothing
+// is opened until first used.
+struct AddressStoreComponents
+{
+    AddressStoreComponents();
+    AddressStoreComponents(const AddressStoreComponents &) = delete;
+    AddressStoreComponents &operator=(const AddressStoreComponents &) = delete;
+
+    AdoConnection ADOConnection1;
+    AdoQuery ADOQ;
+    AdoField ADOQAddress;
+    AdoQuery ADOQ1;
+};

@@ -2,8 +2,8 @@
 // the AT-SPI bridge serves to screen readers): every control says what it is and, for the look-alike
 // buttons, which bookmark it belongs to.
 #include "browser/browserpane.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/formfixture.h"
+#include "tests/guisupport/dialogdriver.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 

@@ -1,8 +1,7 @@
 #include "browser/browserpane.h"
 #include "history/addressstore.h"
 #include "platform/dropdowncombobox.h"
-#include "tests/support/formfixture.h"
-#include "tests/support/storefixture.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
 #include <QAbstractItemView>
@@ -22,7 +21,7 @@ const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http:/
 
 QStringList rows()
 {
-    StoreComponents store;
+    AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
 }
 

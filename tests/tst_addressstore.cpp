@@ -1,6 +1,6 @@
 #include "history/addressstore.h"
 #include "platform/exception.h"
-#include "tests/support/storefixture.h"
+#include "tests/support/workfolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -49,7 +49,7 @@ void TestAddressStore::emptyTable()
 {
     WorkFolder folder;
     folder.createDatabase();
-    StoreComponents store;
+    AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList());
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("http://x/")));
     QVERIFY(!FindAddress(store.ADOQ1, QString()));
@@ -62,7 +62,7 @@ void TestAddressStore::nullAndEmptyRowsAndDuplicates()
     folder.createDatabase({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
     folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)"));
     folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('')"));
-    StoreComponents store;
+    AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(), QString()}));
     QVERIFY(FindAddress(store.ADOQ1, QString()));
@@ -88,7 +88,7 @@ void TestAddressStore::textsFoundAndAddedUnchanged()
     QFETCH(QString, address);
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("axb")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, address));
     AddAddress(store.ADOQ1, address);
     QVERIFY(FindAddress(store.ADOQ1, address));
@@ -100,7 +100,7 @@ void TestAddressStore::equalityIsWholeText()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("abc")});
-    StoreComponents store;
+    AddressStoreComponents store;
     for (const QString &probe : {QStringLiteral("%"), QStringLiteral("a%"), QStringLiteral("a_c"),
                                  QStringLiteral("http://x"), QStringLiteral(" http://x/"), QStringLiteral("ABC")})
         QVERIFY2(!FindAddress(store.ADOQ1, probe), qPrintable(probe));
@@ -110,7 +110,7 @@ void TestAddressStore::longAddressStoredWhole()
 {
     WorkFolder folder;
     folder.createDatabase();
-    StoreComponents store;
+    AddressStoreComponents store;
     const QString address = QStringLiteral("http://long.example/") + QString(10000, QLatin1Char('x'));
     AddAddress(store.ADOQ1, address);
     QVERIFY(FindAddress(store.ADOQ1, address));
@@ -121,7 +121,7 @@ void TestAddressStore::rowAddedAfterListOpenedIsInNextList()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("first")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("first")});
     AddAddress(store.ADOQ1, QStringLiteral("mine"));
     folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')"));
@@ -137,7 +137,7 @@ void TestAddressStore::handMadeTableWithOtherColumns()
     folder.write(QStringLiteral("db1.mdb"), QByteArray());
     folder.execSql(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)"));
     folder.execSql(QStringLiteral("INSERT INTO a (address) VALUES ('by hand')"));
-    StoreComponents store;
+    AddressStoreComponents store;
     AddAddress(store.ADOQ1, QStringLiteral("by program"));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("by hand"), QStringLiteral("by program")}));
@@ -169,7 +169,7 @@ void TestAddressStore::unusableDatabases()
         folder.write(QStringLiteral("db1.mdb"), QByteArray());
         folder.execSql(QStringLiteral("CREATE TABLE a (Url TEXT)"));
     }
-    StoreComponents store;
+    AddressStoreComponents store;
     const QString failure = failureOf([&] {
         store.ADOConnection1.open();
         store.ADOQ.openWithoutRows();
@@ -186,7 +186,7 @@ void TestAddressStore::unusableDatabases()
 void TestAddressStore::fileAppearingLaterWorksWithoutRestart()
 {
     WorkFolder folder;
-    StoreComponents store;
+    AddressStoreComponents store;
     QVERIFY(!failureOf([&] { store.ADOConnection1.open(); }).isEmpty());
     QVERIFY(!failureOf([&] { FindAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("db1.mdb"))));
@@ -200,7 +200,7 @@ void TestAddressStore::startupCheckReadsNoRows()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("a"), QStringLiteral("b")});
-    StoreComponents store;
+    AddressStoreComponents store;
     store.ADOConnection1.open();
     store.ADOQ.openWithoutRows();
     QVERIFY(store.ADOQ.active());
@@ -225,7 +225,7 @@ void TestAddressStore::twoProcessesAddingAtOnceLoseNothing()
     QCOMPARE(first.exitCode(), 0);
     QCOMPARE(second.exitCode(), 0);
 
-    StoreComponents store;
+    AddressStoreComponents store;
     const QStringList rows = ListAddresses(store.ADOQ, store.ADOQAddress);
     QCOMPARE(rows.size(), 2 * count);
     QCOMPARE(QSet<QString>(rows.begin(), rows.end()).size(), 2 * count);
@@ -237,7 +237,7 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("kept")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("x")));
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
@@ -262,7 +262,7 @@ void TestAddressStore::fileDeletedWhileRunning()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("old")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("old")));
     QVERIFY(QFile::remove(folder.file(QStringLiteral("db1.mdb"))));
     // Writing on into the deleted file would lose the row: the store must notice.
@@ -278,7 +278,7 @@ void TestAddressStore::fileReplacedByGarbageWhileRunning()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("old")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("old")});
     const QByteArray good = folder.read(QStringLiteral("db1.mdb"));
     folder.write(QStringLiteral("db1.mdb"), QByteArray(good.size(), '\x42'));
@@ -294,7 +294,7 @@ void TestAddressStore::fileMadeReadOnlyWhileRunning()
 {
     WorkFolder folder;
     folder.createDatabase({QStringLiteral("old")});
-    StoreComponents store;
+    AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("new")));
     const QString path = folder.file(QStringLiteral("db1.mdb"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));

@@ -4,9 +4,8 @@
 #include "platform/dropdowncombobox.h"
 #include "settings/inidocument.h"
 #include "settings/inifile.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/formfixture.h"
-#include "tests/support/storefixture.h"
+#include "tests/guisupport/dialogdriver.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -18,7 +17,7 @@ namespace {
 
 QStringList storedRows()
 {
-    StoreComponents store;
+    AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
 }
 

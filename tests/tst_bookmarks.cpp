@@ -1,8 +1,8 @@
 #include "browser/browserpane.h"
 #include "platform/dropdowncombobox.h"
 #include "settings/inifile.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/formfixture.h"
+#include "tests/guisupport/dialogdriver.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 

@@ -1,6 +1,6 @@
 #include "browser/browserpane.h"
 #include "platform/dropdowncombobox.h"
-#include "tests/support/formfixture.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
 #include <QLabel>
@@ -171,7 +171,7 @@ void TestForm1Layout::membersInDeclaredOrderAreAllSet()
     QCOMPARE(names.join(QLatin1Char(' ')),
              QStringLiteral("Button1 B1 Button2 B2 Button3 B3 Button4 B4 Button5 B5 Browser11 Browser22 "
                             "Browser33 Browser44 Browser55 BGo LURL Browser66 BSearch Browser77 ComboBox1"));
-    QVERIFY(Form1->ADOConnection1 && Form1->ADOQ && Form1->ADOQAddress && Form1->ADOQ1);
+    QVERIFY(Form1->Store);
 }
 
 void TestForm1Layout::tallClientShowsContentUnscrolled()

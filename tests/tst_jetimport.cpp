@@ -2,8 +2,7 @@
 // its addresses over, and zolanik-createdb --import-jet brings them over, as mdbtools reads them.
 #include "history/addressstore.h"
 #include "history/jetfile.h"
-#include "tests/support/formfixture.h"
-#include "tests/support/storefixture.h"
+#include "tests/guisupport/formfixture.h"
 #include "tools/addressschema.h"
 #include "tools/jetimport.h"
 #include "ui/unit1.h"

@@ -2,10 +2,10 @@
 // first paint, and a renderer killed under a shown pane, which takes down only that page.
 #include "browser/enginewarmup.h"
 #include "browser/webenginepane.h"
-#include "tests/support/childprocesses.h"
-#include "tests/support/formfixture.h"
-#include "tests/support/localhttpserver.h"
-#include "tests/support/pagescript.h"
+#include "tests/enginesupport/childprocesses.h"
+#include "tests/enginesupport/localhttpserver.h"
+#include "tests/enginesupport/pagescript.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
 #include <QApplication>

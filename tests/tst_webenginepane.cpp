@@ -1,9 +1,9 @@
 #include "browser/navigationplan.h"
 #include "browser/webenginepane.h"
 #include "platform/exception.h"
-#include "tests/support/childprocesses.h"
-#include "tests/support/localhttpserver.h"
-#include "tests/support/pagescript.h"
+#include "tests/enginesupport/childprocesses.h"
+#include "tests/enginesupport/localhttpserver.h"
+#include "tests/enginesupport/pagescript.h"
 
 #include <QAbstractButton>
 #include <QAction>

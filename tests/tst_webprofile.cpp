@@ -1,6 +1,6 @@
 // Pages keep their cookies across runs, as in a browser: a login made in one run of the program is
 // still there in the next. The profile lives under the user's data folder, never the working one.
-#include "tests/support/localhttpserver.h"
+#include "tests/enginesupport/localhttpserver.h"
 
 #include <QDir>
 #include <QProcess>

@@ -3,8 +3,6 @@
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
 #include "history/addressstore.h"
-#include "history/adoconnection.h"
-#include "history/adoquery.h"
 #include "platform/classiclook.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/exception.h"
@@ -111,14 +109,9 @@ void TForm1::loadLayout()
 // reported and the window opens all the same; every later operation tries again.
 void TForm1::openDatabase()
 {
-    ADOConnection1 = std::make_unique<AdoConnection>();
-    ADOQ = std::make_unique<AdoQuery>(QStringLiteral("ADOQ"), *ADOConnection1);
-    ADOQ->setSql(QString::fromLatin1(listStatement));
-    ADOQAddress = std::make_unique<AdoField>(*ADOQ, QStringLiteral("Address"));
-    ADOQ1 = std::make_unique<AdoQuery>(QStringLiteral("ADOQ1"), *ADOConnection1);
-
-    guarded([this] { ADOConnection1->open(); });
-    guarded([this] { ADOQ->openWithoutRows(); });
+    Store = std::make_unique<AddressStoreComponents>();
+    guarded([this] { Store->ADOConnection1.open(); });
+    guarded([this] { Store->ADOQ.openWithoutRows(); });
 }
 
 void TForm1::bindEvents()
@@ -184,15 +177,15 @@ void TForm1::BGoClick(QObject *)
     // Refused before anything is stored: a remembered address would be offered again.
     if (const QString refusal = refusalOf(address); !refusal.isEmpty())
         throw Exception(refusal);
-    const bool known = FindAddress(*ADOQ1, address);
+    const bool known = FindAddress(Store->ADOQ1, address);
     if (!known && !address.isEmpty())
-        AddAddress(*ADOQ1, address);
+        AddAddress(Store->ADOQ1, address);
     OpenTypedAddress();
 }
 
 void TForm1::ComboBox1DropDown(QObject *)
 {
-    const QStringList addresses = ListAddresses(*ADOQ, *ADOQAddress);
+    const QStringList addresses = ListAddresses(Store->ADOQ, Store->ADOQAddress);
     // Refilling the list would otherwise replace the text being typed.
     const QString text = ComboBox1->currentText();
     ComboBox1->setItems(addresses);
@@ -209,7 +202,7 @@ void TForm1::ComboBox1Click(QObject *)
 void TForm1::ComboBox1Suggest(QObject *)
 {
     try {
-        QStringList addresses = ListAddresses(*ADOQ, *ADOQAddress);
+        QStringList addresses = ListAddresses(Store->ADOQ, Store->ADOQAddress);
         std::reverse(addresses.begin(), addresses.end()); // the most recently added first
         addresses.removeDuplicates();
         ComboBox1->setSuggestions(addresses);

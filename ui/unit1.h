@@ -7,9 +7,7 @@
 
 #include <memory>
 
-class AdoConnection;
-class AdoField;
-class AdoQuery;
+struct AddressStoreComponents;
 class BrowserPane;
 class DropDownComboBox;
 class IniFile;
@@ -46,10 +44,8 @@ public:
     QPushButton *BSearch;
     BrowserPane *Browser77;
     DropDownComboBox *ComboBox1;
-    std::unique_ptr<AdoConnection> ADOConnection1;
-    std::unique_ptr<AdoQuery> ADOQ;
-    std::unique_ptr<AdoField> ADOQAddress;
-    std::unique_ptr<AdoQuery> ADOQ1;
+    // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1.
+    std::unique_ptr<AddressStoreComponents> Store;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);

@@ -4,8 +4,8 @@
 // AddressSanitizer by scripts/stress, where LeakSanitizer also checks for leaks at exit.
 #include "browser/browserpane.h"
 #include "platform/dropdowncombobox.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/formfixture.h"
+#include "tests/guisupport/dialogdriver.h"
+#include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/localhttpserver.h"
+#include "tests/enginesupport/localhttpserver.h"
 
 #include <QTcpSocket>
 

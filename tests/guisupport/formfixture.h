@@ -2,8 +2,8 @@
 
 #include "browser/panefactory.h"
 #include "platform/application.h"
-#include "tests/support/boxrecorder.h"
-#include "tests/support/fakepane.h"
+#include "tests/guisupport/boxrecorder.h"
+#include "tests/guisupport/fakepane.h"
 #include "tests/support/workfolder.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tests/support/fakepane.h"
+#include "tests/guisupport/fakepane.h"
 
 #include "browser/panefactory.h"
 #include "platform/exception.h"

@@ -1,4 +1,4 @@
-#include "tests/support/childprocesses.h"
+#include "tests/enginesupport/childprocesses.h"
 
 #include <QDir>
 #include <QFile>

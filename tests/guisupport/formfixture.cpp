@@ -1,4 +1,4 @@
-#include "tests/support/formfixture.h"
+#include "tests/guisupport/formfixture.h"
 
 #include "app/sharedstate.h"
 #include "ui/unit1.h"

@@ -1,4 +1,4 @@
-#include "tests/support/boxrecorder.h"
+#include "tests/guisupport/boxrecorder.h"
 
 BoxRecorder::BoxRecorder()
     : m_previous(setExceptionPresenter([this](const QString &message) { messages.append(message); }))

@@ -1,4 +1,4 @@
-#include "tests/support/dialogdriver.h"
+#include "tests/guisupport/dialogdriver.h"
 
 #include "ui/unit2.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/pagescript.h"
+#include "tests/enginesupport/pagescript.h"
 
 #include <QTest>
 #include <QWebEnginePage>
