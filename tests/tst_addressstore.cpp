@@ -20,6 +20,15 @@ QString failureOf(const std::function<void()> &operation)
     return QString();
 }
 
+// Bytes that are no database: SQLite reads the first page and finds no header.
+QByteArray notADatabase()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 7919 + 13) % 251));
+    return bytes;
+}
+
 } // namespace
 
 class TestAddressStore : public QObject
@@ -145,30 +154,28 @@ void TestAddressStore::handMadeTableWithOtherColumns()
 
 void TestAddressStore::unusableDatabases_data()
 {
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << "missing" << "unable to open database file";
-    QTest::newRow("random bytes") << "garbage" << "file is not a database";
-    QTest::newRow("empty file has no table") << "empty" << "no such table: a";
-    QTest::newRow("table without Address") << "nocolumn" << "ADOQ: Field 'Address' not found";
+    QTest::addColumn<QByteArray>("file");  // db1.mdb's bytes; null: no such file
+    QTest::addColumn<QString>("schema");   // run on the file first, when given
+    QTest::addColumn<QString>("message");  // part of the message opening gives
+    QTest::newRow("missing file") << QByteArray() << QString() << "unable to open database file";
+    QTest::newRow("random bytes") << notADatabase() << QString() << "file is not a database";
+    QTest::newRow("empty file has no table") << QByteArray("") << QString() << "no such table: a";
+    QTest::newRow("table without Address") << QByteArray("") << "CREATE TABLE a (Url TEXT)"
+                                           << "ADOQ: Field 'Address' not found";
 }
 
 void TestAddressStore::unusableDatabases()
 {
-    QFETCH(QString, setup);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, schema);
     QFETCH(QString, message);
     WorkFolder folder;
-    QByteArray garbage;
-    for (int i = 0; i < 4096; ++i)
-        garbage.append(char((i * 7919 + 13) % 251));
-    if (setup == QLatin1String("garbage"))
-        folder.write(QStringLiteral("db1.mdb"), garbage);
-    if (setup == QLatin1String("empty"))
-        folder.write(QStringLiteral("db1.mdb"), QByteArray());
-    if (setup == QLatin1String("nocolumn")) {
-        folder.write(QStringLiteral("db1.mdb"), QByteArray());
-        folder.execSql(QStringLiteral("CREATE TABLE a (Url TEXT)"));
-    }
+    if (!file.isNull())
+        folder.write(QStringLiteral("db1.mdb"), file);
+    if (!schema.isEmpty())
+        folder.execSql(schema);
+    const QByteArray before = file.isNull() ? QByteArray() : folder.read(QStringLiteral("db1.mdb"));
+
     AddressStoreComponents store;
     const QString failure = failureOf([&] {
         store.ADOConnection1.open();
@@ -176,11 +183,11 @@ void TestAddressStore::unusableDatabases()
     });
     QVERIFY2(failure.contains(message), qPrintable(failure));
     QVERIFY(!failureOf([&] { ListAddresses(store.ADOQ, store.ADOQAddress); }).isEmpty());
-    if (setup != QLatin1String("nocolumn"))
-        QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
-    QCOMPARE(QFile::exists(folder.file(QStringLiteral("db1.mdb"))), setup != QLatin1String("missing"));
-    if (setup == QLatin1String("garbage"))
-        QCOMPARE(folder.read(QStringLiteral("db1.mdb")), garbage);
+    QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
+    // Nothing is created, and nothing there is changed.
+    QCOMPARE(QFile::exists(folder.file(QStringLiteral("db1.mdb"))), !file.isNull());
+    if (!file.isNull())
+        QCOMPARE(folder.read(QStringLiteral("db1.mdb")), before);
 }
 
 void TestAddressStore::fileAppearingLaterWorksWithoutRestart()

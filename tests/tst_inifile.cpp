@@ -119,37 +119,38 @@ void TestIniFile::unreadablePathsReadDefault()
 
 void TestIniFile::refusedWrites_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("read-only file") << QStringLiteral("file");
-    QTest::newRow("read-only folder") << QStringLiteral("folder");
-    QTest::newRow("folder gone") << QStringLiteral("gone");
+    QTest::addColumn<QString>("target");    // the settings file, in the test's folder
+    QTest::addColumn<bool>("existing");     // whether it exists before the write
+    QTest::addColumn<QString>("readOnly");  // made read-only before the write
+    QTest::newRow("read-only file") << "ai.ini" << true << "ai.ini";
+    QTest::newRow("read-only folder") << "ai.ini" << true << ".";
+    QTest::newRow("folder gone") << "removed/ai.ini" << false << QString();
 }
 
 // Refused even for root, who could otherwise write anything: CI runs as root.
 void TestIniFile::refusedWrites()
 {
-    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(bool, existing);
+    QFETCH(QString, readOnly);
     const QByteArray before = "[Today]\nB3=old\n";
-    QString target = path();
-    if (how == QLatin1String("gone")) {
-        target = m_dir->filePath(QStringLiteral("removed/ai.ini"));
-    } else {
+    const QString file = m_dir->filePath(target);
+    if (existing)
         write(before);
-        const QString entry = how == QLatin1String("file") ? path() : m_dir->path();
-        QVERIFY(QFile::setPermissions(entry, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
-    }
+    if (!readOnly.isEmpty())
+        QVERIFY(QFile::setPermissions(m_dir->filePath(readOnly),
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
     try {
-        IniFile(target).writeString("Today", "B3", "new");
+        IniFile(file).writeString("Today", "B3", "new");
         QFAIL("the write was not refused");
     } catch (const Exception &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(target));
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(file));
     }
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-    if (how != QLatin1String("gone"))
+    if (existing)
         QCOMPARE(read(), before);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
-             how == QLatin1String("gone") ? 0 : 1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
 }
 
 void TestIniFile::refusesLineBreakAndKeepsFile()
@@ -308,26 +309,43 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+namespace {
+
+using MakeEntry = bool (*)(const QString &path);
+
+bool makePipe(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool makeFolder(const QString &path)
+{
+    return QDir().mkdir(path);
+}
+
+bool makeLinkToDevice(const QString &path)
+{
+    return QFile::link(QStringLiteral("/dev/zero"), path);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MakeEntry)
+
 void TestIniFile::notARegularFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("named pipe") << QStringLiteral("pipe");
-    QTest::newRow("folder") << QStringLiteral("folder");
-    QTest::newRow("link to a device") << QStringLiteral("device");
+    QTest::addColumn<MakeEntry>("make"); // puts the entry where ai.ini would be
+    QTest::newRow("named pipe") << MakeEntry(makePipe);
+    QTest::newRow("folder") << MakeEntry(makeFolder);
+    QTest::newRow("link to a device") << MakeEntry(makeLinkToDevice);
 }
 
 // Whatever ai.ini is, reading it never blocks and never reads without end: it reads as missing,
 // and a write is refused.
 void TestIniFile::notARegularFile()
 {
-    QFETCH(QString, kind);
-    const QByteArray name = QFile::encodeName(path());
-    if (kind == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path()));
-    else
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    QFETCH(MakeEntry, make);
+    QVERIFY(make(path()));
 
     QCOMPARE(IniFile(path()).readString("Today", "B1", "default"), QByteArray("default"));
     try {

@@ -97,15 +97,18 @@ void TestJetImport::importsWhatMdbtoolsReads()
 
 void TestJetImport::refusals_data()
 {
-    QTest::addColumn<QString>("source"); // "jet", "missing" or "sqlite"
+    QTest::addColumn<QString>("source"); // the file imported from
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("targetExists");
-    QTest::newRow("missing file") << "missing" << "Customers" << "Address" << false;
-    QTest::newRow("not a Jet file") << "sqlite" << "a" << "Address" << false;
-    QTest::newRow("no such table") << "jet" << "Nothing" << "Address" << false;
-    QTest::newRow("no such column") << "jet" << "Customers" << "Nothing" << false;
-    QTest::newRow("output exists") << "jet" << "Customers" << "Address" << true;
+    const QString sqlite = m_dir.filePath(QStringLiteral("sqlite.mdb"));
+    QFile::remove(sqlite);
+    QVERIFY(createAddressDatabase(sqlite).isEmpty());
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("absent.mdb")) << "Customers" << "Address" << false;
+    QTest::newRow("not a Jet file") << sqlite << "a" << "Address" << false;
+    QTest::newRow("no such table") << m_jet << "Nothing" << "Address" << false;
+    QTest::newRow("no such column") << m_jet << "Customers" << "Nothing" << false;
+    QTest::newRow("output exists") << m_jet << "Customers" << "Address" << true;
 }
 
 // Each refusal says why, and leaves no new file (and an existing one as it was).
@@ -115,14 +118,6 @@ void TestJetImport::refusals()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(bool, targetExists);
-    QString from = m_jet;
-    if (source == QLatin1String("missing"))
-        from = m_dir.filePath(QStringLiteral("absent.mdb"));
-    if (source == QLatin1String("sqlite")) {
-        from = m_dir.filePath(QStringLiteral("sqlite.mdb"));
-        QFile::remove(from);
-        QVERIFY(createAddressDatabase(from).isEmpty());
-    }
     const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
     QFile::remove(target);
     if (targetExists) {
@@ -130,7 +125,7 @@ void TestJetImport::refusals()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("keep me");
     }
-    const JetImport result = importJetAddresses(from, target, table, column);
+    const JetImport result = importJetAddresses(source, target, table, column);
     QVERIFY(!result.problem.isEmpty());
     QCOMPARE(result.rows, 0);
     if (targetExists) {
