@@ -70,7 +70,7 @@ void TestAccessibility::controls()
     QFETCH(QString, name);
     QFETCH(QString, description);
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     auto *widget = Form1->findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(int(accessibleRole(widget)), role);
@@ -81,8 +81,8 @@ void TestAccessibility::controls()
 void TestAccessibility::bookmarkNameFollowsTheFile()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
-    fixture.folder.write(QStringLiteral("ai.ini"), "[Today]\nB1=https://two.example/\n");
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(fixture.folder.write(QStringLiteral("ai.ini"), "[Today]\nB1=https://two.example/\n"));
     QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
     QCOMPARE(accessibleText(Form1->Button1, QAccessible::Name), QStringLiteral("Закладка 1: two.example"));
     QCOMPARE(accessibleText(Form1->Button3, QAccessible::Name), QStringLiteral("Закладка 3: пусто"));
@@ -91,7 +91,7 @@ void TestAccessibility::bookmarkNameFollowsTheFile()
 void TestAccessibility::editorFieldNamesItsBookmark()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QString fieldName;
     QString dialogName;
     whenEditorShown([&] {
@@ -109,7 +109,7 @@ void TestAccessibility::editorFieldNamesItsBookmark()
 void TestAccessibility::keyboardAlone()
 {
     FormFixture fixture("[Today]\nB2=http://old.example/\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
     QTRY_VERIFY(Form1->isActiveWindow());
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -159,7 +159,7 @@ void TestAccessibility::keyboardAlone()
 void TestAccessibility::onlyTheShownPaneIsRead()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     for (BrowserPane *pane : {Form1->Browser11, Form1->Browser22, Form1->Browser77}) {
         const bool shown = pane == Form1->Browser11;

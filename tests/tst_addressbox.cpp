@@ -117,7 +117,7 @@ void TestAddressBox::go()
     QFETCH(QStringList, stored);
     QFETCH(bool, opened);
     FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
     type(typed);
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
@@ -132,7 +132,7 @@ void TestAddressBox::go()
 void TestAddressBox::newAddressShowsAtNextDropDown()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     type(QStringLiteral("http://first/"));
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(listItems(), QStringList());
@@ -148,8 +148,8 @@ void TestAddressBox::newAddressShowsAtNextDropDown()
 void TestAddressBox::dropDownKeepsTextAndStoreOrder()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta")});
-    fixture.folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)"));
-    fixture.showMainWindow();
+    QVERIFY(fixture.folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)")));
+    QVERIFY(fixture.showMainWindow());
     type(QStringLiteral("half-typed"));
     Form1->ComboBox1->showPopup();
     QCOMPARE(listItems(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta"), QString()}));
@@ -162,7 +162,7 @@ void TestAddressBox::dropDownKeepsTextAndStoreOrder()
 void TestAddressBox::pickOpensWithoutStoring()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
     Form1->ComboBox1->showPopup();
     QAbstractItemView *view = Form1->ComboBox1->view();
@@ -177,7 +177,7 @@ void TestAddressBox::pickOpensWithoutStoring()
 void TestAddressBox::pickOfEmptyEntryOpensNothing()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QString()});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     type(QStringLiteral("typed"));
     fixture.takePaneLog();
     Form1->ComboBox1->showPopup();
@@ -192,7 +192,7 @@ void TestAddressBox::pickOfEmptyEntryOpensNothing()
 void TestAddressBox::enterOpensNothing()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://a/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     dropDownAndClose();
     Form1->ComboBox1->setFocus();
     for (const QString &text : {QStringLiteral("http://a/"), QStringLiteral("http://new/")}) {
@@ -210,7 +210,7 @@ void TestAddressBox::enterOpensNothing()
 void TestAddressBox::bookmarkThenGo()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
@@ -221,10 +221,10 @@ void TestAddressBox::bookmarkThenGo()
 void TestAddressBox::failingStore()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://a/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     dropDownAndClose();
     QCOMPARE(listItems(), QStringList{QStringLiteral("http://a/")});
-    fixture.folder.write(QStringLiteral("db1.mdb"), QByteArray(2048, '\x5a'));
+    QVERIFY(fixture.folder.write(QStringLiteral("db1.mdb"), QByteArray(2048, '\x5a')));
     fixture.takePaneLog();
 
     for (const QString &typed : {QStringLiteral("http://b/"), QString()}) {
@@ -250,7 +250,7 @@ void TestAddressBox::missingDatabaseAtStartup()
     FormFixture fixture(settings, std::nullopt);
     QCOMPARE(fixture.boxes.messages.size(), 2);
     fixture.boxes.messages.clear();
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QVERIFY(Form1->isVisible());
     QVERIFY(!QFile::exists(fixture.folder.file(QStringLiteral("db1.mdb"))));
 
@@ -259,7 +259,7 @@ void TestAddressBox::missingDatabaseAtStartup()
     QCOMPARE(fixture.boxes.messages.size(), 1);
     QVERIFY(!QFile::exists(fixture.folder.file(QStringLiteral("db1.mdb"))));
 
-    fixture.folder.createDatabase();
+    QVERIFY(fixture.folder.createDatabase());
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages.size(), 1);
@@ -274,7 +274,7 @@ void TestAddressBox::wheelOverUnfocusedBoxScrollsTheWindow()
     FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
     Form1->setWindowState(Qt::WindowNoState);
     Form1->resize(900, 400);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     dropDownAndClose();
     QCOMPARE(Form1->ComboBox1->count(), 2);
     QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -308,7 +308,7 @@ void TestAddressBox::refusedAddressIsNeitherStoredNorOpened()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
     type(typed);
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
@@ -335,7 +335,7 @@ void TestAddressBox::typedTextStaysAsTyped()
     QFETCH(QString, typed);
     QFETCH(int, key);
     FormFixture fixture(settings, QStringList{QStringLiteral("http://example.org/page")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
     dropDownAndClose();
     Form1->ComboBox1->setFocus();
@@ -358,7 +358,7 @@ void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/"),
                                               QStringLiteral("http://three.example/NEWS")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("news"));
@@ -375,7 +375,7 @@ void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
 void TestAddressBox::pickedSuggestionOpensWithoutStoring()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/")});
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
     Form1->ComboBox1->setFocus();
     fixture.takePaneLog();

@@ -57,7 +57,7 @@ private Q_SLOTS:
 void TestAddressStore::emptyTable()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList());
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("http://x/")));
@@ -68,9 +68,9 @@ void TestAddressStore::emptyTable()
 void TestAddressStore::nullAndEmptyRowsAndDuplicates()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")});
-    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)"));
-    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('')"));
+    QVERIFY(folder.createDatabase({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}));
+    QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)")));
+    QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('')")));
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(), QString()}));
@@ -96,7 +96,7 @@ void TestAddressStore::textsFoundAndAddedUnchanged()
 {
     QFETCH(QString, address);
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("axb")});
+    QVERIFY(folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("axb")}));
     AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, address));
     AddAddress(store.ADOQ1, address);
@@ -108,7 +108,7 @@ void TestAddressStore::textsFoundAndAddedUnchanged()
 void TestAddressStore::equalityIsWholeText()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("abc")});
+    QVERIFY(folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("abc")}));
     AddressStoreComponents store;
     for (const QString &probe : {QStringLiteral("%"), QStringLiteral("a%"), QStringLiteral("a_c"),
                                  QStringLiteral("http://x"), QStringLiteral(" http://x/"), QStringLiteral("ABC")})
@@ -118,7 +118,7 @@ void TestAddressStore::equalityIsWholeText()
 void TestAddressStore::longAddressStoredWhole()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     AddressStoreComponents store;
     const QString address = QStringLiteral("http://long.example/") + QString(10000, QLatin1Char('x'));
     AddAddress(store.ADOQ1, address);
@@ -129,11 +129,11 @@ void TestAddressStore::longAddressStoredWhole()
 void TestAddressStore::rowAddedAfterListOpenedIsInNextList()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("first")});
+    QVERIFY(folder.createDatabase({QStringLiteral("first")}));
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("first")});
     AddAddress(store.ADOQ1, QStringLiteral("mine"));
-    folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')"));
+    QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')")));
     // The open list is a snapshot: it still holds one row until it runs again.
     QCOMPARE(store.ADOQ.recordCount(), 1);
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
@@ -143,9 +143,9 @@ void TestAddressStore::rowAddedAfterListOpenedIsInNextList()
 void TestAddressStore::handMadeTableWithOtherColumns()
 {
     WorkFolder folder;
-    folder.write(QStringLiteral("db1.mdb"), QByteArray());
-    folder.execSql(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)"));
-    folder.execSql(QStringLiteral("INSERT INTO a (address) VALUES ('by hand')"));
+    QVERIFY(folder.write(QStringLiteral("db1.mdb"), QByteArray()));
+    QVERIFY(folder.execSql(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)")));
+    QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (address) VALUES ('by hand')")));
     AddressStoreComponents store;
     AddAddress(store.ADOQ1, QStringLiteral("by program"));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
@@ -171,9 +171,9 @@ void TestAddressStore::unusableDatabases()
     QFETCH(QString, message);
     WorkFolder folder;
     if (!file.isNull())
-        folder.write(QStringLiteral("db1.mdb"), file);
+        QVERIFY(folder.write(QStringLiteral("db1.mdb"), file));
     if (!schema.isEmpty())
-        folder.execSql(schema);
+        QVERIFY(folder.execSql(schema));
     const QByteArray before = file.isNull() ? QByteArray() : folder.read(QStringLiteral("db1.mdb"));
 
     AddressStoreComponents store;
@@ -197,7 +197,7 @@ void TestAddressStore::fileAppearingLaterWorksWithoutRestart()
     QVERIFY(!failureOf([&] { store.ADOConnection1.open(); }).isEmpty());
     QVERIFY(!failureOf([&] { FindAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("db1.mdb"))));
-    folder.createDatabase({QStringLiteral("now here")});
+    QVERIFY(folder.createDatabase({QStringLiteral("now here")}));
     QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("now here")));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("now here")});
 }
@@ -206,7 +206,7 @@ void TestAddressStore::fileAppearingLaterWorksWithoutRestart()
 void TestAddressStore::startupCheckReadsNoRows()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("a"), QStringLiteral("b")});
+    QVERIFY(folder.createDatabase({QStringLiteral("a"), QStringLiteral("b")}));
     AddressStoreComponents store;
     store.ADOConnection1.open();
     store.ADOQ.openWithoutRows();
@@ -217,7 +217,7 @@ void TestAddressStore::startupCheckReadsNoRows()
 void TestAddressStore::twoProcessesAddingAtOnceLoseNothing()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     constexpr int count = 1000;
     QProcess first;
     QProcess second;
@@ -243,7 +243,7 @@ void TestAddressStore::twoProcessesAddingAtOnceLoseNothing()
 void TestAddressStore::lockHeldLongerThanBusyTimeout()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("kept")});
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
     AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("x")));
     {
@@ -268,14 +268,14 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
 void TestAddressStore::fileDeletedWhileRunning()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("old")});
+    QVERIFY(folder.createDatabase({QStringLiteral("old")}));
     AddressStoreComponents store;
     QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("old")));
     QVERIFY(QFile::remove(folder.file(QStringLiteral("db1.mdb"))));
     // Writing on into the deleted file would lose the row: the store must notice.
     QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("lost?")); }).isEmpty());
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("db1.mdb"))));
-    folder.createDatabase({QStringLiteral("new file")});
+    QVERIFY(folder.createDatabase({QStringLiteral("new file")}));
     AddAddress(store.ADOQ1, QStringLiteral("after"));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("new file"), QStringLiteral("after")}));
@@ -284,15 +284,15 @@ void TestAddressStore::fileDeletedWhileRunning()
 void TestAddressStore::fileReplacedByGarbageWhileRunning()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("old")});
+    QVERIFY(folder.createDatabase({QStringLiteral("old")}));
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("old")});
     const QByteArray good = folder.read(QStringLiteral("db1.mdb"));
-    folder.write(QStringLiteral("db1.mdb"), QByteArray(good.size(), '\x42'));
+    QVERIFY(folder.write(QStringLiteral("db1.mdb"), QByteArray(good.size(), '\x42')));
     QVERIFY(!failureOf([&] { ListAddresses(store.ADOQ, store.ADOQAddress); }).isEmpty());
     QVERIFY(!failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("x")); }).isEmpty());
     QCOMPARE(folder.read(QStringLiteral("db1.mdb")), QByteArray(good.size(), '\x42'));
-    folder.write(QStringLiteral("db1.mdb"), good); // put back in place, same file
+    QVERIFY(folder.write(QStringLiteral("db1.mdb"), good)); // put back in place, same file
     AddAddress(store.ADOQ1, QStringLiteral("back"));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), (QStringList{QStringLiteral("old"), QStringLiteral("back")}));
 }
@@ -300,7 +300,7 @@ void TestAddressStore::fileReplacedByGarbageWhileRunning()
 void TestAddressStore::fileMadeReadOnlyWhileRunning()
 {
     WorkFolder folder;
-    folder.createDatabase({QStringLiteral("old")});
+    QVERIFY(folder.createDatabase({QStringLiteral("old")}));
     AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("new")));
     const QString path = folder.file(QStringLiteral("db1.mdb"));

@@ -58,7 +58,7 @@ void TestBadInput::throughTheEditor()
 {
     QFETCH(QString, address);
     FormFixture fixture("[Today]\nB1=old\nB2=two\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     whenEditorShown([&] {
         Form2->Edit1->setText(address);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
@@ -81,7 +81,7 @@ void TestBadInput::throughAHandEditedFile()
     IniDocument document;
     document.setValue("Today", "B4", address.toUtf8());
     FormFixture fixture(document.bytes());
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(Url4, address);
     QCOMPARE(Form1->Button4->toolTip(), address);
 }
@@ -90,7 +90,7 @@ void TestBadInput::throughTheAddressBox()
 {
     QFETCH(QString, address);
     FormFixture fixture("[Today]\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     Form1->ComboBox1->setEditText(address);
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages, QStringList());
@@ -103,7 +103,7 @@ void TestBadInput::throughTheAddressBox()
 void TestBadInput::lineBreakInTheEditorIsRefused()
 {
     FormFixture fixture("[Today]\nB1=old\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     bool stillOpen = false;
     whenEditorShown([&] {
         Form2->Edit1->setText(QStringLiteral("http://x/\n[Search]\nA=evil"));
@@ -122,7 +122,7 @@ void TestBadInput::longBookmarkSurvivesOkWithoutEdit()
     const QByteArray address = "http://x/" + QByteArray(40000, 'w');
     const QByteArray settings = "[Today]\nB1=" + address + "\n";
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     whenEditorShown([&] { QTest::mouseClick(Form2->Button1, Qt::LeftButton); });
     QTest::mouseClick(Form1->B1, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages, QStringList());

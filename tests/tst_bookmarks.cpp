@@ -83,7 +83,7 @@ void TestBookmarks::bookmarkClickOpensItsPane()
     QFETCH(QString, pane);
     QFETCH(QString, address);
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     Form1->ComboBox1->setItems({QStringLiteral("kept")});
     fixture.takePaneLog();
 
@@ -99,7 +99,7 @@ void TestBookmarks::bookmarkClickOpensItsPane()
 void TestBookmarks::secondClickOpensAgain()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
@@ -109,7 +109,7 @@ void TestBookmarks::secondClickOpensAgain()
 void TestBookmarks::searchLeavesAddressBoxAlone()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     Form1->ComboBox1->setEditText(QStringLiteral("typed by hand"));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
@@ -121,7 +121,7 @@ void TestBookmarks::searchLeavesAddressBoxAlone()
 void TestBookmarks::missingTodaySection()
 {
     FormFixture fixture("[Search]\nA=http://search.example/\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(hints(), QStringList(5, QString()));
     Form1->ComboBox1->setEditText(QStringLiteral("something"));
     fixture.takePaneLog();
@@ -134,10 +134,10 @@ void TestBookmarks::missingTodaySection()
 void TestBookmarks::handEditSeenAtNextClick()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QByteArray edited = settings;
     edited.replace("B3=http://three.example/?q='x'", "B3=http://edited.example/");
-    fixture.folder.write(QStringLiteral("ai.ini"), edited);
+    QVERIFY(fixture.folder.write(QStringLiteral("ai.ini"), edited));
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(Form1->Button3->toolTip(), QStringLiteral("http://edited.example/"));
     fixture.takePaneLog();
@@ -148,7 +148,7 @@ void TestBookmarks::handEditSeenAtNextClick()
 void TestBookmarks::hintsAreStoredTexts()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(hints(), (QStringList{QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/"),
                                    QStringLiteral("http://three.example/?q='x'"), QStringLiteral("http://четыре.рф/"),
                                    QStringLiteral("five.example")}));
@@ -160,7 +160,7 @@ void TestBookmarks::hintsAreStoredTexts()
 void TestBookmarks::editorCaptionDuringAndAfter()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(Form2->windowTitle(), base);
     QCOMPARE(Form2->Tag, 0);
 
@@ -193,7 +193,7 @@ void TestBookmarks::editorCaptionDuringAndAfter()
 void TestBookmarks::okWritesFieldAndResetsView()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     fixture.takePaneLog();
     whenEditorShown([&] {
@@ -216,7 +216,7 @@ void TestBookmarks::okWithEmptyFieldWritesNothing()
 {
     const QByteArray withoutB1 = "[Today]\nB2=http://two.example/\n";
     FormFixture fixture(withoutB1);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QString field = QStringLiteral("<not shown>");
     whenEditorShown([&] {
         field = Form2->Edit1->text();
@@ -231,7 +231,7 @@ void TestBookmarks::okWithEmptyFieldWritesNothing()
 void TestBookmarks::fieldOfBlanksIsWritten()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     whenEditorShown([&] {
         Form2->Edit1->setText(QStringLiteral("   "));
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
@@ -244,7 +244,7 @@ void TestBookmarks::fieldOfBlanksIsWritten()
 void TestBookmarks::frameCloseWritesNothing()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     fixture.takePaneLog();
     whenEditorShown([&] {
@@ -267,7 +267,7 @@ void TestBookmarks::frameCloseWritesNothing()
 void TestBookmarks::enterAndEscDoNothing()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     bool openAfterEnter = false;
     bool openAfterEsc = false;
     whenEditorShown([&] {
@@ -289,7 +289,7 @@ void TestBookmarks::enterAndEscDoNothing()
 void TestBookmarks::refusedWriteKeepsDialogOpen()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     const QString path = fixture.folder.file(QStringLiteral("ai.ini"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     QTest::mouseClick(Form1->Button4, Qt::LeftButton);
@@ -317,7 +317,7 @@ void TestBookmarks::refusedWriteKeepsDialogOpen()
 void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
 {
     FormFixture fixture(settings);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     FakePane::failNavigation() = true;
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages, QStringList{QStringLiteral("navigation refused")});
@@ -337,7 +337,7 @@ void TestBookmarks::windowsBookmarkOpensAsWritten()
 {
     const QByteArray address1251 = "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
     FormFixture fixture("[Today]\r\nB1=" + address1251 + "\r\n");
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     const QString address = QStringLiteral("http://пример.испытание/");
     QCOMPARE(Form1->Button1->toolTip(), address);
     fixture.takePaneLog();

@@ -147,7 +147,7 @@ void TestForm1Layout::windowProperties()
     QCOMPARE(Form1->windowTitle(), QStringLiteral("ЗОЛАНИК"));
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(Form1->windowState() & Qt::WindowMaximized);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QVERIFY(Form1->isMaximized());
     Form1->showNormal();
     QTRY_COMPARE(Form1->size(), QSize(789, 556));
@@ -179,7 +179,7 @@ void TestForm1Layout::tallClientShowsContentUnscrolled()
     FormFixture fixture;
     Form1->setWindowState(Qt::WindowNoState);
     Form1->resize(800, 600);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(verticalPosition(), 0);
     QCOMPARE(clientTop(Form1->Button1), 472);
     QCOMPARE(clientTop(Form1->BSearch), 544);
@@ -204,7 +204,7 @@ void TestForm1Layout::lowClientKeepsContentScrolled()
     FormFixture fixture;
     Form1->setWindowState(Qt::WindowNoState);
     Form1->resize(900, clientHeight);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(verticalPosition(), position);
     QCOMPARE(clientTop(Form1->Button1), 472 - position);
 }
@@ -214,7 +214,7 @@ void TestForm1Layout::loweredPositionIsNotRaisedAgain()
     FormFixture fixture;
     Form1->setWindowState(Qt::WindowNoState);
     Form1->resize(900, 500);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(verticalPosition(), 32);
     Form1->resize(900, 550);
     QTRY_COMPARE(verticalPosition(), 11);
@@ -231,7 +231,7 @@ void TestForm1Layout::loweredPositionIsNotRaisedAgain()
 void TestForm1Layout::horizontalExtentFollowsShownPane()
 {
     FormFixture fixture;
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QCOMPARE(Form1->content()->size(), QSize(753, 561));
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(Form1->content()->size(), QSize(785, 561));

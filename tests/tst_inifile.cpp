@@ -40,7 +40,7 @@ private Q_SLOTS:
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
-    void write(const QByteArray &bytes) const;
+    [[nodiscard]] bool write(const QByteArray &bytes) const;
     QByteArray read() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -52,11 +52,10 @@ void TestIniFile::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestIniFile::write(const QByteArray &bytes) const
+bool TestIniFile::write(const QByteArray &bytes) const
 {
     QFile file(path());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QByteArray TestIniFile::read() const
@@ -83,7 +82,7 @@ void TestIniFile::writeKeepsEveryOtherByte()
 {
     const QByteArray before = "; my bookmarks\r\n[Today]\r\nB1=a\r\nB2=b\r\nB3=c\r\nB4=d\r\nB5=e\r\n"
                               "\r\n[Search]\r\nA=s\r\n[Other]\r\nX = y \r\n";
-    write(before);
+    QVERIFY(write(before));
     IniFile(path()).writeString("Today", "B3", "http://new/");
     QByteArray expected = before;
     expected.replace("B3=c", "B3=http://new/");
@@ -92,7 +91,7 @@ void TestIniFile::writeKeepsEveryOtherByte()
 
 void TestIniFile::writeThenReadThroughAnotherAccessor()
 {
-    write("[Today]\nB1=a\n");
+    QVERIFY(write("[Today]\nB1=a\n"));
     const IniFile reader(path());
     const IniFile writer(path());
     QCOMPARE(reader.readString("Today", "B1", ""), QByteArray("a"));
@@ -103,9 +102,9 @@ void TestIniFile::writeThenReadThroughAnotherAccessor()
 void TestIniFile::handEditSeenByNextRead()
 {
     const IniFile ini(path());
-    write("[Today]\nB3=first\n");
+    QVERIFY(write("[Today]\nB3=first\n"));
     QCOMPARE(ini.readString("Today", "B3", ""), QByteArray("first"));
-    write("[Today]\nB3=second\n");
+    QVERIFY(write("[Today]\nB3=second\n"));
     QCOMPARE(ini.readString("Today", "B3", ""), QByteArray("second"));
 }
 
@@ -136,7 +135,7 @@ void TestIniFile::refusedWrites()
     const QByteArray before = "[Today]\nB3=old\n";
     const QString file = m_dir->filePath(target);
     if (existing)
-        write(before);
+        QVERIFY(write(before));
     if (!readOnly.isEmpty())
         QVERIFY(QFile::setPermissions(m_dir->filePath(readOnly),
                                       QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
@@ -155,7 +154,7 @@ void TestIniFile::refusedWrites()
 
 void TestIniFile::refusesLineBreakAndKeepsFile()
 {
-    write("[Today]\nB3=old\n");
+    QVERIFY(write("[Today]\nB3=old\n"));
     QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).writeString("Today", "B3", "a\n[Search]\nA=evil"));
     QCOMPARE(read(), QByteArray("[Today]\nB3=old\n"));
 }
@@ -186,7 +185,7 @@ void TestIniFile::pathBuiltOnceFromWorkingDirectory()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     const IniFile ini(settingsPathInWorkingDirectory());
     QCOMPARE(ini.fileName(), QDir::currentPath() + QStringLiteral("/ai.ini"));
-    write("[Today]\nB1=here\n");
+    QVERIFY(write("[Today]\nB1=here\n"));
 
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
@@ -204,7 +203,7 @@ void TestIniFile::pathBuiltOnceFromWorkingDirectory()
 void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
 {
     const QByteArray before = "[Today]\nB1=one\nB2=two\n; keep me\n[Search]\nA=search\n";
-    write(before);
+    QVERIFY(write(before));
     constexpr int count = 500;
     QProcess first;
     QProcess second;
@@ -231,7 +230,7 @@ void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
 void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
 {
     const QByteArray before = "[Today]\r\nB1=one\r\nB3=start\r\nB5=five\r\n\r\n[Search]\r\nA=search\r\n";
-    write(before);
+    QVERIFY(write(before));
     const QRegularExpression whole(QStringLiteral(
         "^\\[Today\\]\r\nB1=one\r\nB3=(start|B3-value-\\d+)\r\nB5=five\r\n\r\n\\[Search\\]\r\nA=search\r\n$"));
     QRandomGenerator random(20261215);
@@ -407,7 +406,7 @@ void TestIniFile::windowsEncodings()
     QFETCH(QString, b1);
     QFETCH(QString, written);
     QFETCH(QByteArray, after);
-    write(file);
+    QVERIFY(write(file));
     IniFile ini(path());
     QCOMPARE(QString::fromUtf8(ini.readString("Today", "B1", "")), b1);
     ini.writeString("Today", "B2", written.toUtf8());

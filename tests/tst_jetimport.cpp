@@ -146,7 +146,7 @@ void TestJetImport::programNamesTheJetFileAndGoesOn()
     FormFixture form("[Today]\nB1=http://one.example/\n", std::nullopt, {}, jetBytes);
     QCOMPARE(form.boxes.messages, (QStringList{jetDatabaseMessage(), jetDatabaseMessage()}));
     QVERIFY(jetDatabaseMessage().contains(QStringLiteral("--import-jet")));
-    form.showMainWindow();
+    QVERIFY(form.showMainWindow());
     form.boxes.messages.clear();
     form.takePaneLog();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);

@@ -39,15 +39,23 @@ bool showsTitle(BrowserPane *pane, const QString &title)
 // Renderers that are neither dying nor starting: the same set twice, a moment apart.
 QList<qint64> settledRenderers()
 {
-    QList<qint64> previous;
-    QList<qint64> now = rendererProcessIds();
-    for (int i = 0; i < 50 && now != previous; ++i) {
-        QTest::qWait(100);
-        previous = now;
-        now = rendererProcessIds();
-    }
-    std::sort(now.begin(), now.end());
-    return now;
+    QList<qint64> seen = rendererProcessIds();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QList<qint64> now = rendererProcessIds();
+            if (now != seen) {
+                seen = now;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 100;
+        },
+        5000);
+    if (!settled)
+        qWarning("renderer processes still coming and going after 5 s");
+    std::sort(seen.begin(), seen.end());
+    return seen;
 }
 
 QByteArray twoBookmarks(const LocalHttpServer &server)
@@ -86,7 +94,7 @@ void TestMainWindowEngine::warmUpReadiesOneSpareRendererAtATime()
     FormFixture fixture(twoBookmarks(*m_server), QStringList(),
                         [](QWidget *parent) { return new WebEnginePane(parent); });
     warmUpEngineAfterFirstPaint(Form1);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
 
     // Before any click, one renderer waits.
     QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 1, 20000);
@@ -118,7 +126,7 @@ void TestMainWindowEngine::clickDuringWarmUpIsServed()
     FormFixture fixture(twoBookmarks(*m_server), QStringList(),
                         [](QWidget *parent) { return new WebEnginePane(parent); });
     warmUpEngineAfterFirstPaint(Form1);
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Two")));
     QCOMPARE(m_server->requestCount(QStringLiteral("/two")), 1);
@@ -130,7 +138,7 @@ void TestMainWindowEngine::killedRendererOfShownPane()
     LocalHttpServer &server = *m_server;
     FormFixture fixture(twoBookmarks(server), QStringList(),
                         [](QWidget *parent) { return new WebEnginePane(parent); });
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("One")));
@@ -184,7 +192,7 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
                                          m_server->url(QStringLiteral("/two")).toString())
                                     .toUtf8();
     FormFixture fixture(settings, QStringList(), [](QWidget *parent) { return new WebEnginePane(parent); });
-    fixture.showMainWindow();
+    QVERIFY(fixture.showMainWindow());
 
     enum Step { FirstDialog, OtherPaneOpens, BackToThePage, SecondDialog, NoMoreDialogs, Done } step = FirstDialog;
     QStringList seen;

@@ -79,7 +79,7 @@ void TestStartup::failedConstructionLeavesReferenceNull()
 void TestStartup::runsUntilMainWindowClosed()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
     prepareSharedState();
@@ -109,7 +109,7 @@ void TestStartup::runsUntilMainWindowClosed()
 void TestStartup::paneFailureAbandonsStartup()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     FakePane::failCreation() = true;
     BoxRecorder boxes;
@@ -131,7 +131,7 @@ void TestStartup::paneFailureAbandonsStartup()
 void TestStartup::missingSettingsFileStartsEmpty()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
     prepareSharedState();
@@ -156,7 +156,7 @@ void TestStartup::missingSettingsFileStartsEmpty()
 void TestStartup::editorClosingLeavesProgramRunning()
 {
     WorkFolder folder;
-    folder.createDatabase();
+    QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
     prepareSharedState();

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,8 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -157,7 +160,9 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
     m_pane->setHeight(0);
     m_pane->setWidth(0);
-    QTest::qWait(300);
+    // The page itself sees the pane collapse.
+    QTRY_COMPARE_WITH_TIMEOUT(runPageScript(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
+                              QStringLiteral("0x0"), 10000);
     m_pane->setHeight(440);
     m_pane->setWidth(770);
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);
@@ -209,12 +214,15 @@ void TestWebEnginePane::refusedAddressesLeaveThePageAndTheProgram()
 {
     QFETCH(QString, address);
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    QSignalSpy addresses(view()->page(), &QWebEnginePage::urlChanged);
     QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(address, QVariant(2)));
     QVERIFY_THROWS_EXCEPTION(Exception, m_pane->Navigate(address, QVariant(0)));
-    QTest::qWait(200);
     QCOMPARE(currentTitle(), QStringLiteral("A"));
+    // The next page is the next address the page has: the refused one was never started.
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/b")).toString()));
     QCOMPARE(currentTitle(), QStringLiteral("B"));
+    QVERIFY(!addresses.isEmpty());
+    QCOMPARE(addresses.first().first().toUrl(), m_server->url(QStringLiteral("/b")));
 }
 
 void TestWebEnginePane::newWindowLinkOpensInThePane()
@@ -275,28 +283,6 @@ void TestWebEnginePane::badPagesNeitherHangNorBreakThePane()
     QCOMPARE(currentTitle(), QStringLiteral("C"));
 }
 
-int main(int argc, char **argv)
-{
-    // Keep the engine's profile out of the user's folders.
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    // A download folder of the user's own, named as a Russian desktop names it.
-    QTemporaryDir config;
-    const QString downloads = config.filePath(QStringLiteral("Загрузки"));
-    QDir().mkpath(downloads);
-    QFile userDirs(config.filePath(QStringLiteral("user-dirs.dirs")));
-    if (userDirs.open(QIODevice::WriteOnly))
-        userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
-    userDirs.close();
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWebEnginePane test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#include "tst_webenginepane.moc"
-
 void TestWebEnginePane::navigationWinsOverAScriptThatNeverEnds_data()
 {
     QTest::addColumn<QString>("body");
@@ -318,9 +304,11 @@ void TestWebEnginePane::navigationWinsOverAScriptThatNeverEnds()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     m_pane->Navigate(m_server->url(QStringLiteral("/spin")).toString(), QVariant(flags));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/spin")), 1, 20000);
-    QTest::qWait(500);
     const qint64 stuck = view()->page()->renderProcessPid();
     QVERIFY(stuck > 0);
+    // Stuck for sure: the renderer has spent a good part of a second of processor time in the loop.
+    const qint64 spent = processorMilliseconds(stuck);
+    QTRY_VERIFY_WITH_TIMEOUT(processorMilliseconds(stuck) >= spent + 400, 20000);
 
     // The ended page's own load may report failure first: wait for the title.
     m_pane->Navigate(m_server->url(QStringLiteral("/b")).toString(), QVariant(flags));
@@ -461,6 +449,9 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
         }
     });
     driver.start(50);
+    QPointer<QWebEngineDownloadRequest> download;
+    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+            [&](QWebEngineDownloadRequest *request) { download = request; });
     m_pane->Navigate(m_server->url(QStringLiteral("/report")).toString(), QVariant(2));
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("report.bin"));
@@ -468,7 +459,8 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
     QVERIFY(offered.contains(QStringLiteral("/Загрузки/")));
 
     if (message.isEmpty()) {
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!download || download->isFinished(), 10000);
+        QVERIFY(!download || download->state() == QWebEngineDownloadRequest::DownloadCancelled);
         QVERIFY(!shownTopLevel(QStringLiteral("downloadProgress")));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocker")});
         return;
@@ -536,3 +528,25 @@ void TestWebEnginePane::untrustedCertificateStaysRefused()
     QVERIFY(!navigateAndWait(address));
     QCOMPARE(served, 0);
 }
+
+int main(int argc, char **argv)
+{
+    // Keep the engine's profile out of the user's folders.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    // A download folder of the user's own, named as a Russian desktop names it.
+    QTemporaryDir config;
+    const QString downloads = config.filePath(QStringLiteral("Загрузки"));
+    QDir().mkpath(downloads);
+    QFile userDirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+    if (userDirs.open(QIODevice::WriteOnly))
+        userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
+    userDirs.close();
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestWebEnginePane test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webenginepane.moc"

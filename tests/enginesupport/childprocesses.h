@@ -8,3 +8,6 @@ QStringList childProcessNames();
 
 // The web engine's renderer processes of this process: the children of its zygote helpers.
 QList<qint64> rendererProcessIds();
+
+// The processor time the process has used so far, in milliseconds; -1 when it is gone.
+qint64 processorMilliseconds(qint64 pid);

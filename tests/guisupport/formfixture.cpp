@@ -12,11 +12,14 @@ FormFixture::FormFixture(const QByteArray &settings, const std::optional<QString
     if (panesFrom)
         setPaneFactory(panesFrom);
     if (!settings.isNull())
-        folder.write(QStringLiteral("ai.ini"), settings);
+        m_ready = folder.write(QStringLiteral("ai.ini"), settings);
     if (!databaseFile.isNull())
-        folder.write(QStringLiteral("db1.mdb"), databaseFile);
+        m_ready = folder.write(QStringLiteral("db1.mdb"), databaseFile) && m_ready;
     else if (databaseRows)
-        folder.createDatabase(*databaseRows);
+        m_ready = folder.createDatabase(*databaseRows) && m_ready;
+    // A constructor cannot end the test: the failure is recorded, and showMainWindow() says so.
+    if (!m_ready)
+        QTest::qFail("the working folder could not be set up", __FILE__, __LINE__);
     prepareSharedState();
     m_application = std::make_unique<Application>();
     m_application->createForm<TForm1>(Form1);
@@ -31,10 +34,10 @@ FormFixture::~FormFixture()
     releaseSharedState();
 }
 
-void FormFixture::showMainWindow()
+bool FormFixture::showMainWindow()
 {
     Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    return QTest::qWaitForWindowExposed(Form1) && m_ready;
 }
 
 QStringList FormFixture::takePaneLog()

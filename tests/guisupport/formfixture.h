@@ -25,11 +25,15 @@ public:
     FakePaneScope panes;
     BoxRecorder boxes;
 
-    // Shows the main window the way the event loop does, and waits until it is exposed.
-    void showMainWindow();
+    // Whether the working folder was set up as asked; when not, the failure is recorded already.
+    bool ready() const { return m_ready; }
+    // Shows the main window the way the event loop does, and waits until it is exposed; false when
+    // it was not, or the fixture is not ready.
+    [[nodiscard]] bool showMainWindow();
     // Pane calls recorded since the last call of this.
     QStringList takePaneLog();
 
 private:
     std::unique_ptr<Application> m_application;
+    bool m_ready = true;
 };

@@ -63,7 +63,10 @@ int main(int argc, char **argv)
         FormFixture fixture("[Today]\nB1=http://one/\nB2=http://two/\nB3=http://three/\n"
                             "B4=http://four/\nB5=http://five/\n[Search]\nA=http://search/\n",
                             QStringList(), [](QWidget *parent) { return new QuietPane(parent); });
-        fixture.showMainWindow();
+        if (!fixture.showMainWindow()) {
+            std::fprintf(stderr, "the main window was not shown\n");
+            return 1;
+        }
         QPushButton *openers[] = {Form1->Button1, Form1->Button2, Form1->Button3,
                                   Form1->Button4, Form1->Button5, Form1->BSearch};
         QPushButton *editors[] = {Form1->B1, Form1->B2, Form1->B3, Form1->B4, Form1->B5};

@@ -9,9 +9,37 @@
 #include <QSqlQuery>
 #include <QTest>
 
+namespace {
+
+bool failed(const QString &what)
+{
+    qWarning("%s", qPrintable(what));
+    return false;
+}
+
+// Runs the statement once, or once per parameter row; the database's message on failure.
+QString runStatement(const QSqlDatabase &db, const QString &statement, const QStringList &parameterRows)
+{
+    QSqlQuery query(db);
+    if (parameterRows.isEmpty())
+        return query.exec(statement) ? QString() : query.lastError().text();
+    for (const QString &row : parameterRows) {
+        if (!query.prepare(statement))
+            return query.lastError().text();
+        query.addBindValue(row);
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    return QString();
+}
+
+} // namespace
+
 WorkFolder::WorkFolder() : m_previous(QDir::currentPath())
 {
-    QVERIFY2(m_dir.isValid(), "no temporary folder");
+    // A constructor cannot end the test; the failure is recorded, and the test fails.
+    if (!m_dir.isValid())
+        QTest::qFail("no temporary folder", __FILE__, __LINE__);
     QDir::setCurrent(m_dir.path());
 }
 
@@ -20,11 +48,12 @@ WorkFolder::~WorkFolder()
     QDir::setCurrent(m_previous);
 }
 
-void WorkFolder::write(const QString &name, const QByteArray &bytes) const
+bool WorkFolder::write(const QString &name, const QByteArray &bytes) const
 {
     QFile out(file(name));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(out.write(bytes), bytes.size());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        return failed(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+    return true;
 }
 
 QByteArray WorkFolder::read(const QString &name) const
@@ -33,28 +62,26 @@ QByteArray WorkFolder::read(const QString &name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-void WorkFolder::createDatabase(const QStringList &rows) const
+bool WorkFolder::createDatabase(const QStringList &rows) const
 {
-    QCOMPARE(createAddressDatabase(file(QStringLiteral("db1.mdb"))), QString());
-    if (!rows.isEmpty())
-        execSql(QStringLiteral("INSERT INTO a (Address) VALUES (?)"), rows);
+    if (const QString problem = createAddressDatabase(file(QStringLiteral("db1.mdb"))); !problem.isEmpty())
+        return failed(problem);
+    return rows.isEmpty() || execSql(QStringLiteral("INSERT INTO a (Address) VALUES (?)"), rows);
 }
 
-void WorkFolder::execSql(const QString &statement, const QStringList &parameterRows) const
+bool WorkFolder::execSql(const QString &statement, const QStringList &parameterRows) const
 {
+    QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(file(QStringLiteral("db1.mdb")));
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        if (parameterRows.isEmpty())
-            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
-        for (const QString &row : parameterRows) {
-            QVERIFY(query.prepare(statement));
-            query.addBindValue(row);
-            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        if (db.open()) {
+            problem = runStatement(db, statement, parameterRows);
+            db.close();
+        } else {
+            problem = db.lastError().text();
         }
-        db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return problem.isEmpty() || failed(QStringLiteral("%1: %2").arg(statement, problem));
 }
