@@ -1,9 +1,11 @@
 #include "history/adoconnection.h"
 
 #include "history/jetfile.h"
+#include "history/storemessages.h"
 #include "platform/exception.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -50,25 +52,27 @@ void AdoConnection::open()
     if (db.isOpen() && file && *file == m_openedFile)
         return;
     db.close();
+    if (!file)
+        throw Exception(storeFileMissing(QDir::currentPath()));
     // SQLite would only say "file is not a database".
-    if (file && isJetDatabase(QString::fromLatin1(dataSource)))
+    if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());
     // The URI form opens an existing file and never creates one.
     const QString name = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
-    const QString mode = file && file->writable ? QStringLiteral("rw") : QStringLiteral("ro");
+    const QString mode = file->writable ? QStringLiteral("rw") : QStringLiteral("ro");
     db.setDatabaseName(QStringLiteral("file:%1?mode=%2").arg(name, mode));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open())
-        throw Exception(db.lastError().text());
+        throw Exception(storeCannotOpen(db.lastError().text()));
     // SQLite notices a file that is not a database only at its first statement.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString message = probe.lastError().text();
         probe = QSqlQuery();
         db.close();
-        throw Exception(message);
+        throw Exception(storeCannotOpen(message));
     }
-    m_openedFile = file.value_or(FileIdentity());
+    m_openedFile = *file;
     ++m_generation;
 }
 

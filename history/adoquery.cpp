@@ -1,6 +1,7 @@
 #include "history/adoquery.h"
 
 #include "history/adoconnection.h"
+#include "history/storemessages.h"
 #include "platform/exception.h"
 
 #include <QSqlError>
@@ -71,7 +72,7 @@ void AdoQuery::openWithoutRows()
     m_prepared = QSqlQuery();
     m_preparedSql.clear();
     m_connection.close();
-    throw Exception(message);
+    throw Exception(storeRefused(message));
 }
 
 // Opens the connection when needed and runs the statement with its parameter bound.
@@ -102,7 +103,7 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
     for (const QString &name : std::as_const(m_fieldNames)) {
         const int column = record.indexOf(name);
         if (column < 0)
-            throw Exception(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+            throw Exception(storeFieldMissing(m_name, name));
         columnOf.append(column);
     }
     QList<QStringList> columns(m_fieldNames.size());

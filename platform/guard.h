@@ -20,7 +20,7 @@ void guarded(Work &&work)
     } catch (const std::exception &failure) {
         showExceptionBox(QString::fromUtf8(failure.what()));
     } catch (...) {
-        showExceptionBox(QStringLiteral("Unknown failure"));
+        showExceptionBox(QStringLiteral("Неизвестная ошибка"));
     }
 }
 

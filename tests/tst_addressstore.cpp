@@ -157,11 +157,11 @@ void TestAddressStore::unusableDatabases_data()
     QTest::addColumn<QByteArray>("file");  // db1.mdb's bytes; null: no such file
     QTest::addColumn<QString>("schema");   // run on the file first, when given
     QTest::addColumn<QString>("message");  // part of the message opening gives
-    QTest::newRow("missing file") << QByteArray() << QString() << "unable to open database file";
+    QTest::newRow("missing file") << QByteArray() << QString() << "Файл базы адресов db1.mdb не найден в папке";
     QTest::newRow("random bytes") << notADatabase() << QString() << "file is not a database";
     QTest::newRow("empty file has no table") << QByteArray("") << QString() << "no such table: a";
     QTest::newRow("table without Address") << QByteArray("") << "CREATE TABLE a (Url TEXT)"
-                                           << "ADOQ: Field 'Address' not found";
+                                           << "ADOQ: в базе адресов нет поля 'Address'";
 }
 
 void TestAddressStore::unusableDatabases()

@@ -8,7 +8,7 @@
 QString createAddressDatabase(const QString &path)
 {
     if (QFileInfo::exists(path))
-        return QStringLiteral("%1 exists already; nothing was changed").arg(path);
+        return QStringLiteral("%1 уже есть; ничего не изменено").arg(path);
     const QString connection = QStringLiteral("createAddressDatabase");
     QString problem;
     {
@@ -25,5 +25,5 @@ QString createAddressDatabase(const QString &path)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return problem;
+    return problem.isEmpty() ? problem : QStringLiteral("%1 не создан: %2").arg(path, problem);
 }

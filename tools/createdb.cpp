@@ -13,8 +13,9 @@ namespace {
 
 int usage(QTextStream &err)
 {
-    err << "usage: zolanik-createdb [FILE]   (default: db1.mdb in the current folder)\n"
-           "       zolanik-createdb --import-jet OLD.mdb NEW.mdb [TABLE [COLUMN]]   (default: a Address)\n";
+    err << QStringLiteral("вызов: zolanik-createdb [ФАЙЛ]   (без него: db1.mdb в текущей папке)\n"
+                          "       zolanik-createdb --import-jet СТАРЫЙ.mdb НОВЫЙ.mdb [ТАБЛИЦА [СТОЛБЕЦ]]"
+                          "   (без них: a Address)\n");
     return 2;
 }
 
@@ -30,8 +31,10 @@ int importJet(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "zolanik-createdb: " << result.problem << "\n";
         return 1;
     }
-    out << "zolanik-createdb: " << result.rows << " rows written to " << args.at(3) << " in " << timer.elapsed()
-        << " ms\n";
+    out << QStringLiteral("zolanik-createdb: в %1 записано строк: %2 (%3 мс)\n")
+               .arg(args.at(3))
+               .arg(result.rows)
+               .arg(timer.elapsed());
     return 0;
 }
 

@@ -45,11 +45,11 @@ JetImport readColumn(const QString &jetPath, const QString &tableName, const QSt
 {
     Mdb mdb = openJet(jetPath);
     if (!mdb)
-        return {QStringLiteral("%1 cannot be opened as a Jet database").arg(jetPath)};
+        return {QStringLiteral("%1 не открывается как база Jet").arg(jetPath)};
     std::unique_ptr<MdbTableDef, TableFreer> table(
         mdb_read_table_by_name(mdb.get(), tableName.toUtf8().data(), MDB_TABLE));
     if (!table)
-        return {QStringLiteral("%1 has no table %2").arg(jetPath, tableName)};
+        return {QStringLiteral("В %1 нет таблицы %2").arg(jetPath, tableName)};
     mdb_read_columns(table.get());
     mdb_rewind_table(table.get());
 
@@ -61,7 +61,7 @@ JetImport readColumn(const QString &jetPath, const QString &tableName, const QSt
             wanted = int(i);
     }
     if (wanted < 0)
-        return {QStringLiteral("table %1 of %2 has no column %3").arg(tableName, jetPath, columnName)};
+        return {QStringLiteral("В таблице %1 файла %2 нет столбца %3").arg(tableName, jetPath, columnName)};
 
     std::vector<std::vector<char>> buffers(count, std::vector<char>(MDB_BIND_SIZE));
     std::vector<int> lengths(count);
@@ -98,7 +98,7 @@ QString writeRows(const QString &sqlitePath, const QStringList &values)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return problem;
+    return problem.isEmpty() ? problem : QStringLiteral("Адреса не записаны в %1: %2").arg(sqlitePath, problem);
 }
 
 } // namespace
@@ -107,11 +107,11 @@ JetImport importJetAddresses(const QString &jetPath, const QString &sqlitePath, 
                              const QString &column)
 {
     if (!QFileInfo::exists(jetPath))
-        return {QStringLiteral("%1 does not exist").arg(jetPath)};
+        return {QStringLiteral("Файла %1 нет").arg(jetPath)};
     if (!isJetDatabase(jetPath))
-        return {QStringLiteral("%1 is not a Jet (Microsoft Access) database").arg(jetPath)};
+        return {QStringLiteral("%1 — не база Jet (Microsoft Access)").arg(jetPath)};
     if (QFileInfo::exists(sqlitePath))
-        return {QStringLiteral("%1 exists already; nothing was changed").arg(sqlitePath)};
+        return {QStringLiteral("%1 уже есть; ничего не изменено").arg(sqlitePath)};
     QStringList values;
     JetImport read = readColumn(jetPath, table, column, &values);
     if (!read.problem.isEmpty())

@@ -1,0 +1,21 @@
+#include "history/storemessages.h"
+
+QString storeFileMissing(const QString &folder)
+{
+    return QStringLiteral("Файл базы адресов db1.mdb не найден в папке %1").arg(folder);
+}
+
+QString storeCannotOpen(const QString &databaseText)
+{
+    return QStringLiteral("Не удаётся открыть базу адресов db1.mdb: %1").arg(databaseText);
+}
+
+QString storeRefused(const QString &databaseText)
+{
+    return QStringLiteral("База адресов db1.mdb не выполнила запрос: %1").arg(databaseText);
+}
+
+QString storeFieldMissing(const QString &queryName, const QString &fieldName)
+{
+    return QStringLiteral("%1: в базе адресов нет поля '%2'").arg(queryName, fieldName);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What the address store says when it fails: a sentence of the program's, with the database's own
+// words where it has some.
+
+// db1.mdb is not in the working folder.
+QString storeFileMissing(const QString &folder);
+// The file is there but cannot be opened as a database.
+QString storeCannotOpen(const QString &databaseText);
+// A statement was refused.
+QString storeRefused(const QString &databaseText);
+// The query's rows lack a field it needs.
+QString storeFieldMissing(const QString &queryName, const QString &fieldName);
