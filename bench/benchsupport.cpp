@@ -1,5 +1,7 @@
 #include "bench/benchsupport.h"
 
+#include "tests/processes/processes.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,35 +32,6 @@ double median(QList<double> values)
 }
 
 namespace {
-
-QList<qint64> children(qint64 pid)
-{
-    QList<qint64> result;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == pid)
-            result.append(entry.toLongLong());
-    }
-    return result;
-}
-
-QList<qint64> tree(qint64 pid)
-{
-    QList<qint64> all{pid};
-    for (qsizetype i = 0; i < all.size(); ++i)
-        all += children(all[i]);
-    return all;
-}
-
-QString command(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) ? QString::fromLatin1(comm.readAll().trimmed()) : QString();
-}
 
 qint64 pssKiB(qint64 pid)
 {
@@ -112,7 +85,7 @@ void installWatcher()
 qint64 processTreePssKiB(qint64 pid)
 {
     qint64 total = 0;
-    for (qint64 member : tree(pid))
+    for (qint64 member : processTree(pid))
         total += pssKiB(member);
     return total;
 }
@@ -120,9 +93,9 @@ qint64 processTreePssKiB(qint64 pid)
 int descendantsNamed(qint64 pid, const QString &name)
 {
     int count = 0;
-    const QList<qint64> members = tree(pid);
+    const QList<qint64> members = processTree(pid);
     for (qsizetype i = 1; i < members.size(); ++i)
-        count += command(members[i]) == name;
+        count += commandOf(members[i]) == name;
     return count;
 }
 

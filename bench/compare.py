@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from colourpages import ColourPages  # noqa: E402
+from processes import pss_mib, tree  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
@@ -36,32 +37,6 @@ COLOURS = {"p1": ("e04010", "f0a020"), "p2": ("1060e0", "60a0f0"), "p3": ("10a04
            "p4": ("a010a0", "d060d0"), "p5": ("808000", "c0c040"), "search": ("404040", "707070"),
            "typed": ("00a0a0", "40d0d0"), "start": ("202080", "5050b0")}
 pages = ColourPages(COLOURS, separate_sites=True)
-
-
-def tree(pid):
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError):
-                pass
-    members = [pid]
-    for member in members:
-        members += [p for p, parent in parents.items() if parent == member]
-    return members
-
-
-def pss_mib(pid):
-    total = 0
-    for member in tree(pid):
-        try:
-            with open(f"/proc/{member}/smaps_rollup") as f:
-                total += next(int(l.split()[1]) for l in f if l.startswith("Pss:"))
-        except (OSError, StopIteration):
-            pass
-    return total / 1024
 
 
 def wait_window(pid):

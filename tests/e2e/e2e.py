@@ -15,6 +15,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
+from processes import children
 from waiting import fail, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -52,16 +53,6 @@ def maximised():
 
 def renderers(pid):
     """The web engine's renderer processes of the program: the children of its zygote helpers."""
-    def children(parent):
-        found = []
-        for entry in os.listdir("/proc"):
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    if entry.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == parent:
-                        found.append(int(entry))
-            except (OSError, IndexError, ValueError):
-                pass
-        return found
     return [r for helper in children(pid) for r in children(helper)]
 
 

@@ -1,0 +1,36 @@
+"""The machine's processes from /proc, for the end-to-end tests and the benchmarks."""
+import os
+
+
+def parent_of(pid):
+    """The parent's pid; None when the process is gone. The command may hold spaces and
+    parentheses: the fields after it start past the last closing parenthesis."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def children(pid):
+    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and parent_of(entry) == pid]
+
+
+def tree(pid):
+    """pid and all its descendants, pid first."""
+    members = [pid]
+    for member in members:
+        members += children(member)
+    return members
+
+
+def pss_mib(pid):
+    """Proportional set size of the process and all its descendants, in MiB."""
+    total = 0
+    for member in tree(pid):
+        try:
+            with open(f"/proc/{member}/smaps_rollup") as f:
+                total += next(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+        except (OSError, StopIteration):
+            pass
+    return total / 1024
