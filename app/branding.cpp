@@ -7,5 +7,6 @@ void brandApplication()
 {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
     QGuiApplication::setWindowIcon(
-        QIcon::fromTheme(QString::fromLatin1(applicationId), QIcon(QStringLiteral(":/zolanik/org.zolanik.Zolanik.png"))));
+        QIcon::fromTheme(QString::fromLatin1(applicationId),
+                         QIcon(QStringLiteral(":/zolanik/org.zolanik.Zolanik.png"))));
 }

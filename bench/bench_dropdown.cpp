@@ -40,14 +40,16 @@ void fill(const QString &path, int rows)
     if (!createAddressDatabase(path).isEmpty())
         qFatal("cannot create the database");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(path);
         db.open();
         db.transaction();
         QSqlQuery insert(db);
         insert.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
         for (int i = 0; i < rows; ++i) {
-            insert.addBindValue(QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i));
+            insert.addBindValue(
+                QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i));
             insert.exec();
         }
         db.commit();
@@ -66,7 +68,8 @@ double naiveDropDown()
     return millisecondsOf([&] {
         QStringList items;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("naive"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("naive"));
             db.setDatabaseName(QStringLiteral("db1.mdb"));
             db.open();
             QSqlQuery query(QStringLiteral("SELECT * FROM a"), db);
@@ -159,11 +162,13 @@ int main(int argc, char **argv)
         int found = 0;
         const double ms = millisecondsOf([&] {
             for (int i = 0; i < lookups; ++i)
-                found += FindAddress(Form1->Store->ADOQ1, QStringLiteral("http://site%1.example.org/path/page-%2.html")
-                                                        .arg((i * 7) % 9973)
-                                                        .arg(i * 7));
+                found += FindAddress(Form1->Store->ADOQ1,
+                                     QStringLiteral("http://site%1.example.org/path/page-%2.html")
+                                         .arg((i * 7) % 9973)
+                                         .arg(i * 7));
         });
-        out << "find_rows," << sizes.last() << ",find_us," << ms * 1000 / lookups << ",found," << found << '\n';
+        out << "find_rows," << sizes.last() << ",find_us," << ms * 1000 / lookups << ",found,"
+            << found << '\n';
         Form1 = nullptr;
     }
     // Suggestions while typing on the largest table: filling them at the first keystroke, then each
@@ -185,8 +190,9 @@ int main(int argc, char **argv)
             }
         }
         out << "suggest_rows," << sizes.last() << ",fill_ms," << median(fills) << ",keystroke_ms,"
-            << median(keystrokes) << ",worst_keystroke_ms," << *std::max_element(keystrokes.begin(), keystrokes.end())
-            << ",last_shown," << shown << '\n';
+            << median(keystrokes) << ",worst_keystroke_ms,"
+            << *std::max_element(keystrokes.begin(), keystrokes.end()) << ",last_shown," << shown
+            << '\n';
         Form1 = nullptr;
     }
     releaseSharedState();

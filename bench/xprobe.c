@@ -1,7 +1,8 @@
 /* Waits for something to appear on the X display and prints when, as CLOCK_MONOTONIC nanoseconds.
  *   xprobe window PID TIMEOUT_MS          a viewable window whose _NET_WM_PID is PID
- *   xprobe pixel X Y RRGGBB TIMEOUT_MS    the screen pixel at X, Y (root coordinates) has that colour
- * Exits 1 on time-out. Polls every millisecond: a benchmark helper, not for anything else. */
+ *   xprobe pixel X Y RRGGBB TIMEOUT_MS    the screen pixel at X, Y (root coordinates) has that
+ * colour Exits 1 on time-out. Polls every millisecond: a benchmark helper, not for anything else.
+ */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,8 +26,9 @@ static int window_pid(Display *d, Window w, Atom pid_atom)
     unsigned long items, after;
     unsigned char *data = NULL;
     int pid = -1;
-    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-        && data && items == 1)
+    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && items == 1)
         pid = (int)*(unsigned long *)data;
     if (data)
         XFree(data);
@@ -42,9 +44,11 @@ static int has_window(Display *d, Window parent, Atom pid_atom, int pid, int dep
         return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(d, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
             continue;
-        if (window_pid(d, children[i], pid_atom) == pid && attributes.width > 1 && attributes.height > 1)
+        if (window_pid(d, children[i], pid_atom) == pid && attributes.width > 1 &&
+            attributes.height > 1)
             found = 1;
         else if (depth < 3)
             found = has_window(d, children[i], pid_atom, pid, depth + 1);
@@ -83,7 +87,8 @@ int main(int argc, char **argv)
     const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
     while (now_ns() < deadline) {
         int hit = is_window ? has_window(d, DefaultRootWindow(d), pid_atom, atoi(argv[2]), 0)
-                            : argc == 6 && pixel_is(d, atoi(argv[2]), atoi(argv[3]), strtoul(argv[4], NULL, 16));
+                            : argc == 6 && pixel_is(d, atoi(argv[2]), atoi(argv[3]),
+                                                    strtoul(argv[4], NULL, 16));
         if (hit) {
             printf("%lld\n", now_ns());
             return 0;

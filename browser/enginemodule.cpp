@@ -40,10 +40,12 @@ const EngineModule &engineModule()
     if (!module.create) {
         ensureGlobalShareContext();
         QLibrary library(engineModulePath());
-        const auto create = reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
+        const auto create =
+            reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
         const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));
         if (!create || !warmUp)
-            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1").arg(library.errorString()));
+            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1")
+                                .arg(library.errorString()));
         module = {create, warmUp};
     }
     return module;
@@ -53,7 +55,8 @@ const EngineModule &engineModule()
 
 QString engineModulePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../" ZOLANIK_MODULE_DIR "/libzolanik-webengine.so");
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/../" ZOLANIK_MODULE_DIR "/libzolanik-webengine.so");
 }
 
 void loadEngineModule()

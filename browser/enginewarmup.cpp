@@ -25,8 +25,8 @@ protected:
         if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
             m_window->removeEventFilter(this);
             m_window->windowHandle()->installEventFilter(this);
-        } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose
-                   && m_window->windowHandle()->isExposed()) {
+        } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
+                   m_window->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             // Runs once this exposure has been painted and reached the screen.
             QTimer::singleShot(0, this, &EngineWarmUp::loadModule);
@@ -52,8 +52,7 @@ private:
             deleteLater();
     }
 
-    template <class Work>
-    static bool succeeded(Work &&work)
+    template <class Work> static bool succeeded(Work &&work)
     {
         try {
             work();

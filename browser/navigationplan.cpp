@@ -19,11 +19,12 @@ bool isPage(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("view-source"))
         return isPage(QUrl(url.path()));
-    static const QStringList pages = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                      QStringLiteral("data")};
+    static const QStringList pages = {QStringLiteral("http"), QStringLiteral("https"),
+                                      QStringLiteral("file"), QStringLiteral("data")};
     if (pages.contains(scheme))
         return true;
-    return scheme == QLatin1String("about") && url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
+    return scheme == QLatin1String("about") &&
+           url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
 }
 
 QString refusalOf(const QString &address, const QUrl &url)
@@ -55,15 +56,16 @@ NavigationPlan planNavigation(const QString &address, int flags, const PaneState
     const QUrl url = urlFromAddress(address);
     if (QString refusal = refusalOf(address, url); !refusal.isEmpty())
         return {NavigationPlan::Refuse, url, refusal};
-    const bool replace = (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage && state.rendererAlive;
+    const bool replace =
+        (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage && state.rendererAlive;
     return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url, {}};
 }
 
 QString replaceEntryScript(const QUrl &url)
 {
     // A one-element JSON array gives a correctly escaped string literal; strip the brackets.
-    const QByteArray array = QJsonDocument(QJsonArray{url.toString(QUrl::FullyEncoded)})
-                                 .toJson(QJsonDocument::Compact);
+    const QByteArray array =
+        QJsonDocument(QJsonArray{url.toString(QUrl::FullyEncoded)}).toJson(QJsonDocument::Compact);
     return QStringLiteral("location.replace(%1);")
         .arg(QString::fromUtf8(array.mid(1, array.size() - 2)));
 }

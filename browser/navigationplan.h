@@ -18,10 +18,10 @@ struct NavigationPlan
 
 struct PaneState
 {
-    // A web (http or https) page has loaded and nothing is loading now: only such a page can replace
-    // itself with a web address (a local file's page, for one, cannot).
+    // A web (http or https) page has loaded and nothing is loading now: only such a page can
+    // replace itself with a web address (a local file's page, for one, cannot).
     bool hasWebPage = false;
-    bool rendererAlive = true;  // the page's renderer process is running
+    bool rendererAlive = true; // the page's renderer process is running
 };
 
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare

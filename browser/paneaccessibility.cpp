@@ -9,8 +9,8 @@ namespace {
 // module holds a copy of this code of its own.
 bool isSpareView(const QWidget *widget)
 {
-    return widget->inherits("QWebEngineView")
-           && !(widget->parentWidget() && widget->parentWidget()->inherits("BrowserPane"));
+    return widget->inherits("QWebEngineView") &&
+           !(widget->parentWidget() && widget->parentWidget()->inherits("BrowserPane"));
 }
 
 class UnseenWhenEmpty : public QAccessibleWidget

@@ -24,8 +24,8 @@ bool sandboxDisabled()
     if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         return true;
     const QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
-    return flags.contains(QLatin1String("--no-sandbox"))
-           || QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"));
+    return flags.contains(QLatin1String("--no-sandbox")) ||
+           QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"));
 }
 
 } // namespace
@@ -33,21 +33,23 @@ bool sandboxDisabled()
 QString webEngineProblem()
 {
     const QString helper = fromEnvironmentOr(
-        "QTWEBENGINEPROCESS_PATH",
-        QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess"));
+        "QTWEBENGINEPROCESS_PATH", QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                       QStringLiteral("/QtWebEngineProcess"));
     if (!QFileInfo(helper).isExecutable())
         return QStringLiteral("Не найден процесс движка страниц %1").arg(helper);
-    const QString resources = fromEnvironmentOr(
-        "QTWEBENGINE_RESOURCES_PATH", QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources"));
+    const QString resources =
+        fromEnvironmentOr("QTWEBENGINE_RESOURCES_PATH", QLibraryInfo::path(QLibraryInfo::DataPath) +
+                                                            QStringLiteral("/resources"));
     const QString pak = resources + QStringLiteral("/qtwebengine_resources.pak");
     if (!QFileInfo(pak).isReadable())
         return QStringLiteral("Не найдены ресурсы движка страниц %1").arg(pak);
     if (!QFileInfo(engineModulePath()).isReadable())
         return QStringLiteral("Не найден модуль движка страниц %1").arg(engineModulePath());
     if (::geteuid() == 0 && !sandboxDisabled())
-        return QStringLiteral("Движок страниц не работает от имени root с включённой песочницей. "
-                              "Запустите программу от имени обычного пользователя "
-                              "(только для автоматических проверок: QTWEBENGINE_DISABLE_SANDBOX=1)");
+        return QStringLiteral(
+            "Движок страниц не работает от имени root с включённой песочницей. "
+            "Запустите программу от имени обычного пользователя "
+            "(только для автоматических проверок: QTWEBENGINE_DISABLE_SANDBOX=1)");
     return {};
 }
 

@@ -23,7 +23,8 @@ QWidget *WebEnginePane::engineView() const
 
 void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
 {
-    const NavigationPlan plan = planNavigation(address, flags.toInt(), m_engine ? m_engine->state() : PaneState());
+    const NavigationPlan plan =
+        planNavigation(address, flags.toInt(), m_engine ? m_engine->state() : PaneState());
     if (plan.method == NavigationPlan::Refuse)
         throw Exception(plan.refusal);
     if (!m_engine) {

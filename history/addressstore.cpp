@@ -1,6 +1,5 @@
 #include "history/addressstore.h"
 
-
 AddressStoreComponents::AddressStoreComponents()
     : ADOQ(QStringLiteral("ADOQ"), ADOConnection1), ADOQAddress(ADOQ, QStringLiteral("Address")),
       ADOQ1(QStringLiteral("ADOQ1"), ADOConnection1)

@@ -28,7 +28,9 @@ AdoConnection::AdoConnection() : m_name(uniqueConnectionName())
 
 std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(dataSource, &status) != 0)
         return std::nullopt;
     // A file without its owner's write bit is opened read-only, even by root.
@@ -58,10 +60,12 @@ void AdoConnection::open()
     if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());
     // The URI form opens an existing file and never creates one.
-    const QString name = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
+    const QString name =
+        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
     const QString mode = file->writable ? QStringLiteral("rw") : QStringLiteral("ro");
     db.setDatabaseName(QStringLiteral("file:%1?mode=%2").arg(name, mode));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open())
         throw Exception(storeCannotOpen(db.lastError().text()));
     // SQLite notices a file that is not a database only at its first statement.

@@ -13,7 +13,8 @@ bool isJetDatabase(const QString &path)
 
 QString jetDatabaseMessage()
 {
-    return QStringLiteral("db1.mdb — база данных Microsoft Access (Jet) из программы для Windows, а эта программа "
-                          "хранит адреса в базе SQLite. Перенесите адреса один раз: "
-                          "zolanik-createdb --import-jet db1.mdb db1-новая.mdb, затем замените db1.mdb новым файлом");
+    return QStringLiteral(
+        "db1.mdb — база данных Microsoft Access (Jet) из программы для Windows, а эта программа "
+        "хранит адреса в базе SQLite. Перенесите адреса один раз: "
+        "zolanik-createdb --import-jet db1.mdb db1-новая.mdb, затем замените db1.mdb новым файлом");
 }

@@ -24,8 +24,7 @@ public:
     // Builds a window of class T. The reference points at the window before its constructor runs,
     // so code running during construction reaches the window through it; a constructor that
     // throws leaves the reference null and the failure goes on to the caller.
-    template <class T, class Reference>
-    void createForm(Reference *&reference);
+    template <class T, class Reference> void createForm(Reference *&reference);
 
     // Shows the main window in the state its constructor set, then runs the event loop until the
     // main window has been closed.
@@ -41,8 +40,7 @@ private:
     QWidget *m_mainForm = nullptr;
 };
 
-template <class T, class Reference>
-void Application::createForm(Reference *&reference)
+template <class T, class Reference> void Application::createForm(Reference *&reference)
 {
     void *memory = ::operator new(sizeof(T));
     reference = static_cast<T *>(memory);

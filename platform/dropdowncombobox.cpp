@@ -10,7 +10,8 @@
 #include <utility>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
-    : QComboBox(parent), m_items(new QStringListModel(this)), m_suggestionItems(new QStringListModel(this)),
+    : QComboBox(parent), m_items(new QStringListModel(this)),
+      m_suggestionItems(new QStringListModel(this)),
       m_suggestions(new QCompleter(m_suggestionItems, this))
 {
     setModel(m_items);
@@ -26,10 +27,11 @@ DropDownComboBox::DropDownComboBox(QWidget *parent)
     m_suggestions->setModelSorting(QCompleter::UnsortedModel);
     m_suggestions->setMaxVisibleItems(8);
     lineEdit()->setCompleter(m_suggestions);
-    connect(m_suggestions, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
-        setEditText(text);
-        Q_EMIT suggestionPicked();
-    });
+    connect(m_suggestions, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &text) {
+                setEditText(text);
+                Q_EMIT suggestionPicked();
+            });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (std::exchange(m_suggestionsWanted, false))
             Q_EMIT suggestionsWanted();

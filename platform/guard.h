@@ -10,8 +10,7 @@
 
 // Runs one step of work the way an event handler must run: a failure is shown in the error box and
 // goes no further, so the event loop carries on. Qt must never see an exception.
-template <class Work>
-void guarded(Work &&work)
+template <class Work> void guarded(Work &&work)
 {
     try {
         std::forward<Work>(work)();
@@ -30,6 +29,7 @@ template <class Sender, class Signal, class Form>
 QMetaObject::Connection bindHandler(Sender *sender, Signal signal, Form *form,
                                     void (Form::*handler)(QObject *))
 {
-    return QObject::connect(sender, signal, form,
-                            [sender, form, handler] { guarded([&] { (form->*handler)(sender); }); });
+    return QObject::connect(sender, signal, form, [sender, form, handler] {
+        guarded([&] { (form->*handler)(sender); });
+    });
 }

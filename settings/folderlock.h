@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// An advisory lock (flock) on a folder, taken around a read-modify-write of a file in it so that two
-// running copies never lose each other's write. The kernel releases it when its holder dies, so a
-// writer killed mid-write leaves no stale lock behind, and no lock file clutters the folder.
+// An advisory lock (flock) on a folder, taken around a read-modify-write of a file in it so that
+// two running copies never lose each other's write. The kernel releases it when its holder dies, so
+// a writer killed mid-write leaves no stale lock behind, and no lock file clutters the folder.
 class FolderLock
 {
 public:

@@ -24,7 +24,8 @@ std::pair<qsizetype, qsizetype> trimmed(const QByteArray &bytes, qsizetype begin
     return {begin, end};
 }
 
-bool sameName(const QByteArray &bytes, std::pair<qsizetype, qsizetype> range, const QByteArray &name)
+bool sameName(const QByteArray &bytes, std::pair<qsizetype, qsizetype> range,
+              const QByteArray &name)
 {
     const QByteArrayView text(bytes.constData() + range.first, range.second - range.first);
     return text.compare(name, Qt::CaseInsensitive) == 0;
@@ -44,7 +45,8 @@ QByteArray encoded(const QByteArray &value)
     if (value.isEmpty())
         return value;
     const bool outerBlank = isBlank(value.front()) || isBlank(value.back());
-    const bool outerQuotes = value.size() >= 2 && isQuote(value.front()) && value.front() == value.back();
+    const bool outerQuotes =
+        value.size() >= 2 && isQuote(value.front()) && value.front() == value.back();
     if (outerBlank || outerQuotes)
         return '"' + value + '"';
     return value;
@@ -135,7 +137,8 @@ QByteArray IniDocument::lineBreak() const
     return "\n";
 }
 
-void IniDocument::setValue(const QByteArray &section, const QByteArray &key, const QByteArray &value)
+void IniDocument::setValue(const QByteArray &section, const QByteArray &key,
+                           const QByteArray &value)
 {
     Q_ASSERT(canHold(value));
     const QList<Line> all = lines();
@@ -155,8 +158,8 @@ void IniDocument::setValue(const QByteArray &section, const QByteArray &key, con
             m_bytes.insert(last.next, entry + eol);
         return;
     }
-    if (!m_bytes.isEmpty() && !m_bytes.endsWith('\n') && !m_bytes.endsWith('\r')
-        && m_bytes != utf8Bom)
+    if (!m_bytes.isEmpty() && !m_bytes.endsWith('\n') && !m_bytes.endsWith('\r') &&
+        m_bytes != utf8Bom)
         m_bytes.append(eol);
     m_bytes.append('[' + section + ']' + eol + entry + eol);
 }

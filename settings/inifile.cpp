@@ -24,8 +24,8 @@ constexpr int lockTimeoutMs = 10000;
 // otherwise write anything.
 bool writable(const QFileInfo &entry)
 {
-    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner)
-           && ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
+    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner) &&
+           ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
 }
 
 // Writes go to what a symbolic link points at, so that the link itself survives the replacement.
@@ -64,8 +64,8 @@ QByteArray readAll(const QString &path, bool *ok)
 bool replaceWhole(const QString &target, const QByteArray &bytes)
 {
     QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-                         && ::fsync(file.handle()) == 0;
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && ::fsync(file.handle()) == 0;
     if (!written) {
         file.cancelWriting();
         return false;
@@ -94,8 +94,8 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
 
     const QString target = resolvedTarget(m_path);
     const QFileInfo targetInfo(target);
-    if (!writable(QFileInfo(targetInfo.absolutePath()))
-        || (targetInfo.exists() && (!targetInfo.isFile() || !writable(targetInfo))))
+    if (!writable(QFileInfo(targetInfo.absolutePath())) ||
+        (targetInfo.exists() && (!targetInfo.isFile() || !writable(targetInfo))))
         throw refused;
 
     // Two running copies may write at once: the read-modify-write happens under one lock.

@@ -39,7 +39,8 @@ std::optional<QByteArray> IniText::value(const QByteArray &section, const QByteA
     return found;
 }
 
-void IniText::setValue(const QByteArray &section, const QByteArray &key, const QByteArray &utf8Value)
+void IniText::setValue(const QByteArray &section, const QByteArray &key,
+                       const QByteArray &utf8Value)
 {
     const QString text = QString::fromUtf8(utf8Value);
     if (m_windows1251 && Windows1251::canEncode(text))

@@ -1,5 +1,6 @@
 // Opens one address in a real pane, waits for the page, and ends the way the program ends (the
-// window, then the application and its web profile). Tests run it twice to see what a restart keeps.
+// window, then the application and its web profile). Tests run it twice to see what a restart
+// keeps.
 #include "browser/webenginepane.h"
 
 #include <QApplication>

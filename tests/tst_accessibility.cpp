@@ -1,6 +1,6 @@
 // What assistive technology reads of the two windows (through Qt's accessibility interfaces, which
-// the AT-SPI bridge serves to screen readers): every control says what it is and, for the look-alike
-// buttons, which bookmark it belongs to.
+// the AT-SPI bridge serves to screen readers): every control says what it is and, for the
+// look-alike buttons, which bookmark it belongs to.
 #include "browser/browserpane.h"
 #include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
@@ -51,14 +51,21 @@ void TestAccessibility::controls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     const int button = QAccessible::PushButton;
-    QTest::newRow("Button1") << "Button1" << button << "Закладка 1: one.example" << "http://one.example/news";
-    QTest::newRow("Button2, empty") << "Button2" << button << "Закладка 2: пусто" << "";
-    QTest::newRow("Button3, a local file") << "Button3" << button << "Закладка 3: file:///home/user/start.html"
-                                          << "file:///home/user/start.html";
-    QTest::newRow("B1") << "B1" << button << "изм. адрес" << "Изменить адрес закладки 1";
-    QTest::newRow("B5") << "B5" << button << "изм. адрес" << "Изменить адрес закладки 5";
-    QTest::newRow("GO!") << "BGo" << button << "GO!" << "Открыть адрес из строки адреса и запомнить его";
-    QTest::newRow("search") << "BSearch" << button << "ПОИСК  ГОСТЕВЫХ" << "Открыть страницу поиска";
+    QTest::newRow("Button1") << "Button1" << button << "Закладка 1: one.example"
+                             << "http://one.example/news";
+    QTest::newRow("Button2, empty") << "Button2" << button << "Закладка 2: пусто"
+                                    << "";
+    QTest::newRow("Button3, a local file")
+        << "Button3" << button << "Закладка 3: file:///home/user/start.html"
+        << "file:///home/user/start.html";
+    QTest::newRow("B1") << "B1" << button << "изм. адрес"
+                        << "Изменить адрес закладки 1";
+    QTest::newRow("B5") << "B5" << button << "изм. адрес"
+                        << "Изменить адрес закладки 5";
+    QTest::newRow("GO!") << "BGo" << button << "GO!"
+                         << "Открыть адрес из строки адреса и запомнить его";
+    QTest::newRow("search") << "BSearch" << button << "ПОИСК  ГОСТЕВЫХ"
+                            << "Открыть страницу поиска";
     QTest::newRow("address box") << "ComboBox1" << int(QAccessible::ComboBox) << "Адрес"
                                  << "Адрес страницы; GO! открывает его и запоминает";
 }
@@ -84,8 +91,10 @@ void TestAccessibility::bookmarkNameFollowsTheFile()
     QVERIFY(fixture.showMainWindow());
     QVERIFY(fixture.folder.write(QStringLiteral("ai.ini"), "[Today]\nB1=https://two.example/\n"));
     QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
-    QCOMPARE(accessibleText(Form1->Button1, QAccessible::Name), QStringLiteral("Закладка 1: two.example"));
-    QCOMPARE(accessibleText(Form1->Button3, QAccessible::Name), QStringLiteral("Закладка 3: пусто"));
+    QCOMPARE(accessibleText(Form1->Button1, QAccessible::Name),
+             QStringLiteral("Закладка 1: two.example"));
+    QCOMPARE(accessibleText(Form1->Button3, QAccessible::Name),
+             QStringLiteral("Закладка 3: пусто"));
 }
 
 void TestAccessibility::editorFieldNamesItsBookmark()
@@ -131,7 +140,8 @@ void TestAccessibility::keyboardAlone()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Button2));
     fixture.takePaneLog();
     press(Qt::Key_Space);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://old.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser22.navigate(http://old.example/,2)"));
 
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->B2));
@@ -144,7 +154,8 @@ void TestAccessibility::keyboardAlone()
         press(Qt::Key_Space);
     });
     press(Qt::Key_Space);
-    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), QByteArray("[Today]\nB2=http://new.example/\n"));
+    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")),
+             QByteArray("[Today]\nB2=http://new.example/\n"));
 
     QApplication::setActiveWindow(Form1);
     QTRY_VERIFY(Form1->isActiveWindow());
@@ -153,7 +164,8 @@ void TestAccessibility::keyboardAlone()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Button2));
     fixture.takePaneLog();
     press(Qt::Key_Space);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://new.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser22.navigate(http://new.example/,2)"));
 }
 
 void TestAccessibility::onlyTheShownPaneIsRead()

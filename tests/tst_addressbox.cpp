@@ -36,8 +36,10 @@ QStringList listItems()
 QStringList openTyped(const QString &address)
 {
     QStringList calls;
-    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66", "Browser77"})
-        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane)) << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
+    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55",
+                             "Browser66", "Browser77"})
+        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane))
+              << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
     return calls << QStringLiteral("Browser66.height=440") << QStringLiteral("Browser66.width=770")
                  << QStringLiteral("Browser66.navigate(%1,2)").arg(address);
 }
@@ -54,9 +56,10 @@ void type(const QString &text)
 QWidget *wheelDown(QWidget *widget)
 {
     const QPoint spot = widget->mapToGlobal(widget->rect().center());
-    for (QWidget *target = widget; target; target = target->isWindow() ? nullptr : target->parentWidget()) {
-        QWheelEvent wheel(target->mapFromGlobal(spot), spot, QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (QWidget *target = widget; target;
+         target = target->isWindow() ? nullptr : target->parentWidget()) {
+        QWheelEvent wheel(target->mapFromGlobal(spot), spot, QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         if (wheel.isAccepted())
             return target;
@@ -98,17 +101,24 @@ private Q_SLOTS:
 void TestAddressBox::go_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QStringList>("stored");   // rows after "GO!"
+    QTest::addColumn<QStringList>("stored"); // rows after "GO!"
     QTest::addColumn<bool>("opened");
-    QTest::newRow("empty box") << QString() << QStringList{QStringLiteral("http://known/")} << false;
-    QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList{QStringLiteral("http://known/")} << true;
-    QTest::newRow("blanks and tab around") << QStringLiteral(" \thttp://new/  ")
-                                          << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://new/")} << true;
-    QTest::newRow("already stored") << QStringLiteral("http://known/") << QStringList{QStringLiteral("http://known/")} << true;
+    QTest::newRow("empty box") << QString() << QStringList{QStringLiteral("http://known/")}
+                               << false;
+    QTest::newRow("blanks only") << QStringLiteral("   ")
+                                 << QStringList{QStringLiteral("http://known/")} << true;
+    QTest::newRow("blanks and tab around")
+        << QStringLiteral(" \thttp://new/  ")
+        << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://new/")} << true;
+    QTest::newRow("already stored")
+        << QStringLiteral("http://known/") << QStringList{QStringLiteral("http://known/")} << true;
     QTest::newRow("apostrophe") << QStringLiteral("http://x/?q=it's")
-                                << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://x/?q=it's")} << true;
-    QTest::newRow("Cyrillic kept inside") << QStringLiteral("пример.рф/путь ")
-                                          << QStringList{QStringLiteral("http://known/"), QStringLiteral("пример.рф/путь")} << true;
+                                << QStringList{QStringLiteral("http://known/"),
+                                               QStringLiteral("http://x/?q=it's")}
+                                << true;
+    QTest::newRow("Cyrillic kept inside")
+        << QStringLiteral("пример.рф/путь ")
+        << QStringList{QStringLiteral("http://known/"), QStringLiteral("пример.рф/путь")} << true;
 }
 
 void TestAddressBox::go()
@@ -142,17 +152,20 @@ void TestAddressBox::newAddressShowsAtNextDropDown()
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(listItems(), QStringList{QStringLiteral("http://first/")});
     dropDownAndClose();
-    QCOMPARE(listItems(), (QStringList{QStringLiteral("http://first/"), QStringLiteral("http://second/")}));
+    QCOMPARE(listItems(),
+             (QStringList{QStringLiteral("http://first/"), QStringLiteral("http://second/")}));
 }
 
 void TestAddressBox::dropDownKeepsTextAndStoreOrder()
 {
-    FormFixture fixture(settings, QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta")});
+    FormFixture fixture(settings, QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"),
+                                              QStringLiteral("zeta")});
     QVERIFY(fixture.folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES (NULL)")));
     QVERIFY(fixture.showMainWindow());
     type(QStringLiteral("half-typed"));
     Form1->ComboBox1->showPopup();
-    QCOMPARE(listItems(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("zeta"), QString()}));
+    QCOMPARE(listItems(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"),
+                                       QStringLiteral("zeta"), QString()}));
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("half-typed"));
     QVERIFY(Form1->ComboBox1->view()->isVisible());
     Form1->ComboBox1->hidePopup();
@@ -161,7 +174,8 @@ void TestAddressBox::dropDownKeepsTextAndStoreOrder()
 
 void TestAddressBox::pickOpensWithoutStoring()
 {
-    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
+    FormFixture fixture(settings,
+                        QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
     QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
     Form1->ComboBox1->showPopup();
@@ -240,7 +254,8 @@ void TestAddressBox::failingStore()
     QCOMPARE(listItems(), QStringList{QStringLiteral("http://a/")});
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser11.navigate(http://one.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser11.navigate(http://one.example/,2)"));
     QCOMPARE(fixture.boxes.messages, QStringList());
     QCOMPARE(fixture.folder.read(QStringLiteral("db1.mdb")), QByteArray(2048, '\x5a'));
 }
@@ -271,7 +286,8 @@ void TestAddressBox::missingDatabaseAtStartup()
 // open entries; it scrolls the window as it does over the rest of the form.
 void TestAddressBox::wheelOverUnfocusedBoxScrollsTheWindow()
 {
-    FormFixture fixture(settings, QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
+    FormFixture fixture(settings,
+                        QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
     Form1->setWindowState(Qt::WindowNoState);
     Form1->resize(900, 400);
     QVERIFY(fixture.showMainWindow());
@@ -294,12 +310,16 @@ void TestAddressBox::refusedAddressIsNeitherStoredNorOpened_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("browser crash command") << QStringLiteral("chrome://inducebrowsercrashforrealz")
-                                           << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://inducebrowsercrashforrealz");
-    QTest::newRow("hang command, blanks around") << QStringLiteral("  chrome://uithreadhang ")
-                                                 << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://uithreadhang");
+    QTest::newRow("browser crash command")
+        << QStringLiteral("chrome://inducebrowsercrashforrealz")
+        << QStringLiteral("Служебный адрес движка страниц не открывается: "
+                          "chrome://inducebrowsercrashforrealz");
+    QTest::newRow("hang command, blanks around")
+        << QStringLiteral("  chrome://uithreadhang ")
+        << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://uithreadhang");
     QTest::newRow("script") << QStringLiteral("javascript:alert(1)")
-                            << QStringLiteral("Адрес со сценарием не открывается: javascript:alert(1)");
+                            << QStringLiteral(
+                                   "Адрес со сценарием не открывается: javascript:alert(1)");
 }
 
 // Refused before anything is stored, so that the list never offers it again.
@@ -322,10 +342,13 @@ void TestAddressBox::typedTextStaysAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key"); // pressed after typing
-    QTest::newRow("beginning of a remembered address") << QStringLiteral("http://exa") << int(Qt::Key_unknown);
+    QTest::newRow("beginning of a remembered address")
+        << QStringLiteral("http://exa") << int(Qt::Key_unknown);
     QTest::newRow("beginning, then Tab") << QStringLiteral("http://exa") << int(Qt::Key_Tab);
-    QTest::newRow("other letter case, then Tab") << QStringLiteral("HTTP://EXAMPLE.ORG/PAGE") << int(Qt::Key_Tab);
-    QTest::newRow("a remembered address, then Tab") << QStringLiteral("http://example.org/page") << int(Qt::Key_Tab);
+    QTest::newRow("other letter case, then Tab")
+        << QStringLiteral("HTTP://EXAMPLE.ORG/PAGE") << int(Qt::Key_Tab);
+    QTest::newRow("a remembered address, then Tab")
+        << QStringLiteral("http://example.org/page") << int(Qt::Key_Tab);
 }
 
 // After the list has been dropped down once, typing is neither completed nor respelt, leaving the
@@ -356,7 +379,8 @@ void TestAddressBox::typedTextStaysAsTyped()
 
 void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
 {
-    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/"),
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"),
+                                              QStringLiteral("http://two.example/"),
                                               QStringLiteral("http://three.example/NEWS")});
     QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
@@ -366,7 +390,8 @@ void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
     QStringList offered;
     for (int row = 0; row < suggestions->completionModel()->rowCount(); ++row)
         offered << suggestions->completionModel()->index(row, 0).data().toString();
-    QCOMPARE(offered, (QStringList{QStringLiteral("http://three.example/NEWS"), QStringLiteral("http://one.example/news")}));
+    QCOMPARE(offered, (QStringList{QStringLiteral("http://three.example/NEWS"),
+                                   QStringLiteral("http://one.example/news")}));
     QTRY_VERIFY(suggestions->popup()->isVisible());
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("news"));
     suggestions->popup()->hide();
@@ -374,7 +399,8 @@ void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
 
 void TestAddressBox::pickedSuggestionOpensWithoutStoring()
 {
-    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/")});
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"),
+                                              QStringLiteral("http://two.example/")});
     QVERIFY(fixture.showMainWindow());
     QApplication::setActiveWindow(Form1);
     Form1->ComboBox1->setFocus();
@@ -386,7 +412,8 @@ void TestAddressBox::pickedSuggestionOpensWithoutStoring()
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://two.example/"));
     QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://two.example/")));
-    QCOMPARE(rows(), (QStringList{QStringLiteral("http://one.example/news"), QStringLiteral("http://two.example/")}));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://one.example/news"),
+                                  QStringLiteral("http://two.example/")}));
 }
 
 QTEST_MAIN(TestAddressBox)

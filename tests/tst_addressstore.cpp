@@ -73,7 +73,8 @@ void TestAddressStore::nullAndEmptyRowsAndDuplicates()
     QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('')")));
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
-             (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(), QString()}));
+             (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b"), QString(),
+                          QString()}));
     QVERIFY(FindAddress(store.ADOQ1, QString()));
     QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("b")));
     QCOMPARE(store.ADOQ1.recordCount(), 2);
@@ -89,7 +90,7 @@ void TestAddressStore::textsFoundAndAddedUnchanged_data()
     QTest::newRow("Cyrillic") << QStringLiteral("http://пример.рф/страница");
     QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE a; --");
     QTest::newRow("underscore") << QStringLiteral("a_b");
-    QTest::newRow("control characters inside") << QStringLiteral("a\tb\x01" "c");
+    QTest::newRow("control characters inside") << QStringLiteral("a\tb\001c");
 }
 
 void TestAddressStore::textsFoundAndAddedUnchanged()
@@ -110,8 +111,9 @@ void TestAddressStore::equalityIsWholeText()
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("http://x/"), QStringLiteral("abc")}));
     AddressStoreComponents store;
-    for (const QString &probe : {QStringLiteral("%"), QStringLiteral("a%"), QStringLiteral("a_c"),
-                                 QStringLiteral("http://x"), QStringLiteral(" http://x/"), QStringLiteral("ABC")})
+    for (const QString &probe :
+         {QStringLiteral("%"), QStringLiteral("a%"), QStringLiteral("a_c"),
+          QStringLiteral("http://x"), QStringLiteral(" http://x/"), QStringLiteral("ABC")})
         QVERIFY2(!FindAddress(store.ADOQ1, probe), qPrintable(probe));
 }
 
@@ -120,7 +122,8 @@ void TestAddressStore::longAddressStoredWhole()
     WorkFolder folder;
     QVERIFY(folder.createDatabase());
     AddressStoreComponents store;
-    const QString address = QStringLiteral("http://long.example/") + QString(10000, QLatin1Char('x'));
+    const QString address =
+        QStringLiteral("http://long.example/") + QString(10000, QLatin1Char('x'));
     AddAddress(store.ADOQ1, address);
     QVERIFY(FindAddress(store.ADOQ1, address));
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{address});
@@ -133,18 +136,21 @@ void TestAddressStore::rowAddedAfterListOpenedIsInNextList()
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("first")});
     AddAddress(store.ADOQ1, QStringLiteral("mine"));
-    QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')")));
+    QVERIFY(
+        folder.execSql(QStringLiteral("INSERT INTO a (Address) VALUES ('another program''s')")));
     // The open list is a snapshot: it still holds one row until it runs again.
     QCOMPARE(store.ADOQ.recordCount(), 1);
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
-             (QStringList{QStringLiteral("first"), QStringLiteral("mine"), QStringLiteral("another program's")}));
+             (QStringList{QStringLiteral("first"), QStringLiteral("mine"),
+                          QStringLiteral("another program's")}));
 }
 
 void TestAddressStore::handMadeTableWithOtherColumns()
 {
     WorkFolder folder;
     QVERIFY(folder.write(QStringLiteral("db1.mdb"), QByteArray()));
-    QVERIFY(folder.execSql(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)")));
+    QVERIFY(folder.execSql(QStringLiteral(
+        "CREATE TABLE a (Id INTEGER PRIMARY KEY, Added TEXT DEFAULT 'now', address TEXT)")));
     QVERIFY(folder.execSql(QStringLiteral("INSERT INTO a (address) VALUES ('by hand')")));
     AddressStoreComponents store;
     AddAddress(store.ADOQ1, QStringLiteral("by program"));
@@ -154,10 +160,11 @@ void TestAddressStore::handMadeTableWithOtherColumns()
 
 void TestAddressStore::unusableDatabases_data()
 {
-    QTest::addColumn<QByteArray>("file");  // db1.mdb's bytes; null: no such file
-    QTest::addColumn<QString>("schema");   // run on the file first, when given
-    QTest::addColumn<QString>("message");  // part of the message opening gives
-    QTest::newRow("missing file") << QByteArray() << QString() << "Файл базы адресов db1.mdb не найден в папке";
+    QTest::addColumn<QByteArray>("file"); // db1.mdb's bytes; null: no such file
+    QTest::addColumn<QString>("schema");  // run on the file first, when given
+    QTest::addColumn<QString>("message"); // part of the message opening gives
+    QTest::newRow("missing file") << QByteArray() << QString()
+                                  << "Файл базы адресов db1.mdb не найден в папке";
     QTest::newRow("random bytes") << notADatabase() << QString() << "file is not a database";
     QTest::newRow("empty file has no table") << QByteArray("") << QString() << "no such table: a";
     QTest::newRow("table without Address") << QByteArray("") << "CREATE TABLE a (Url TEXT)"
@@ -247,7 +254,8 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
     AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("x")));
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.open());
         QSqlQuery hold(other);
@@ -261,8 +269,9 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     AddAddress(store.ADOQ1, QStringLiteral("mine"));
-    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
-             (QStringList{QStringLiteral("kept"), QStringLiteral("theirs"), QStringLiteral("mine")}));
+    QCOMPARE(
+        ListAddresses(store.ADOQ, store.ADOQAddress),
+        (QStringList{QStringLiteral("kept"), QStringLiteral("theirs"), QStringLiteral("mine")}));
 }
 
 void TestAddressStore::fileDeletedWhileRunning()
@@ -294,7 +303,8 @@ void TestAddressStore::fileReplacedByGarbageWhileRunning()
     QCOMPARE(folder.read(QStringLiteral("db1.mdb")), QByteArray(good.size(), '\x42'));
     QVERIFY(folder.write(QStringLiteral("db1.mdb"), good)); // put back in place, same file
     AddAddress(store.ADOQ1, QStringLiteral("back"));
-    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), (QStringList{QStringLiteral("old"), QStringLiteral("back")}));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("old"), QStringLiteral("back")}));
 }
 
 void TestAddressStore::fileMadeReadOnlyWhileRunning()
@@ -310,7 +320,8 @@ void TestAddressStore::fileMadeReadOnlyWhileRunning()
     QVERIFY2(failure.contains(QStringLiteral("readonly")), qPrintable(failure));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     AddAddress(store.ADOQ1, QStringLiteral("new"));
-    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
 }
 
 QTEST_GUILESS_MAIN(TestAddressStore)

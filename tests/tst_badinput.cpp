@@ -46,10 +46,13 @@ void TestBadInput::addresses_data()
     QTest::newRow("SQL") << QStringLiteral("x'); DELETE FROM a; --");
     QTest::newRow("percent and semicolon") << QStringLiteral("http://x/%41%;;");
     QTest::newRow("Cyrillic") << QStringLiteral("http://пример.рф/Страница?q=ё");
-    QTest::newRow("10,000 characters") << QStringLiteral("http://x/") + QString(10000, QLatin1Char('q'));
+    QTest::newRow("10,000 characters")
+        << QStringLiteral("http://x/") + QString(10000, QLatin1Char('q'));
     // Past the 32,767 characters a line edit holds by default.
-    QTest::newRow("40,000 characters") << QStringLiteral("http://x/") + QString(40000, QLatin1Char('w'));
-    QTest::newRow("control characters") << QStringLiteral("http://x/\x01\x02\x1f") + QStringLiteral("end");
+    QTest::newRow("40,000 characters")
+        << QStringLiteral("http://x/") + QString(40000, QLatin1Char('w'));
+    QTest::newRow("control characters")
+        << QStringLiteral("http://x/\x01\x02\x1f") + QStringLiteral("end");
     QTest::newRow("section-like") << QStringLiteral("[Search]");
     QTest::newRow("script-like") << QStringLiteral("');document.title='x';//");
 }

@@ -14,30 +14,35 @@
 
 namespace {
 
-const QByteArray settings = "[Today]\r\nB1=http://one.example/\r\nB2=http://two.example/\r\n"
-                            "B3=http://three.example/?q='x'\r\nB4=http://четыре.рф/\r\nB5=five.example\r\n"
-                            "\r\n[Search]\r\nA=http://search.example/\r\n";
+const QByteArray settings =
+    "[Today]\r\nB1=http://one.example/\r\nB2=http://two.example/\r\n"
+    "B3=http://three.example/?q='x'\r\nB4=http://четыре.рф/\r\nB5=five.example\r\n"
+    "\r\n[Search]\r\nA=http://search.example/\r\n";
 
 const QString base = QStringLiteral("Переопределение кнопки");
 
 QStringList collapseAll()
 {
     QStringList calls;
-    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66", "Browser77"})
-        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane)) << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
+    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55",
+                             "Browser66", "Browser77"})
+        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane))
+              << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
     return calls;
 }
 
 QStringList openPane(const QString &pane, const QString &address)
 {
-    return collapseAll() << pane + QStringLiteral(".height=440") << pane + QStringLiteral(".width=770")
+    return collapseAll() << pane + QStringLiteral(".height=440")
+                         << pane + QStringLiteral(".width=770")
                          << QStringLiteral("%1.navigate(%2,2)").arg(pane, address);
 }
 
 QStringList hints()
 {
     QStringList texts;
-    for (QPushButton *button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5})
+    for (QPushButton *button :
+         {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5})
         texts.append(button->toolTip());
     return texts;
 }
@@ -71,10 +76,14 @@ void TestBookmarks::bookmarkClickOpensItsPane_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QString>("address");
-    QTest::newRow("1") << 1 << "Browser11" << "http://one.example/";
-    QTest::newRow("3") << 3 << "Browser33" << "http://three.example/?q='x'";
-    QTest::newRow("4") << 4 << "Browser44" << "http://четыре.рф/";
-    QTest::newRow("5") << 5 << "Browser55" << "five.example";
+    QTest::newRow("1") << 1 << "Browser11"
+                       << "http://one.example/";
+    QTest::newRow("3") << 3 << "Browser33"
+                       << "http://three.example/?q='x'";
+    QTest::newRow("4") << 4 << "Browser44"
+                       << "http://четыре.рф/";
+    QTest::newRow("5") << 5 << "Browser55"
+                       << "five.example";
 }
 
 void TestBookmarks::bookmarkClickOpensItsPane()
@@ -103,7 +112,8 @@ void TestBookmarks::secondClickOpensAgain()
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser22"), QStringLiteral("http://two.example/")));
+    QCOMPARE(fixture.takePaneLog(),
+             openPane(QStringLiteral("Browser22"), QStringLiteral("http://two.example/")));
 }
 
 void TestBookmarks::searchLeavesAddressBoxAlone()
@@ -113,7 +123,8 @@ void TestBookmarks::searchLeavesAddressBoxAlone()
     Form1->ComboBox1->setEditText(QStringLiteral("typed by hand"));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser77"), QStringLiteral("http://search.example/")));
+    QCOMPARE(fixture.takePaneLog(),
+             openPane(QStringLiteral("Browser77"), QStringLiteral("http://search.example/")));
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("typed by hand"));
     QCOMPARE(UrlSearch, QStringLiteral("http://search.example/"));
 }
@@ -142,16 +153,19 @@ void TestBookmarks::handEditSeenAtNextClick()
     QCOMPARE(Form1->Button3->toolTip(), QStringLiteral("http://edited.example/"));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser33.navigate(http://edited.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser33.navigate(http://edited.example/,2)"));
 }
 
 void TestBookmarks::hintsAreStoredTexts()
 {
     FormFixture fixture(settings);
     QVERIFY(fixture.showMainWindow());
-    QCOMPARE(hints(), (QStringList{QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/"),
-                                   QStringLiteral("http://three.example/?q='x'"), QStringLiteral("http://четыре.рф/"),
-                                   QStringLiteral("five.example")}));
+    QCOMPARE(
+        hints(),
+        (QStringList{QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/"),
+                     QStringLiteral("http://three.example/?q='x'"),
+                     QStringLiteral("http://четыре.рф/"), QStringLiteral("five.example")}));
     QCOMPARE(Url4, QStringLiteral("http://четыре.рф/"));
     for (QPushButton *button : {Form1->Button1, Form1->Button5})
         QCOMPARE(button->text(), QString());
@@ -209,7 +223,8 @@ void TestBookmarks::okWritesFieldAndResetsView()
     expected.replace("B3=http://three.example/?q='x'", "B3=http://новый.example/");
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), expected);
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser33.navigate(http://новый.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser33.navigate(http://новый.example/,2)"));
 }
 
 void TestBookmarks::okWithEmptyFieldWritesNothing()
@@ -327,7 +342,8 @@ void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
     FakePane::failNavigation() = false;
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser22.navigate(http://two.example/,2)"));
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser22.navigate(http://two.example/,2)"));
     QCOMPARE(fixture.boxes.messages.size(), 1);
 }
 
@@ -335,7 +351,8 @@ void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
 // that address, and its hint shows it.
 void TestBookmarks::windowsBookmarkOpensAsWritten()
 {
-    const QByteArray address1251 = "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
+    const QByteArray address1251 =
+        "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
     FormFixture fixture("[Today]\r\nB1=" + address1251 + "\r\n");
     QVERIFY(fixture.showMainWindow());
     const QString address = QStringLiteral("http://пример.испытание/");

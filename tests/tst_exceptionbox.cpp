@@ -23,9 +23,11 @@ void TestExceptionBox::fullStopRule_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("letter") << QStringLiteral("Unable to write to /x/ai.ini") << QStringLiteral("Unable to write to /x/ai.ini.");
+    QTest::newRow("letter") << QStringLiteral("Unable to write to /x/ai.ini")
+                            << QStringLiteral("Unable to write to /x/ai.ini.");
     QTest::newRow("ends with full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
-    QTest::newRow("exclamation below full stop") << QStringLiteral("Oops!") << QStringLiteral("Oops!");
+    QTest::newRow("exclamation below full stop")
+        << QStringLiteral("Oops!") << QStringLiteral("Oops!");
     QTest::newRow("closing parenthesis below") << QStringLiteral("(x)") << QStringLiteral("(x)");
     QTest::newRow("comma below") << QStringLiteral("a,") << QStringLiteral("a,");
     QTest::newRow("slash above") << QStringLiteral("a/") << QStringLiteral("a/.");
@@ -47,7 +49,8 @@ void TestExceptionBox::titleRule_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("plain") << QStringLiteral("/usr/bin/zolanik") << QStringLiteral("zolanik");
     QTest::newRow("upper case") << QStringLiteral("/opt/ZOLANIK") << QStringLiteral("Zolanik");
-    QTest::newRow("cut at first dot") << QStringLiteral("C:/x/Project1.v2.exe") << QStringLiteral("Project1");
+    QTest::newRow("cut at first dot")
+        << QStringLiteral("C:/x/Project1.v2.exe") << QStringLiteral("Project1");
     QTest::newRow("one letter") << QStringLiteral("/bin/Q") << QStringLiteral("Q");
 }
 

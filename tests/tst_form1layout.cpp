@@ -75,18 +75,22 @@ void TestForm1Layout::controls_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("tabStop");
 
-    auto row = [](const char *name, const char *kind, QRect place, QString text, bool bold, bool tabStop) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << place << text
-                            << bold << tabStop;
+    auto row = [](const char *name, const char *kind, QRect place, QString text, bool bold,
+                  bool tabStop) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << place
+                            << text << bold << tabStop;
     };
     row("LURL", "label", {432, 472, 39, 13}, QStringLiteral("http://"), true, false);
-    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66"})
+    for (const char *pane :
+         {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55", "Browser66"})
         row(pane, "pane", {15, 15, 0, 0}, QString(), false, true);
     row("Browser77", "pane", {15, 16, 0, 0}, QString(), false, true);
     const int lefts[] = {16, 96, 176, 256, 336};
     for (int n = 0; n < 5; ++n) {
-        row(qPrintable(QStringLiteral("Button%1").arg(n + 1)), "button", {lefts[n], 472, 75, 25}, QString(), true, true);
-        row(qPrintable(QStringLiteral("B%1").arg(n + 1)), "button", {lefts[n], 512, 75, 17}, edit, true, true);
+        row(qPrintable(QStringLiteral("Button%1").arg(n + 1)), "button", {lefts[n], 472, 75, 25},
+            QString(), true, true);
+        row(qPrintable(QStringLiteral("B%1").arg(n + 1)), "button", {lefts[n], 512, 75, 17}, edit,
+            true, true);
     }
     row("BGo", "button", {480, 504, 273, 17}, QStringLiteral("GO!"), true, true);
     row("BSearch", "button", {16, 544, 153, 17}, QStringLiteral("ПОИСК  ГОСТЕВЫХ"), true, true);
@@ -125,11 +129,13 @@ void TestForm1Layout::tabOrderFollowsStoredOrder()
 {
     FormFixture fixture;
     const QStringList expected = {
-        QStringLiteral("Button1"), QStringLiteral("B1"), QStringLiteral("Button2"), QStringLiteral("B2"),
-        QStringLiteral("Button3"), QStringLiteral("B3"), QStringLiteral("Button4"), QStringLiteral("B4"),
-        QStringLiteral("Button5"), QStringLiteral("B5"), QStringLiteral("Browser11"), QStringLiteral("Browser22"),
-        QStringLiteral("Browser33"), QStringLiteral("Browser44"), QStringLiteral("Browser55"), QStringLiteral("BGo"),
-        QStringLiteral("Browser66"), QStringLiteral("BSearch"), QStringLiteral("Browser77"), QStringLiteral("ComboBox1"),
+        QStringLiteral("Button1"),   QStringLiteral("B1"),        QStringLiteral("Button2"),
+        QStringLiteral("B2"),        QStringLiteral("Button3"),   QStringLiteral("B3"),
+        QStringLiteral("Button4"),   QStringLiteral("B4"),        QStringLiteral("Button5"),
+        QStringLiteral("B5"),        QStringLiteral("Browser11"), QStringLiteral("Browser22"),
+        QStringLiteral("Browser33"), QStringLiteral("Browser44"), QStringLiteral("Browser55"),
+        QStringLiteral("BGo"),       QStringLiteral("Browser66"), QStringLiteral("BSearch"),
+        QStringLiteral("Browser77"), QStringLiteral("ComboBox1"),
     };
     QStringList chain;
     QWidget *widget = Form1->Button1;
@@ -160,17 +166,19 @@ void TestForm1Layout::membersInDeclaredOrderAreAllSet()
 {
     FormFixture fixture;
     const QList<QWidget *> members = {
-        Form1->Button1, Form1->B1, Form1->Button2, Form1->B2, Form1->Button3, Form1->B3,
-        Form1->Button4, Form1->B4, Form1->Button5, Form1->B5, Form1->Browser11, Form1->Browser22,
-        Form1->Browser33, Form1->Browser44, Form1->Browser55, Form1->BGo, Form1->LURL,
-        Form1->Browser66, Form1->BSearch, Form1->Browser77, Form1->ComboBox1,
+        Form1->Button1,   Form1->B1,        Form1->Button2,   Form1->B2,        Form1->Button3,
+        Form1->B3,        Form1->Button4,   Form1->B4,        Form1->Button5,   Form1->B5,
+        Form1->Browser11, Form1->Browser22, Form1->Browser33, Form1->Browser44, Form1->Browser55,
+        Form1->BGo,       Form1->LURL,      Form1->Browser66, Form1->BSearch,   Form1->Browser77,
+        Form1->ComboBox1,
     };
     QStringList names;
     for (QWidget *member : members)
         names.append(member ? member->objectName() : QStringLiteral("<null>"));
     QCOMPARE(names.join(QLatin1Char(' ')),
-             QStringLiteral("Button1 B1 Button2 B2 Button3 B3 Button4 B4 Button5 B5 Browser11 Browser22 "
-                            "Browser33 Browser44 Browser55 BGo LURL Browser66 BSearch Browser77 ComboBox1"));
+             QStringLiteral(
+                 "Button1 B1 Button2 B2 Button3 B3 Button4 B4 Button5 B5 Browser11 Browser22 "
+                 "Browser33 Browser44 Browser55 BGo LURL Browser66 BSearch Browser77 ComboBox1"));
     QVERIFY(Form1->Store);
 }
 

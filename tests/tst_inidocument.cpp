@@ -24,32 +24,66 @@ void TestIniDocument::readsByTheRules_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QByteArray>("value");
 
-    QTest::newRow("empty file") << QByteArray() << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("missing section") << QByteArray("[Search]\nA=x\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("missing key") << QByteArray("[Today]\nB2=x\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("empty value") << QByteArray("[Today]\nB1=\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("");
-    QTest::newRow("plain") << QByteArray("[Today]\nB1=http://a/b?c=d\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("http://a/b?c=d");
-    QTest::newRow("blanks around") << QByteArray(" [ Today ] \n \t B1 \t = \t http://x \t \n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("http://x");
-    QTest::newRow("letter case") << QByteArray("[tODAY]\nb1=x\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("double quotes") << QByteArray("[Today]\nB1=\"  x  \"\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("  x  ");
-    QTest::newRow("single quotes") << QByteArray("[Today]\nB1='x'\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("unmatched quotes") << QByteArray("[Today]\nB1=\"x'\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("\"x'");
-    QTest::newRow("lone quote") << QByteArray("[Today]\nB1=\"\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("\"");
-    QTest::newRow("equals in value") << QByteArray("[Today]\nB1=a=b\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("a=b");
-    QTest::newRow("CRLF") << QByteArray("[Search]\r\nA=s\r\n[Today]\r\nB1=x\r\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("CR only") << QByteArray("[Search]\rA=s\r[Today]\rB1=x\r") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("no final line break") << QByteArray("[Today]\nB1=x") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("comment line") << QByteArray("[Today]\n ;B1=x\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("semicolon inside value") << QByteArray("[Today]\nB1=a;b\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("a;b");
-    QTest::newRow("line without equals") << QByteArray("[Today]\nB1\nB1=x\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("first key wins") << QByteArray("[Today]\nB1=first\nB1=second\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("first");
-    QTest::newRow("first section wins") << QByteArray("[Today]\nB2=x\n[Today]\nB1=second\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("before any section") << QByteArray("B1=x\n[Today]\nB2=y\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("key of another section") << QByteArray("[Today]\nB2=y\n[Search]\nB1=x\n") << QByteArray("Today") << QByteArray("B1") << false << QByteArray();
-    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Today]\nB1=x\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
-    QTest::newRow("Cyrillic value") << QByteArray("[Today]\nB1=http://пример.рф/путь\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("http://пример.рф/путь");
-    QTest::newRow("NUL inside value") << QByteArray("[Today]\nB1=a\0b\n", 14) << QByteArray("Today") << QByteArray("B1") << true << QByteArray("a\0b", 3);
-    QTest::newRow("header with trailing text") << QByteArray("[Today] ; bookmarks\nB1=x\n") << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("Today") << QByteArray("B1") << false
+                                << QByteArray();
+    QTest::newRow("missing section") << QByteArray("[Search]\nA=x\n") << QByteArray("Today")
+                                     << QByteArray("B1") << false << QByteArray();
+    QTest::newRow("missing key") << QByteArray("[Today]\nB2=x\n") << QByteArray("Today")
+                                 << QByteArray("B1") << false << QByteArray();
+    QTest::newRow("empty value") << QByteArray("[Today]\nB1=\n") << QByteArray("Today")
+                                 << QByteArray("B1") << true << QByteArray("");
+    QTest::newRow("plain") << QByteArray("[Today]\nB1=http://a/b?c=d\n") << QByteArray("Today")
+                           << QByteArray("B1") << true << QByteArray("http://a/b?c=d");
+    QTest::newRow("blanks around")
+        << QByteArray(" [ Today ] \n \t B1 \t = \t http://x \t \n") << QByteArray("Today")
+        << QByteArray("B1") << true << QByteArray("http://x");
+    QTest::newRow("letter case") << QByteArray("[tODAY]\nb1=x\n") << QByteArray("Today")
+                                 << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("double quotes") << QByteArray("[Today]\nB1=\"  x  \"\n") << QByteArray("Today")
+                                   << QByteArray("B1") << true << QByteArray("  x  ");
+    QTest::newRow("single quotes") << QByteArray("[Today]\nB1='x'\n") << QByteArray("Today")
+                                   << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("unmatched quotes") << QByteArray("[Today]\nB1=\"x'\n") << QByteArray("Today")
+                                      << QByteArray("B1") << true << QByteArray("\"x'");
+    QTest::newRow("lone quote") << QByteArray("[Today]\nB1=\"\n") << QByteArray("Today")
+                                << QByteArray("B1") << true << QByteArray("\"");
+    QTest::newRow("equals in value") << QByteArray("[Today]\nB1=a=b\n") << QByteArray("Today")
+                                     << QByteArray("B1") << true << QByteArray("a=b");
+    QTest::newRow("CRLF") << QByteArray("[Search]\r\nA=s\r\n[Today]\r\nB1=x\r\n")
+                          << QByteArray("Today") << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("CR only") << QByteArray("[Search]\rA=s\r[Today]\rB1=x\r") << QByteArray("Today")
+                             << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("no final line break") << QByteArray("[Today]\nB1=x") << QByteArray("Today")
+                                         << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("comment line") << QByteArray("[Today]\n ;B1=x\n") << QByteArray("Today")
+                                  << QByteArray("B1") << false << QByteArray();
+    QTest::newRow("semicolon inside value")
+        << QByteArray("[Today]\nB1=a;b\n") << QByteArray("Today") << QByteArray("B1") << true
+        << QByteArray("a;b");
+    QTest::newRow("line without equals") << QByteArray("[Today]\nB1\nB1=x\n") << QByteArray("Today")
+                                         << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("first key wins")
+        << QByteArray("[Today]\nB1=first\nB1=second\n") << QByteArray("Today") << QByteArray("B1")
+        << true << QByteArray("first");
+    QTest::newRow("first section wins")
+        << QByteArray("[Today]\nB2=x\n[Today]\nB1=second\n") << QByteArray("Today")
+        << QByteArray("B1") << false << QByteArray();
+    QTest::newRow("before any section")
+        << QByteArray("B1=x\n[Today]\nB2=y\n") << QByteArray("Today") << QByteArray("B1") << false
+        << QByteArray();
+    QTest::newRow("key of another section")
+        << QByteArray("[Today]\nB2=y\n[Search]\nB1=x\n") << QByteArray("Today") << QByteArray("B1")
+        << false << QByteArray();
+    QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Today]\nB1=x\n") << QByteArray("Today")
+                               << QByteArray("B1") << true << QByteArray("x");
+    QTest::newRow("Cyrillic value")
+        << QByteArray("[Today]\nB1=http://пример.рф/путь\n") << QByteArray("Today")
+        << QByteArray("B1") << true << QByteArray("http://пример.рф/путь");
+    QTest::newRow("NUL inside value") << QByteArray("[Today]\nB1=a\0b\n", 14) << QByteArray("Today")
+                                      << QByteArray("B1") << true << QByteArray("a\0b", 3);
+    QTest::newRow("header with trailing text")
+        << QByteArray("[Today] ; bookmarks\nB1=x\n") << QByteArray("Today") << QByteArray("B1")
+        << true << QByteArray("x");
 }
 
 void TestIniDocument::readsByTheRules()
@@ -81,9 +115,8 @@ void TestIniDocument::editsOnlyTheValue_data()
     QTest::newRow("blanks around the old value kept")
         << QByteArray("[Today]\nB3 =  old  \n") << QByteArray("B3") << QByteArray("new")
         << QByteArray("[Today]\nB3 =  new\n");
-    QTest::newRow("key in other case")
-        << QByteArray("[today]\nb3=old\n") << QByteArray("B3") << QByteArray("new")
-        << QByteArray("[today]\nb3=new\n");
+    QTest::newRow("key in other case") << QByteArray("[today]\nb3=old\n") << QByteArray("B3")
+                                       << QByteArray("new") << QByteArray("[today]\nb3=new\n");
     QTest::newRow("only the first duplicate")
         << QByteArray("[Today]\nB3=one\nB3=two\n") << QByteArray("B3") << QByteArray("new")
         << QByteArray("[Today]\nB3=new\nB3=two\n");
@@ -105,12 +138,10 @@ void TestIniDocument::editsOnlyTheValue_data()
     QTest::newRow("value with outer blanks is quoted")
         << QByteArray("[Today]\nB3=old\n") << QByteArray("B3") << QByteArray(" x ")
         << QByteArray("[Today]\nB3=\" x \"\n");
-    QTest::newRow("BOM kept")
-        << QByteArray("\xEF\xBB\xBF[Today]\nB3=old\n") << QByteArray("B3") << QByteArray("new")
-        << QByteArray("\xEF\xBB\xBF[Today]\nB3=new\n");
-    QTest::newRow("only a BOM")
-        << QByteArray("\xEF\xBB\xBF") << QByteArray("B3") << QByteArray("x")
-        << QByteArray("\xEF\xBB\xBF[Today]\nB3=x\n");
+    QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF[Today]\nB3=old\n") << QByteArray("B3")
+                              << QByteArray("new") << QByteArray("\xEF\xBB\xBF[Today]\nB3=new\n");
+    QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << QByteArray("B3") << QByteArray("x")
+                                << QByteArray("\xEF\xBB\xBF[Today]\nB3=x\n");
 }
 
 void TestIniDocument::editsOnlyTheValue()
@@ -128,9 +159,25 @@ void TestIniDocument::valueReadsBackUnchanged_data()
 {
     QTest::addColumn<QByteArray>("value");
     const QList<QByteArray> values = {
-        "", " ", "  leading", "trailing\t", "\"quoted\"", "'quoted'", "\"", "'", "\"\"", "a\"b",
-        "\"a'", "; not a comment", "[not a section]", "=", "%20;'\"--", "http://пример.рф/?q=1",
-        QByteArray(100000, 'x'), QByteArray("a\0b", 3), "\x01\x1f",
+        "",
+        " ",
+        "  leading",
+        "trailing\t",
+        "\"quoted\"",
+        "'quoted'",
+        "\"",
+        "'",
+        "\"\"",
+        "a\"b",
+        "\"a'",
+        "; not a comment",
+        "[not a section]",
+        "=",
+        "%20;'\"--",
+        "http://пример.рф/?q=1",
+        QByteArray(100000, 'x'),
+        QByteArray("a\0b", 3),
+        "\x01\x1f",
     };
     for (const QByteArray &value : values)
         QTest::newRow(value.left(24).toPercentEncoding().constData()) << value;

@@ -55,7 +55,8 @@ void TestIniFile::init()
 bool TestIniFile::write(const QByteArray &bytes) const
 {
     QFile file(path());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QByteArray TestIniFile::read() const
@@ -80,8 +81,9 @@ void TestIniFile::firstWriteCreatesTheFile()
 
 void TestIniFile::writeKeepsEveryOtherByte()
 {
-    const QByteArray before = "; my bookmarks\r\n[Today]\r\nB1=a\r\nB2=b\r\nB3=c\r\nB4=d\r\nB5=e\r\n"
-                              "\r\n[Search]\r\nA=s\r\n[Other]\r\nX = y \r\n";
+    const QByteArray before =
+        "; my bookmarks\r\n[Today]\r\nB1=a\r\nB2=b\r\nB3=c\r\nB4=d\r\nB5=e\r\n"
+        "\r\n[Search]\r\nA=s\r\n[Other]\r\nX = y \r\n";
     QVERIFY(write(before));
     IniFile(path()).writeString("Today", "B3", "http://new/");
     QByteArray expected = before;
@@ -110,7 +112,8 @@ void TestIniFile::handEditSeenByNextRead()
 
 void TestIniFile::unreadablePathsReadDefault()
 {
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ai.ini"))); // a folder where the file should be
+    QVERIFY(
+        QDir(m_dir->path()).mkdir(QStringLiteral("ai.ini"))); // a folder where the file should be
     QCOMPARE(IniFile(path()).readString("Today", "B1", "d"), QByteArray("d"));
     QCOMPARE(IniFile(m_dir->filePath(QStringLiteral("gone/ai.ini"))).readString("Today", "B1", "d"),
              QByteArray("d"));
@@ -118,9 +121,9 @@ void TestIniFile::unreadablePathsReadDefault()
 
 void TestIniFile::refusedWrites_data()
 {
-    QTest::addColumn<QString>("target");    // the settings file, in the test's folder
-    QTest::addColumn<bool>("existing");     // whether it exists before the write
-    QTest::addColumn<QString>("readOnly");  // made read-only before the write
+    QTest::addColumn<QString>("target");   // the settings file, in the test's folder
+    QTest::addColumn<bool>("existing");    // whether it exists before the write
+    QTest::addColumn<QString>("readOnly"); // made read-only before the write
     QTest::newRow("read-only file") << "ai.ini" << true << "ai.ini";
     QTest::newRow("read-only folder") << "ai.ini" << true << ".";
     QTest::newRow("folder gone") << "removed/ai.ini" << false << QString();
@@ -155,7 +158,8 @@ void TestIniFile::refusedWrites()
 void TestIniFile::refusesLineBreakAndKeepsFile()
 {
     QVERIFY(write("[Today]\nB3=old\n"));
-    QVERIFY_THROWS_EXCEPTION(Exception, IniFile(path()).writeString("Today", "B3", "a\n[Search]\nA=evil"));
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             IniFile(path()).writeString("Today", "B3", "a\n[Search]\nA=evil"));
     QCOMPARE(read(), QByteArray("[Today]\nB3=old\n"));
 }
 
@@ -207,8 +211,10 @@ void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
     constexpr int count = 500;
     QProcess first;
     QProcess second;
-    first.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B3"), QString::number(count)});
-    second.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B4"), QString::number(count)});
+    first.start(QStringLiteral(INIFILE_WRITER),
+                {path(), QStringLiteral("B3"), QString::number(count)});
+    second.start(QStringLiteral(INIFILE_WRITER),
+                 {path(), QStringLiteral("B4"), QString::number(count)});
     QVERIFY(first.waitForFinished(240000));
     QVERIFY(second.waitForFinished(240000));
     QCOMPARE(first.exitCode(), 0);
@@ -220,24 +226,28 @@ void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
     const QByteArray b3 = "B3=B3-value-500\n";
     const QByteArray b4 = "B4=B4-value-500\n";
     const bool b3First = read().indexOf("B3=") < read().indexOf("B4=");
-    const QByteArray expected = "[Today]\nB1=one\nB2=two\n; keep me\n" + (b3First ? b3 + b4 : b4 + b3)
-                                + "[Search]\nA=search\n";
+    const QByteArray expected = "[Today]\nB1=one\nB2=two\n; keep me\n" +
+                                (b3First ? b3 + b4 : b4 + b3) + "[Search]\nA=search\n";
     QCOMPARE(read(), expected);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ai.ini")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("ai.ini")});
 }
 
 // A writer killed at any moment leaves the file whole: the old text or the new, never a mix.
 void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
 {
-    const QByteArray before = "[Today]\r\nB1=one\r\nB3=start\r\nB5=five\r\n\r\n[Search]\r\nA=search\r\n";
+    const QByteArray before =
+        "[Today]\r\nB1=one\r\nB3=start\r\nB5=five\r\n\r\n[Search]\r\nA=search\r\n";
     QVERIFY(write(before));
-    const QRegularExpression whole(QStringLiteral(
-        "^\\[Today\\]\r\nB1=one\r\nB3=(start|B3-value-\\d+)\r\nB5=five\r\n\r\n\\[Search\\]\r\nA=search\r\n$"));
+    const QRegularExpression whole(
+        QStringLiteral("^\\[Today\\]\r\nB1=one\r\nB3=(start|B3-value-\\d+)\r\nB5=five\r\n\r\n\\["
+                       "Search\\]\r\nA=search\r\n$"));
     QRandomGenerator random(20261215);
     int changed = 0;
     for (int round = 0; round < 200; ++round) {
         QProcess writer;
-        writer.start(QStringLiteral(INIFILE_WRITER), {path(), QStringLiteral("B3"), QStringLiteral("1000000")});
+        writer.start(QStringLiteral(INIFILE_WRITER),
+                     {path(), QStringLiteral("B3"), QStringLiteral("1000000")});
         QVERIFY(writer.waitForReadyRead(30000));
         QTest::qSleep(random.bounded(0, 20));
         writer.kill();
@@ -252,8 +262,9 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
     try {
         IniFile(path()).writeString("Today", "B3", "final");
     } catch (const Exception &e) {
-        QFAIL(qPrintable(e.message() + QStringLiteral(" | folder: ")
-                         + QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
+        QFAIL(qPrintable(
+            e.message() + QStringLiteral(" | folder: ") +
+            QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
     }
     QCOMPARE(IniFile(path()).readString("Today", "B3", ""), QByteArray("final"));
 }
@@ -269,9 +280,9 @@ void TestIniFile::fullDiskKeepsTheOldFile()
         QSKIP("mounting a small file system for the test needs root");
     const QString mountPoint = m_dir->filePath(QStringLiteral("small"));
     QVERIFY(QDir().mkpath(mountPoint));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint})
-        != 0)
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
         QSKIP("this machine does not let the test mount a tmpfs");
     struct Unmount
     {
@@ -280,7 +291,8 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     } unmount{mountPoint};
 
     const QString settings = mountPoint + QStringLiteral("/ai.ini");
-    QByteArray before = "[Today]\nB1=http://one.example/\nB3=old\n[Search]\nA=http://search.example/\n";
+    QByteArray before =
+        "[Today]\nB1=http://one.example/\nB3=old\n[Search]\nA=http://search.example/\n";
     before += QByteArray(3000, ';') + "\n";
     {
         QFile file(settings);
@@ -369,7 +381,8 @@ QByteArray utf16(const QString &text)
 }
 
 // "http://пример.испытание/" and "http://новое.рф/" as the Windows program wrote them.
-const QByteArray example1251 = "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
+const QByteArray example1251 =
+    "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
 const QByteArray new1251 = "http://\xED\xEE\xE2\xEE\xE5.\xF0\xF4/";
 
 } // namespace
@@ -377,24 +390,32 @@ const QByteArray new1251 = "http://\xED\xEE\xE2\xEE\xE5.\xF0\xF4/";
 void TestIniFile::windowsEncodings_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("b1");      // what key B1 reads as
-    QTest::addColumn<QString>("written"); // written to key B2
+    QTest::addColumn<QString>("b1");       // what key B1 reads as
+    QTest::addColumn<QString>("written");  // written to key B2
     QTest::addColumn<QByteArray>("after"); // the file's exact bytes after the write
 
     const QString example = QStringLiteral("http://пример.испытание/");
     const QString fresh = QStringLiteral("http://новое.рф/");
     const QString chinese = QStringLiteral("http://例子.测试/");
-    QTest::newRow("UTF-8") << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=x\n[Search]\nA=a\n") << example << fresh
-                           << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=http://новое.рф/\n[Search]\nA=a\n");
-    QTest::newRow("Windows-1251") << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n" << example << fresh
+    QTest::newRow("UTF-8")
+        << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=x\n[Search]\nA=a\n") << example
+        << fresh
+        << QByteArray("[Today]\nB1=http://пример.испытание/\nB2=http://новое.рф/\n[Search]\nA=a\n");
+    QTest::newRow("Windows-1251") << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n"
+                                  << example << fresh
                                   << "[Today]\r\nB1=" + example1251 + "\r\nB2=" + new1251 + "\r\n";
-    QTest::newRow("Windows-1251, value it cannot hold") << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n" << example << chinese
-                                                        << "[Today]\r\nB1=" + example1251 + "\r\nB2=" + chinese.toUtf8() + "\r\n";
-    QTest::newRow("UTF-16LE with its mark") << utf16(QStringLiteral("[Today]\r\nB1=%1\r\nB2=x\r\n;комментарий\r\n").arg(example))
-                                            << example << fresh
-                                            << utf16(QStringLiteral("[Today]\r\nB1=%1\r\nB2=%2\r\n;комментарий\r\n").arg(example, fresh));
+    QTest::newRow("Windows-1251, value it cannot hold")
+        << "[Today]\r\nB1=" + example1251 + "\r\nB2=x\r\n"
+        << example << chinese
+        << "[Today]\r\nB1=" + example1251 + "\r\nB2=" + chinese.toUtf8() + "\r\n";
+    QTest::newRow("UTF-16LE with its mark")
+        << utf16(QStringLiteral("[Today]\r\nB1=%1\r\nB2=x\r\n;комментарий\r\n").arg(example))
+        << example << fresh
+        << utf16(
+               QStringLiteral("[Today]\r\nB1=%1\r\nB2=%2\r\n;комментарий\r\n").arg(example, fresh));
     QTest::newRow("mixed: UTF-8 value beside a Windows-1251 one")
-        << "[Today]\nB1=" + example1251 + "\nB2=x\nB3=http://ёлка.рф/\n" << example << fresh
+        << "[Today]\nB1=" + example1251 + "\nB2=x\nB3=http://ёлка.рф/\n"
+        << example << fresh
         << "[Today]\nB1=" + example1251 + "\nB2=" + new1251 + "\nB3=http://ёлка.рф/\n";
 }
 

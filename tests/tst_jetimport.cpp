@@ -25,8 +25,9 @@ const QString fixture = QStringLiteral(ZOLANIK_FIXTURES "/nwind.mdb");
 QStringList exported(const QString &jet, const QString &table, const QString &column)
 {
     QProcess process;
-    process.start(QStringLiteral("mdb-export"), {QStringLiteral("-Q"), QStringLiteral("-d"), QStringLiteral("\x1e"),
-                                                 QStringLiteral("-R"), QStringLiteral("\x1d"), jet, table});
+    process.start(QStringLiteral("mdb-export"),
+                  {QStringLiteral("-Q"), QStringLiteral("-d"), QStringLiteral("\x1e"),
+                   QStringLiteral("-R"), QStringLiteral("\x1d"), jet, table});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {QStringLiteral("<mdb-export failed>")};
     QStringList rows = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(0x1d));
@@ -43,7 +44,8 @@ QStringList sqliteRows(const QString &path)
 {
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery query(QStringLiteral("SELECT Address FROM a ORDER BY rowid"), db);
@@ -85,9 +87,11 @@ void TestJetImport::importsWhatMdbtoolsReads()
 {
     const QString target = m_dir.filePath(QStringLiteral("new.mdb"));
     QFile::remove(target);
-    const JetImport result = importJetAddresses(m_jet, target, QStringLiteral("Customers"), QStringLiteral("Address"));
+    const JetImport result =
+        importJetAddresses(m_jet, target, QStringLiteral("Customers"), QStringLiteral("Address"));
     QCOMPARE(result.problem, QString());
-    const QStringList expected = exported(m_jet, QStringLiteral("Customers"), QStringLiteral("Address"));
+    const QStringList expected =
+        exported(m_jet, QStringLiteral("Customers"), QStringLiteral("Address"));
     QCOMPARE(result.rows, expected.size());
     QCOMPARE(result.rows, 91);
     QCOMPARE(sqliteRows(target), expected);
@@ -104,11 +108,16 @@ void TestJetImport::refusals_data()
     const QString sqlite = m_dir.filePath(QStringLiteral("sqlite.mdb"));
     QFile::remove(sqlite);
     QVERIFY(createAddressDatabase(sqlite).isEmpty());
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("absent.mdb")) << "Customers" << "Address" << false;
-    QTest::newRow("not a Jet file") << sqlite << "a" << "Address" << false;
-    QTest::newRow("no such table") << m_jet << "Nothing" << "Address" << false;
-    QTest::newRow("no such column") << m_jet << "Customers" << "Nothing" << false;
-    QTest::newRow("output exists") << m_jet << "Customers" << "Address" << true;
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("absent.mdb")) << "Customers"
+                                  << "Address" << false;
+    QTest::newRow("not a Jet file") << sqlite << "a"
+                                    << "Address" << false;
+    QTest::newRow("no such table") << m_jet << "Nothing"
+                                   << "Address" << false;
+    QTest::newRow("no such column") << m_jet << "Customers"
+                                    << "Nothing" << false;
+    QTest::newRow("output exists") << m_jet << "Customers"
+                                   << "Address" << true;
 }
 
 // Each refusal says why, and leaves no new file (and an existing one as it was).
@@ -150,7 +159,8 @@ void TestJetImport::programNamesTheJetFileAndGoesOn()
     form.boxes.messages.clear();
     form.takePaneLog();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QCOMPARE(form.takePaneLog().last(), QStringLiteral("Browser11.navigate(http://one.example/,2)"));
+    QCOMPARE(form.takePaneLog().last(),
+             QStringLiteral("Browser11.navigate(http://one.example/,2)"));
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(form.boxes.messages, QStringList{jetDatabaseMessage()});
     QCOMPARE(form.folder.read(QStringLiteral("db1.mdb")), jetBytes);

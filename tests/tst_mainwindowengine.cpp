@@ -61,7 +61,8 @@ QList<qint64> settledRenderers()
 QByteArray twoBookmarks(const LocalHttpServer &server)
 {
     return QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-        .arg(server.url(QStringLiteral("/one")).toString(), server.url(QStringLiteral("/two")).toString())
+        .arg(server.url(QStringLiteral("/one")).toString(),
+             server.url(QStringLiteral("/two")).toString())
         .toUtf8();
 }
 
@@ -108,7 +109,8 @@ void TestMainWindowEngine::warmUpReadiesOneSpareRendererAtATime()
     QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 2, 20000);
     const QList<qint64> afterFirst = settledRenderers();
     QCOMPARE(afterFirst.size(), 2);
-    const qint64 nextSpare = afterFirst.first() == spare.first() ? afterFirst.last() : afterFirst.first();
+    const qint64 nextSpare =
+        afterFirst.first() == spare.first() ? afterFirst.last() : afterFirst.first();
 
     // The second bookmark's first page takes that one: one spare at a time, never one per pane.
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
@@ -184,17 +186,27 @@ QDialog *shownScriptDialog()
 // of its own.
 void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
 {
-    m_server->setPage(QStringLiteral("/nag"),
-                      htmlPage(QStringLiteral("Nag"), QStringLiteral("<script>setTimeout(function(){"
-                                                                     "for(var i=0;i<1000;i++)alert('раз '+i);},100)</script>")));
+    m_server->setPage(
+        QStringLiteral("/nag"),
+        htmlPage(QStringLiteral("Nag"),
+                 QStringLiteral("<script>setTimeout(function(){"
+                                "for(var i=0;i<1000;i++)alert('раз '+i);},100)</script>")));
     const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
                                     .arg(m_server->url(QStringLiteral("/nag")).toString(),
                                          m_server->url(QStringLiteral("/two")).toString())
                                     .toUtf8();
-    FormFixture fixture(settings, QStringList(), [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(settings, QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
     QVERIFY(fixture.showMainWindow());
 
-    enum Step { FirstDialog, OtherPaneOpens, BackToThePage, SecondDialog, NoMoreDialogs, Done } step = FirstDialog;
+    enum Step {
+        FirstDialog,
+        OtherPaneOpens,
+        BackToThePage,
+        SecondDialog,
+        NoMoreDialogs,
+        Done
+    } step = FirstDialog;
     QStringList seen;
     QElapsedTimer quiet;
     QTimer driver;
@@ -209,7 +221,8 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
             }
             break;
         case OtherPaneOpens:
-            if (!dialog && pageOf(Form1->Browser22) && pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
+            if (!dialog && pageOf(Form1->Browser22) &&
+                pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
                 seen << QStringLiteral("Two opened");
                 QTest::mouseClick(Form1->Button1, Qt::LeftButton);
                 step = BackToThePage;
@@ -247,8 +260,9 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
     driver.start(50);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(step, Done, 40000);
-    QCOMPARE(seen, (QStringList{QStringLiteral("Сообщение страницы 127.0.0.1"), QStringLiteral("Two opened"),
-                                QStringLiteral("Не давать этой странице показывать новые сообщения")}));
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("Сообщение страницы 127.0.0.1"), QStringLiteral("Two opened"),
+                       QStringLiteral("Не давать этой странице показывать новые сообщения")}));
     QVERIFY(Form1->isVisible());
     QVERIFY(Form1->close());
 }

@@ -27,28 +27,49 @@ void TestNavigationPlan::plans_data()
     const auto load = NavigationPlan::Load;
     const auto replace = NavigationPlan::ReplaceEntry;
     QTest::newRow("first load") << "http://a/" << 2 << false << true << load << "http://a/";
-    QTest::newRow("replace on a loaded page") << "http://a/" << 2 << true << true << replace << "http://a/";
-    QTest::newRow("flag 0 adds an entry") << "http://a/" << 0 << true << true << load << "http://a/";
-    QTest::newRow("bare host name") << "example.org/x" << 2 << true << true << replace << "http://example.org/x";
-    QTest::newRow("blanks around") << "  http://a/  " << 2 << true << true << replace << "http://a/";
+    QTest::newRow("replace on a loaded page")
+        << "http://a/" << 2 << true << true << replace << "http://a/";
+    QTest::newRow("flag 0 adds an entry")
+        << "http://a/" << 0 << true << true << load << "http://a/";
+    QTest::newRow("bare host name")
+        << "example.org/x" << 2 << true << true << replace << "http://example.org/x";
+    QTest::newRow("blanks around")
+        << "  http://a/  " << 2 << true << true << replace << "http://a/";
     QTest::newRow("https") << "https://a/" << 2 << true << true << replace << "https://a/";
-    QTest::newRow("file is loaded") << "file:///tmp/x.html" << 2 << true << true << load << "file:///tmp/x.html";
+    QTest::newRow("file is loaded")
+        << "file:///tmp/x.html" << 2 << true << true << load << "file:///tmp/x.html";
     QTest::newRow("empty is blank page") << "" << 2 << true << true << load << "about:blank";
-    QTest::newRow("blanks only is blank page") << "   " << 2 << true << true << load << "about:blank";
-    QTest::newRow("crashed renderer loads") << "http://a/" << 2 << true << false << load << "http://a/";
-    QTest::newRow("javascript refused") << "javascript:alert(1)" << 2 << true << true << NavigationPlan::Refuse << "javascript:alert(1)";
-    QTest::newRow("JavaScript in capitals refused") << " JavaScript:alert(1)" << 0 << false << true << NavigationPlan::Refuse << "javascript:alert(1)";
+    QTest::newRow("blanks only is blank page")
+        << "   " << 2 << true << true << load << "about:blank";
+    QTest::newRow("crashed renderer loads")
+        << "http://a/" << 2 << true << false << load << "http://a/";
+    QTest::newRow("javascript refused") << "javascript:alert(1)" << 2 << true << true
+                                        << NavigationPlan::Refuse << "javascript:alert(1)";
+    QTest::newRow("JavaScript in capitals refused")
+        << " JavaScript:alert(1)" << 0 << false << true << NavigationPlan::Refuse
+        << "javascript:alert(1)";
     const auto refuse = NavigationPlan::Refuse;
-    QTest::newRow("browser crash command") << "chrome://inducebrowsercrashforrealz" << 2 << true << true << refuse << "chrome://inducebrowsercrashforrealz";
-    QTest::newRow("UI thread hang command") << "CHROME://uithreadhang" << 2 << false << true << refuse << "chrome://uithreadhang";
-    QTest::newRow("about: alias of a command") << "about:crash" << 2 << true << true << refuse << "about:crash";
-    QTest::newRow("engine's own page") << "chrome://gpu" << 2 << false << true << refuse << "chrome://gpu";
-    QTest::newRow("developer tools") << "devtools://devtools/bundled/inspector.html" << 2 << false << true << refuse << "devtools://devtools/bundled/inspector.html";
-    QTest::newRow("source of a command") << "view-source:chrome://crash" << 2 << false << true << refuse << "view-source:chrome://crash";
+    QTest::newRow("browser crash command")
+        << "chrome://inducebrowsercrashforrealz" << 2 << true << true << refuse
+        << "chrome://inducebrowsercrashforrealz";
+    QTest::newRow("UI thread hang command")
+        << "CHROME://uithreadhang" << 2 << false << true << refuse << "chrome://uithreadhang";
+    QTest::newRow("about: alias of a command")
+        << "about:crash" << 2 << true << true << refuse << "about:crash";
+    QTest::newRow("engine's own page")
+        << "chrome://gpu" << 2 << false << true << refuse << "chrome://gpu";
+    QTest::newRow("developer tools")
+        << "devtools://devtools/bundled/inspector.html" << 2 << false << true << refuse
+        << "devtools://devtools/bundled/inspector.html";
+    QTest::newRow("source of a command") << "view-source:chrome://crash" << 2 << false << true
+                                         << refuse << "view-source:chrome://crash";
     QTest::newRow("resource scheme") << "qrc:/x" << 2 << false << true << refuse << "qrc:/x";
-    QTest::newRow("about:blank opens") << "about:blank" << 2 << true << true << load << "about:blank";
-    QTest::newRow("data opens") << "data:text/html,<b>x</b>" << 2 << true << true << load << "data:text/html,%3Cb%3Ex%3C/b%3E";
-    QTest::newRow("source of a page opens") << "view-source:http://a/" << 2 << true << true << load << "view-source:http://a/";
+    QTest::newRow("about:blank opens")
+        << "about:blank" << 2 << true << true << load << "about:blank";
+    QTest::newRow("data opens") << "data:text/html,<b>x</b>" << 2 << true << true << load
+                                << "data:text/html,%3Cb%3Ex%3C/b%3E";
+    QTest::newRow("source of a page opens")
+        << "view-source:http://a/" << 2 << true << true << load << "view-source:http://a/";
 }
 
 void TestNavigationPlan::plans()
@@ -85,7 +106,8 @@ void TestNavigationPlan::scriptCarriesAddressAsDataOnly()
     const QJSValue result = engine.evaluate(replaceEntryScript(url));
     QVERIFY2(!result.isError(), qPrintable(result.toString()));
     QCOMPARE(engine.evaluate(QStringLiteral("calls.length")).toInt(), 1);
-    QCOMPARE(engine.evaluate(QStringLiteral("calls[0]")).toString(), url.toString(QUrl::FullyEncoded));
+    QCOMPARE(engine.evaluate(QStringLiteral("calls[0]")).toString(),
+             url.toString(QUrl::FullyEncoded));
     QCOMPARE(engine.evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("kept"));
 }
 

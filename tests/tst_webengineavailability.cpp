@@ -11,7 +11,8 @@
 class EnvironmentChange
 {
 public:
-    EnvironmentChange(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_was(qEnvironmentVariableIsSet(name))
+    EnvironmentChange(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_was(qEnvironmentVariableIsSet(name))
     {
         if (value.isNull())
             qunsetenv(name);

@@ -79,9 +79,10 @@ void TestWebEnginePane::init()
     m_server->setPage(QStringLiteral("/a"), htmlPage(QStringLiteral("A")));
     m_server->setPage(QStringLiteral("/b"), htmlPage(QStringLiteral("B")));
     m_server->setPage(QStringLiteral("/c"), htmlPage(QStringLiteral("C")));
-    m_server->setPage(QStringLiteral("/links"),
-                      htmlPage(QStringLiteral("Links"),
-                               QStringLiteral("<a id=\"away\" href=\"/c\" target=\"_blank\">away</a>")));
+    m_server->setPage(
+        QStringLiteral("/links"),
+        htmlPage(QStringLiteral("Links"),
+                 QStringLiteral("<a id=\"away\" href=\"/c\" target=\"_blank\">away</a>")));
     m_window = std::make_unique<QWidget>();
     m_window->resize(800, 480);
     m_pane = new WebEnginePane(m_window.get());
@@ -115,17 +116,17 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
     // Only the load of this address counts: an earlier one may still be ending.
     const QUrl target = urlFromAddress(address);
     auto watch = [&] {
-        connection = QObject::connect(view()->page(), &QWebEnginePage::loadFinished,
-                                      [&](bool success) {
-                                          const auto same = [&](const QUrl &url) {
-                                              return QUrl::fromPercentEncoding(url.toEncoded())
-                                                     == QUrl::fromPercentEncoding(target.toEncoded());
-                                          };
-                                          if (!same(view()->page()->url()) && !same(view()->page()->requestedUrl()))
-                                              return;
-                                          finished = true;
-                                          ok = success;
-                                      });
+        connection =
+            QObject::connect(view()->page(), &QWebEnginePage::loadFinished, [&](bool success) {
+                const auto same = [&](const QUrl &url) {
+                    return QUrl::fromPercentEncoding(url.toEncoded()) ==
+                           QUrl::fromPercentEncoding(target.toEncoded());
+                };
+                if (!same(view()->page()->url()) && !same(view()->page()->requestedUrl()))
+                    return;
+                finished = true;
+                ok = success;
+            });
     };
     if (view())
         watch();
@@ -161,8 +162,9 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
     m_pane->setHeight(0);
     m_pane->setWidth(0);
     // The page itself sees the pane collapse.
-    QTRY_COMPARE_WITH_TIMEOUT(runPageScript(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
-                              QStringLiteral("0x0"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        runPageScript(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
+        QStringLiteral("0x0"), 10000);
     m_pane->setHeight(440);
     m_pane->setWidth(770);
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);
@@ -191,11 +193,12 @@ void TestWebEnginePane::flagZeroAddsAnEntry()
 void TestWebEnginePane::addressIsDataNotScript()
 {
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
-    const QString hostile = m_server->url(QStringLiteral("/b")).toString()
-                            + QStringLiteral("?q=');document.title='pwned';//\"");
+    const QString hostile = m_server->url(QStringLiteral("/b")).toString() +
+                            QStringLiteral("?q=');document.title='pwned';//\"");
     QVERIFY(navigateAndWait(hostile));
     QCOMPARE(currentTitle(), QStringLiteral("B"));
-    const QStringList toB = m_server->requests().filter(QRegularExpression(QStringLiteral("^/b\\?q=")));
+    const QStringList toB =
+        m_server->requests().filter(QRegularExpression(QStringLiteral("^/b\\?q=")));
     QCOMPARE(toB.size(), 1);
     QCOMPARE(view()->page()->history()->count(), 1);
 }
@@ -231,9 +234,10 @@ void TestWebEnginePane::newWindowLinkOpensInThePane()
     QWebEnginePage *page = view()->page();
     // A user's click: scripts may not open windows without one.
     QWidget *surface = view()->focusProxy() ? view()->focusProxy() : view();
-    const QVariantList rect = runPageScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
-                                                             ".getBoundingClientRect();return [r.x+3,r.y+3];})()"))
-                                  .toList();
+    const QVariantList rect =
+        runPageScript(page, QStringLiteral("(function(){var r=document.getElementById('away')"
+                                           ".getBoundingClientRect();return [r.x+3,r.y+3];})()"))
+            .toList();
     QCOMPARE(rect.size(), 2);
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
     QTRY_COMPARE_WITH_TIMEOUT(view()->url(), m_server->url(QStringLiteral("/c")), 10000);
@@ -264,7 +268,8 @@ void TestWebEnginePane::badPagesNeitherHangNorBreakThePane_data()
     QTest::newRow("huge page") << QStringLiteral("/huge") << QString();
     QTest::newRow("not an address") << QString() << QStringLiteral(":::: <>");
     QTest::newRow("control characters") << QString() << QStringLiteral("\x01\x02http://a\tb");
-    QTest::newRow("10,000 characters") << QString() << QStringLiteral("http://127.0.0.1:9/") + QString(10000, QLatin1Char('x'));
+    QTest::newRow("10,000 characters")
+        << QString() << QStringLiteral("http://127.0.0.1:9/") + QString(10000, QLatin1Char('x'));
 }
 
 // Navigate returns at once whatever the page does, and the pane opens the next page as usual.
@@ -288,8 +293,10 @@ void TestWebEnginePane::navigationWinsOverAScriptThatNeverEnds_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("flags");
     // Loaded, then stuck: the pane counts as holding a page.
-    QTest::newRow("after loading, replace") << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 2;
-    QTest::newRow("after loading, load") << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 0;
+    QTest::newRow("after loading, replace")
+        << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 2;
+    QTest::newRow("after loading, load")
+        << QStringLiteral("<script>setTimeout(function(){for(;;){}},50)</script>") << 0;
     // Stuck before it has finished loading.
     QTest::newRow("while loading") << QStringLiteral("<script>for(;;){}</script>") << 2;
 }
@@ -338,11 +345,13 @@ void TestWebEnginePane::theEngineSpeaksRussian()
 {
     QVERIFY(!navigateAndWait(QStringLiteral("http://127.0.0.1:9/")));
     QString text;
-    QTRY_VERIFY_WITH_TIMEOUT((text = currentText()).contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (text = currentText()).contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))),
+        20000);
     QVERIFY2(!text.contains(QStringLiteral("This site can")), qPrintable(text));
     QCOMPARE(view()->page()->action(QWebEnginePage::Back)->text(), QStringLiteral("Назад"));
-    QCOMPARE(view()->page()->action(QWebEnginePage::Reload)->text(), QStringLiteral("Перезагрузить"));
+    QCOMPARE(view()->page()->action(QWebEnginePage::Reload)->text(),
+             QStringLiteral("Перезагрузить"));
 }
 
 void TestWebEnginePane::permissionRequestsAreAskedInRussian_data()
@@ -360,19 +369,22 @@ void TestWebEnginePane::permissionRequestsAreAskedInRussian()
     QFETCH(QString, answer);
     QFETCH(QString, result);
     m_server->setPage(QStringLiteral("/notify"),
-                      htmlPage(QStringLiteral("Asking"), QStringLiteral("<script>Notification.requestPermission()"
-                                                                        ".then(function(r){document.title=r;});</script>")));
+                      htmlPage(QStringLiteral("Asking"),
+                               QStringLiteral("<script>Notification.requestPermission()"
+                                              ".then(function(r){document.title=r;});</script>")));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/notify")).toString()));
     QMessageBox *question = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == QLatin1String("permissionQuestion") && widget->isVisible())
+                if (widget->objectName() == QLatin1String("permissionQuestion") &&
+                    widget->isVisible())
                     question = qobject_cast<QMessageBox *>(widget);
             return question != nullptr;
         }(),
         10000);
-    QVERIFY2(question->text().contains(QStringLiteral("Сайт 127.0.0.1")), qPrintable(question->text()));
+    QVERIFY2(question->text().contains(QStringLiteral("Сайт 127.0.0.1")),
+             qPrintable(question->text()));
     QVERIFY(question->text().contains(QStringLiteral("уведомления")));
     if (answer == QLatin1String("close")) {
         question->close();
@@ -398,7 +410,8 @@ QWidget *shownTopLevel(const QString &name)
 const QByteArray minimalPdf =
     "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
     "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Contents 4 0 R/Resources<</Font<</F1 5 "
+    "0 R>>>>>>endobj\n"
     "4 0 obj<</Length 41>>stream\nBT /F1 24 Tf 20 100 Td (Hello) Tj ET\nendstream endobj\n"
     "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\n"
     "trailer<</Root 1 0 R>>\n%%EOF\n";
@@ -407,11 +420,13 @@ const QByteArray minimalPdf =
 
 void TestWebEnginePane::downloadIsSavedWhereTheUserChooses_data()
 {
-    QTest::addColumn<QString>("choice");  // the file chosen, relative to a temporary folder; empty: cancel
+    QTest::addColumn<QString>(
+        "choice"); // the file chosen, relative to a temporary folder; empty: cancel
     QTest::addColumn<QString>("message"); // how the download's window ends; empty: no window
     QTest::newRow("saved") << QStringLiteral("saved.bin") << QStringLiteral("Файл сохранён");
     // A file stands where the folder should be: even root cannot save there.
-    QTest::newRow("cannot be saved") << QStringLiteral("blocker/saved.bin") << QStringLiteral("Не удалось загрузить файл");
+    QTest::newRow("cannot be saved")
+        << QStringLiteral("blocker/saved.bin") << QStringLiteral("Не удалось загрузить файл");
     QTest::newRow("cancelled") << QString() << QString();
 }
 
@@ -427,7 +442,8 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
     blocker.close();
     const QByteArray content = QByteArray(300000, 'z') + "end";
     m_server->setPage(QStringLiteral("/report"), content, "application/octet-stream");
-    m_server->setExtraHeaders(QStringLiteral("/report"), "Content-Disposition: attachment; filename=\"report.bin\"\r\n");
+    m_server->setExtraHeaders(QStringLiteral("/report"),
+                              "Content-Disposition: attachment; filename=\"report.bin\"\r\n");
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
 
     QString offered;
@@ -455,23 +471,27 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
     m_pane->Navigate(m_server->url(QStringLiteral("/report")).toString(), QVariant(2));
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("report.bin"));
-    QCOMPARE(QFileInfo(offered).absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QCOMPARE(QFileInfo(offered).absolutePath(),
+             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     QVERIFY(offered.contains(QStringLiteral("/Загрузки/")));
 
     if (message.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(!download || download->isFinished(), 10000);
         QVERIFY(!download || download->state() == QWebEngineDownloadRequest::DownloadCancelled);
         QVERIFY(!shownTopLevel(QStringLiteral("downloadProgress")));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("blocker")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("blocker")});
         return;
     }
     QWidget *progress = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((progress = shownTopLevel(QStringLiteral("downloadProgress"))), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(progress->findChild<QLabel *>()->text().startsWith(message), qPrintable(progress->findChild<QLabel *>()->text()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(progress->findChild<QLabel *>()->text().startsWith(message),
+                              qPrintable(progress->findChild<QLabel *>()->text()), 20000);
     QVERIFY(chosen.startsWith(folder.path()));
     QVERIFY(progress->findChild<QLabel *>()->text().contains(chosen));
     QFile saved(chosen);
-    QCOMPARE(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(), message == QStringLiteral("Файл сохранён") ? content : QByteArray());
+    QCOMPARE(saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray(),
+             message == QStringLiteral("Файл сохранён") ? content : QByteArray());
     progress->close();
     QCOMPARE(currentTitle(), QStringLiteral("A"));
 }
@@ -492,11 +512,12 @@ void TestWebEnginePane::untrustedCertificateStaysRefused()
     QTemporaryDir keys;
     const QString key = keys.filePath(QStringLiteral("key.pem"));
     const QString certificate = keys.filePath(QStringLiteral("cert.pem"));
-    const int made = QProcess::execute(QStringLiteral("openssl"),
-                                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                                        QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("1"),
-                                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+    const int made = QProcess::execute(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+         QStringLiteral("-out"), certificate, QStringLiteral("-days"), QStringLiteral("1"),
+         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
     QCOMPARE(made, 0);
     QFile keyFile(key);
     QFile certificateFile(certificate);
@@ -511,8 +532,9 @@ void TestWebEnginePane::untrustedCertificateStaysRefused()
         while (QTcpSocket *socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [&served, socket] {
                 ++served;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                              "<title>Secret</title>Secret");
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                    "<title>Secret</title>Secret");
                 socket->disconnectFromHost();
             });
         }

@@ -30,16 +30,17 @@ bool TestWebProfile::runProbe(const QString &url)
     probe.setWorkingDirectory(m_work.path());
     probe.start(QStringLiteral(PANE_PROBE), {url});
     // The server answers from this event loop, so wait without blocking it.
-    return probe.waitForStarted()
-           && QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 60000)
-           && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return probe.waitForStarted() &&
+           QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 60000) &&
+           probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 void TestWebProfile::cookiesSurviveARestart()
 {
     LocalHttpServer server;
     server.setPage(QStringLiteral("/login"), htmlPage(QStringLiteral("Login")));
-    server.setExtraHeaders(QStringLiteral("/login"), "Set-Cookie: login=yes; Max-Age=86400; Path=/\r\n");
+    server.setExtraHeaders(QStringLiteral("/login"),
+                           "Set-Cookie: login=yes; Max-Age=86400; Path=/\r\n");
     server.setPage(QStringLiteral("/home"), htmlPage(QStringLiteral("Home")));
 
     QVERIFY(runProbe(server.url(QStringLiteral("/login")).toString()));

@@ -18,8 +18,8 @@ QString createAddressDatabase(const QString &path)
             problem = db.lastError().text();
         } else {
             QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("CREATE TABLE a (Address VARCHAR(255))"))
-                || !query.exec(QStringLiteral("CREATE INDEX a_Address ON a (Address)")))
+            if (!query.exec(QStringLiteral("CREATE TABLE a (Address VARCHAR(255))")) ||
+                !query.exec(QStringLiteral("CREATE INDEX a_Address ON a (Address)")))
                 problem = query.lastError().text();
         }
         db.close();

@@ -13,9 +13,10 @@ namespace {
 
 int usage(QTextStream &err)
 {
-    err << QStringLiteral("вызов: zolanik-createdb [ФАЙЛ]   (без него: db1.mdb в текущей папке)\n"
-                          "       zolanik-createdb --import-jet СТАРЫЙ.mdb НОВЫЙ.mdb [ТАБЛИЦА [СТОЛБЕЦ]]"
-                          "   (без них: a Address)\n");
+    err << QStringLiteral(
+        "вызов: zolanik-createdb [ФАЙЛ]   (без него: db1.mdb в текущей папке)\n"
+        "       zolanik-createdb --import-jet СТАРЫЙ.mdb НОВЫЙ.mdb [ТАБЛИЦА [СТОЛБЕЦ]]"
+        "   (без них: a Address)\n");
     return 2;
 }
 
@@ -25,8 +26,9 @@ int importJet(const QStringList &args, QTextStream &out, QTextStream &err)
         return usage(err);
     QElapsedTimer timer;
     timer.start();
-    const JetImport result = importJetAddresses(args.at(2), args.at(3), args.value(4, QStringLiteral("a")),
-                                                args.value(5, QStringLiteral("Address")));
+    const JetImport result =
+        importJetAddresses(args.at(2), args.at(3), args.value(4, QStringLiteral("a")),
+                           args.value(5, QStringLiteral("Address")));
     if (!result.problem.isEmpty()) {
         err << "zolanik-createdb: " << result.problem << "\n";
         return 1;

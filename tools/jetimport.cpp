@@ -33,7 +33,8 @@ Mdb openJet(const QString &jetPath)
 {
     const QByteArray path = QFile::encodeName(jetPath);
     Mdb mdb(mdb_open(path.constData(), MDB_NOFLAGS));
-    if (mdb && IS_JET3(mdb.get()) && mdb->f->code_page != 0 && !qEnvironmentVariableIsSet("MDB_JET3_CHARSET")) {
+    if (mdb && IS_JET3(mdb.get()) && mdb->f->code_page != 0 &&
+        !qEnvironmentVariableIsSet("MDB_JET3_CHARSET")) {
         qputenv("MDB_JET3_CHARSET", "CP" + QByteArray::number(mdb->f->code_page));
         mdb.reset(mdb_open(path.constData(), MDB_NOFLAGS));
     }
@@ -41,7 +42,8 @@ Mdb openJet(const QString &jetPath)
 }
 
 // Every value of the column, in the file's order, as Unicode (libmdb converts to UTF-8).
-JetImport readColumn(const QString &jetPath, const QString &tableName, const QString &columnName, QStringList *values)
+JetImport readColumn(const QString &jetPath, const QString &tableName, const QString &columnName,
+                     QStringList *values)
 {
     Mdb mdb = openJet(jetPath);
     if (!mdb)
@@ -61,7 +63,8 @@ JetImport readColumn(const QString &jetPath, const QString &tableName, const QSt
             wanted = int(i);
     }
     if (wanted < 0)
-        return {QStringLiteral("В таблице %1 файла %2 нет столбца %3").arg(tableName, jetPath, columnName)};
+        return {QStringLiteral("В таблице %1 файла %2 нет столбца %3")
+                    .arg(tableName, jetPath, columnName)};
 
     std::vector<std::vector<char>> buffers(count, std::vector<char>(MDB_BIND_SIZE));
     std::vector<int> lengths(count);
@@ -98,13 +101,15 @@ QString writeRows(const QString &sqlitePath, const QStringList &values)
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return problem.isEmpty() ? problem : QStringLiteral("Адреса не записаны в %1: %2").arg(sqlitePath, problem);
+    return problem.isEmpty()
+               ? problem
+               : QStringLiteral("Адреса не записаны в %1: %2").arg(sqlitePath, problem);
 }
 
 } // namespace
 
-JetImport importJetAddresses(const QString &jetPath, const QString &sqlitePath, const QString &table,
-                             const QString &column)
+JetImport importJetAddresses(const QString &jetPath, const QString &sqlitePath,
+                             const QString &table, const QString &column)
 {
     if (!QFileInfo::exists(jetPath))
         return {QStringLiteral("Файла %1 нет").arg(jetPath)};

@@ -10,6 +10,7 @@ struct JetImport
 
 // Copies every value of column of table in the Jet database jetPath, in the file's order, into a
 // new SQLite address database at sqlitePath (the program's schema). Refuses, creating nothing, when
-// jetPath is missing or not a Jet database, the table or column does not exist, or sqlitePath exists.
-JetImport importJetAddresses(const QString &jetPath, const QString &sqlitePath, const QString &table,
-                             const QString &column);
+// jetPath is missing or not a Jet database, the table or column does not exist, or sqlitePath
+// exists.
+JetImport importJetAddresses(const QString &jetPath, const QString &sqlitePath,
+                             const QString &table, const QString &column);

@@ -13,7 +13,9 @@
 void describeBookmarkButton(QPushButton *button, int number, const QString &address)
 {
     const QString host = QUrl::fromUserInput(address.trimmed()).host();
-    const QString where = address.trimmed().isEmpty() ? QStringLiteral("пусто") : host.isEmpty() ? address : host;
+    const QString where = address.trimmed().isEmpty() ? QStringLiteral("пусто")
+                          : host.isEmpty()            ? address
+                                                      : host;
     button->setAccessibleName(QStringLiteral("Закладка %1: %2").arg(number).arg(where));
     button->setAccessibleDescription(address);
 }
@@ -21,11 +23,14 @@ void describeBookmarkButton(QPushButton *button, int number, const QString &addr
 void describeForm1(TForm1 &form)
 {
     for (int n = 1; n <= bookmarkCount; ++n)
-        (form.*bookmark(n).editButton)->setAccessibleDescription(QStringLiteral("Изменить адрес закладки %1").arg(n));
+        (form.*bookmark(n).editButton)
+            ->setAccessibleDescription(QStringLiteral("Изменить адрес закладки %1").arg(n));
     form.LURL->setBuddy(form.ComboBox1);
     form.ComboBox1->setAccessibleName(QStringLiteral("Адрес"));
-    form.ComboBox1->setAccessibleDescription(QStringLiteral("Адрес страницы; GO! открывает его и запоминает"));
-    form.BGo->setAccessibleDescription(QStringLiteral("Открыть адрес из строки адреса и запомнить его"));
+    form.ComboBox1->setAccessibleDescription(
+        QStringLiteral("Адрес страницы; GO! открывает его и запоминает"));
+    form.BGo->setAccessibleDescription(
+        QStringLiteral("Открыть адрес из строки адреса и запомнить его"));
     form.BSearch->setAccessibleDescription(QStringLiteral("Открыть страницу поиска"));
 }
 

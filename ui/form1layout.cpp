@@ -57,7 +57,8 @@ void placeControl(QWidget *control, const ControlDefinition &definition)
 // Qt's tab chain follows the stored tab order.
 void applyTabOrder(QList<std::pair<int, QWidget *>> ordered)
 {
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
     for (qsizetype i = 1; i < ordered.size(); ++i)
         QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
 }

@@ -8,8 +8,8 @@
 
 // The main window's controls as stored: one row per control, in stored order. Positions are the
 // stored ones; the content is laid out scrolled down by formScrollOffset.
-using ControlMember = std::variant<QPushButton *TForm1::*, QLabel *TForm1::*, BrowserPane *TForm1::*,
-                                   DropDownComboBox *TForm1::*>;
+using ControlMember = std::variant<QPushButton * TForm1::*, QLabel * TForm1::*,
+                                   BrowserPane * TForm1::*, DropDownComboBox * TForm1::*>;
 
 enum class TextStyle { Window, Bold, BoldNavy };
 

@@ -131,7 +131,8 @@ void TForm1::bindEvents()
     bindHandler(ComboBox1, &DropDownComboBox::dropDown, this, &TForm1::ComboBox1DropDown);
     bindHandler(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Click);
     bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
-    connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, [this] { ComboBox1Suggest(ComboBox1); });
+    connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this,
+            [this] { ComboBox1Suggest(ComboBox1); });
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -152,17 +153,47 @@ void TForm1::FormShow(QObject *)
     ResetView();
 }
 
-void TForm1::Button1Click(QObject *) { openBookmark(1); }
-void TForm1::Button2Click(QObject *) { openBookmark(2); }
-void TForm1::Button3Click(QObject *) { openBookmark(3); }
-void TForm1::Button4Click(QObject *) { openBookmark(4); }
-void TForm1::Button5Click(QObject *) { openBookmark(5); }
+void TForm1::Button1Click(QObject *)
+{
+    openBookmark(1);
+}
+void TForm1::Button2Click(QObject *)
+{
+    openBookmark(2);
+}
+void TForm1::Button3Click(QObject *)
+{
+    openBookmark(3);
+}
+void TForm1::Button4Click(QObject *)
+{
+    openBookmark(4);
+}
+void TForm1::Button5Click(QObject *)
+{
+    openBookmark(5);
+}
 
-void TForm1::B1Click(QObject *) { editBookmark(1); }
-void TForm1::B2Click(QObject *) { editBookmark(2); }
-void TForm1::B3Click(QObject *) { editBookmark(3); }
-void TForm1::B4Click(QObject *) { editBookmark(4); }
-void TForm1::B5Click(QObject *) { editBookmark(5); }
+void TForm1::B1Click(QObject *)
+{
+    editBookmark(1);
+}
+void TForm1::B2Click(QObject *)
+{
+    editBookmark(2);
+}
+void TForm1::B3Click(QObject *)
+{
+    editBookmark(3);
+}
+void TForm1::B4Click(QObject *)
+{
+    editBookmark(4);
+}
+void TForm1::B5Click(QObject *)
+{
+    editBookmark(5);
+}
 
 void TForm1::BSearchClick(QObject *)
 {
@@ -213,8 +244,9 @@ void TForm1::ComboBox1Suggest(QObject *)
 
 void ResetView()
 {
-    for (BrowserPane *pane : {Form1->Browser11, Form1->Browser22, Form1->Browser33, Form1->Browser44,
-                              Form1->Browser55, Form1->Browser66, Form1->Browser77})
+    for (BrowserPane *pane :
+         {Form1->Browser11, Form1->Browser22, Form1->Browser33, Form1->Browser44, Form1->Browser55,
+          Form1->Browser66, Form1->Browser77})
         collapsePane(pane);
 
     for (int n = 1; n <= bookmarkCount; ++n)

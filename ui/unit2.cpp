@@ -18,8 +18,8 @@ TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLi
 {
     setWindowTitle(baseCaption());
     giveClassicLook(this);
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setGeometry(192, 103, 417, 233);
 
     Edit1->setGeometry(72, 56, 233, 21);

@@ -30,8 +30,9 @@ QString chooseTarget(QWebEngineDownloadRequest *download)
     dialog.setObjectName(QStringLiteral("downloadDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                     : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 // The download's own small window: its progress, then how it ended.
@@ -61,22 +62,27 @@ void showProgress(QWebEngineDownloadRequest *download, const QString &target)
             progress->setValue(int(watched->receivedBytes() * 100 / watched->totalBytes()));
     };
     QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, window, update);
-    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, window, [watched, label, progress, target] {
-        if (!watched)
-            return;
-        progress->hide();
-        // The user cancels only in the save dialog, before this window: any other end is a failure,
-        // whatever the engine calls it (a file it cannot create ends as "cancelled").
-        if (watched->state() == QWebEngineDownloadRequest::DownloadCompleted) {
-            label->setText(QStringLiteral("Файл сохранён: %1").arg(target));
-        } else {
-            const QString reason = watched->state() == QWebEngineDownloadRequest::DownloadInterrupted
-                                       ? watched->interruptReasonString()
-                                       : QString();
-            label->setText(QStringLiteral("Не удалось загрузить файл %1: %2")
-                               .arg(target, reason.isEmpty() ? QStringLiteral("файл не записан") : reason));
-        }
-    });
+    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, window,
+                     [watched, label, progress, target] {
+                         if (!watched)
+                             return;
+                         progress->hide();
+                         // The user cancels only in the save dialog, before this window: any other
+                         // end is a failure, whatever the engine calls it (a file it cannot create
+                         // ends as "cancelled").
+                         if (watched->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+                             label->setText(QStringLiteral("Файл сохранён: %1").arg(target));
+                         } else {
+                             const QString reason =
+                                 watched->state() == QWebEngineDownloadRequest::DownloadInterrupted
+                                     ? watched->interruptReasonString()
+                                     : QString();
+                             label->setText(QStringLiteral("Не удалось загрузить файл %1: %2")
+                                                .arg(target, reason.isEmpty()
+                                                                 ? QStringLiteral("файл не записан")
+                                                                 : reason));
+                         }
+                     });
     update();
     window->show();
 }

@@ -41,7 +41,8 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
     });
     // The next pane's first page finds a renderer ready; readied only now, so that starting it
     // does not slow this page.
-    connect(page, &QWebEnginePage::loadFinished, this, &SpareView::prepareNext, Qt::SingleShotConnection);
+    connect(page, &QWebEnginePage::loadFinished, this, &SpareView::prepareNext,
+            Qt::SingleShotConnection);
 }
 
 EngineView::~EngineView()
@@ -76,12 +77,13 @@ void EngineView::navigateWhenAnswered(const QUrl &url, const QString &probe, boo
     }
     auto answered = std::make_shared<bool>(false);
     // The page's own scripts cannot see or change what runs in the application's world.
-    page()->runJavaScript(probe, QWebEngineScript::ApplicationWorld,
-                          [this, alive = m_alive, request, url, probeNavigates, answered](const QVariant &) {
-                              *answered = true;
-                              if (*alive && m_request == request && !probeNavigates)
-                                  loadNow(url);
-                          });
+    page()->runJavaScript(
+        probe, QWebEngineScript::ApplicationWorld,
+        [this, alive = m_alive, request, url, probeNavigates, answered](const QVariant &) {
+            *answered = true;
+            if (*alive && m_request == request && !probeNavigates)
+                loadNow(url);
+        });
     QTimer::singleShot(unresponsiveAfterMs, this, [this, request, url, answered] {
         if (!*answered && m_request == request)
             restartRendererFor(url);

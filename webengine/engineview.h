@@ -36,8 +36,8 @@ private:
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page
-    quint64 m_request = 0;   // the latest navigation request; older answers are ignored
-    QUrl m_afterRestart;     // loaded once the ended renderer is gone
+    quint64 m_request = 0;     // the latest navigation request; older answers are ignored
+    QUrl m_afterRestart;       // loaded once the ended renderer is gone
     // False once the view is going: the page answers pending scripts while it is destroyed.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -7,8 +7,9 @@
 
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) { askForPermission(this, origin, feature); });
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this,
+        [this](const QUrl &origin, Feature feature) { askForPermission(this, origin, feature); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogs = 0;
         m_forbidden = false;
@@ -36,19 +37,20 @@ bool PanePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &mess
     return askUser(ScriptDialog::Confirm, securityOrigin, message, {}, nullptr);
 }
 
-bool PanePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
-                                QString *result)
+bool PanePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                                const QString &defaultValue, QString *result)
 {
     return askUser(ScriptDialog::Prompt, securityOrigin, message, defaultValue, result);
 }
 
-bool PanePage::askUser(int kind, const QUrl &origin, const QString &message, const QString &value, QString *result)
+bool PanePage::askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
+                       QString *result)
 {
     QWebEngineView *view = QWebEngineView::forPage(this);
     if (m_forbidden || !view || !view->isVisible() || view->width() == 0 || view->height() == 0)
         return false;
-    QPointer<ScriptDialog> dialog = new ScriptDialog(view->window(), ScriptDialog::Kind(kind), origin.host(), message,
-                                                     value, ++m_dialogs > 1);
+    QPointer<ScriptDialog> dialog = new ScriptDialog(
+        view->window(), ScriptDialog::Kind(kind), origin.host(), message, value, ++m_dialogs > 1);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // A new page, or the end of this one, dismisses what the old one asked.

@@ -21,8 +21,8 @@ protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
-    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
-                          QString *result) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                          const QString &defaultValue, QString *result) override;
 
 public:
     // The page's pane was collapsed: its open dialog is dismissed.
@@ -30,7 +30,8 @@ public:
 
 private:
     // Shows one dialog of the page's; false when refused, dismissed, or forbidden earlier.
-    bool askUser(int kind, const QUrl &origin, const QString &message, const QString &value, QString *result);
+    bool askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
+                 QString *result);
 
     int m_dialogs = 0;        // dialogs shown since the current document started loading
     bool m_forbidden = false; // the user forbade this document any more dialogs

@@ -16,7 +16,7 @@ void speakRussianInTheEngine()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // Its menus and dialog titles are Qt's texts.
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtwebengine"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtwebengine"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }

@@ -42,7 +42,8 @@ ScriptDialog::ScriptDialog(QWidget *window, Kind kind, const QString &site, cons
         layout->addWidget(m_value);
     }
     if (offerToForbid) {
-        m_forbid = new QCheckBox(QStringLiteral("Не давать этой странице показывать новые сообщения"), this);
+        m_forbid = new QCheckBox(
+            QStringLiteral("Не давать этой странице показывать новые сообщения"), this);
         layout->addWidget(m_forbid);
     }
     auto *buttons = new QDialogButtonBox(this);

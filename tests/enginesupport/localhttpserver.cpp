@@ -13,7 +13,8 @@ LocalHttpServer::LocalHttpServer()
     m_server.listen(QHostAddress::LocalHost);
 }
 
-void LocalHttpServer::setPage(const QString &path, const QByteArray &body, const QByteArray &contentType)
+void LocalHttpServer::setPage(const QString &path, const QByteArray &body,
+                              const QByteArray &contentType)
 {
     m_pages.insert(path, body);
     m_types.insert(path, contentType);
@@ -21,7 +22,8 @@ void LocalHttpServer::setPage(const QString &path, const QByteArray &body, const
 
 QUrl LocalHttpServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
+    return QUrl(
+        QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
 }
 
 int LocalHttpServer::requestCount(const QString &pathAndQuery) const
@@ -54,17 +56,19 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
     QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
     response += m_extraHeaders.value(path);
-    response += "Content-Type: " + m_types.value(path, "text/html; charset=utf-8")
-                + "\r\nCache-Control: no-store\r\nContent-Length: "
-                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    response +=
+        "Content-Type: " + m_types.value(path, "text/html; charset=utf-8") +
+        "\r\nCache-Control: no-store\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
     socket->write(response);
     socket->disconnectFromHost();
 }
 
 QByteArray htmlPage(const QString &title, const QString &body)
 {
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                          "<body>%2</body></html>")
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+               "<body>%2</body></html>")
         .arg(title, body)
         .toUtf8();
 }

@@ -7,7 +7,8 @@
 #include <QUrl>
 
 // A tiny HTTP server on 127.0.0.1 serving the pages a test gives it, and counting requests.
-// Two paths misbehave on purpose: /hang never answers, /garbage answers with bytes that are not HTTP.
+// Two paths misbehave on purpose: /hang never answers, /garbage answers with bytes that are not
+// HTTP.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,10 @@ public:
     // The header lines of the last request for the path, as received.
     QByteArray lastHeaders(const QString &path) const { return m_headers.value(path); }
     // Extra header lines sent with the path's page, e.g. "Set-Cookie: ...\r\n".
-    void setExtraHeaders(const QString &path, const QByteArray &lines) { m_extraHeaders.insert(path, lines); }
+    void setExtraHeaders(const QString &path, const QByteArray &lines)
+    {
+        m_extraHeaders.insert(path, lines);
+    }
 
 private:
     void serve(QTcpSocket *socket);

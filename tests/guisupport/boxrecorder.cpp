@@ -1,7 +1,8 @@
 #include "tests/guisupport/boxrecorder.h"
 
 BoxRecorder::BoxRecorder()
-    : m_previous(setExceptionPresenter([this](const QString &message) { messages.append(message); }))
+    : m_previous(
+          setExceptionPresenter([this](const QString &message) { messages.append(message); }))
 {
 }
 

@@ -29,7 +29,8 @@ qint64 parentOf(const QString &pid)
 QList<qint64> childrenOf(qint64 pid)
 {
     QList<qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &entry :
+         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (entry.front().isDigit() && parentOf(entry) == pid)
             children.append(entry.toLongLong());
     return children;
@@ -46,7 +47,8 @@ QList<qint64> processTree(qint64 pid)
 QString commandOf(qint64 pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) ? QString::fromLatin1(comm.readAll().trimmed()) : QString();
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLatin1(comm.readAll().trimmed())
+                                          : QString();
 }
 
 qint64 processorMilliseconds(qint64 pid)

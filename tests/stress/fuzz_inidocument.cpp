@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype i = 0;
     for (const QByteArray &section : sections) {
         for (const QByteArray &key : keys) {
-            const bool written = section.compare("Today", Qt::CaseInsensitive) == 0
-                                 && key.compare("B3", Qt::CaseInsensitive) == 0;
+            const bool written = section.compare("Today", Qt::CaseInsensitive) == 0 &&
+                                 key.compare("B3", Qt::CaseInsensitive) == 0;
             if (!written)
                 check(document.value(section, key) == before[i]);
             ++i;

@@ -18,7 +18,8 @@ bool failed(const QString &what)
 }
 
 // Runs the statement once, or once per parameter row; the database's message on failure.
-QString runStatement(const QSqlDatabase &db, const QString &statement, const QStringList &parameterRows)
+QString runStatement(const QSqlDatabase &db, const QString &statement,
+                     const QStringList &parameterRows)
 {
     QSqlQuery query(db);
     if (parameterRows.isEmpty())
@@ -64,7 +65,8 @@ QByteArray WorkFolder::read(const QString &name) const
 
 bool WorkFolder::createDatabase(const QStringList &rows) const
 {
-    if (const QString problem = createAddressDatabase(file(QStringLiteral("db1.mdb"))); !problem.isEmpty())
+    if (const QString problem = createAddressDatabase(file(QStringLiteral("db1.mdb")));
+        !problem.isEmpty())
         return failed(problem);
     return rows.isEmpty() || execSql(QStringLiteral("INSERT INTO a (Address) VALUES (?)"), rows);
 }
@@ -73,7 +75,8 @@ bool WorkFolder::execSql(const QString &statement, const QStringList &parameterR
 {
     QString problem;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(file(QStringLiteral("db1.mdb")));
         if (db.open()) {
             problem = runStatement(db, statement, parameterRows);

@@ -14,13 +14,15 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    // Each of these says on the test's output what failed, and returns false, for the test to check.
+    // Each of these says on the test's output what failed, and returns false, for the test to
+    // check.
     [[nodiscard]] bool write(const QString &name, const QByteArray &bytes) const;
     QByteArray read(const QString &name) const;
     // Creates an empty address database (table a, column Address) named db1.mdb.
     [[nodiscard]] bool createDatabase(const QStringList &rows = {}) const;
     // Runs a statement on db1.mdb, once, or once per parameter row.
-    [[nodiscard]] bool execSql(const QString &statement, const QStringList &parameterRows = {}) const;
+    [[nodiscard]] bool execSql(const QString &statement,
+                               const QStringList &parameterRows = {}) const;
 
 private:
     QTemporaryDir m_dir;
