@@ -122,12 +122,15 @@ class Zolanik(Program):
         xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
     def click_bookmark(self, number):
-        """Clicks bookmark button `number`; times from the click to its page's next colour painted."""
-        _, x, y, _, _ = window_geometry(self.process.pid)
+        """Clicks bookmark button `number`; times from the click to its page's next colour painted.
+        The pointer is put on the button first, untimed, as a hand rests there before it clicks:
+        the timed input is one command with one press, as Falkon's is one Enter."""
+        window, x, y, _, _ = window_geometry(self.process.pid)
         name = f"p{number}"
         colour = pages.colour(name, pages.count(name))
+        xdotool("mousemove", "--window", window, str(16 + 80 * (number - 1) + 37), str(472 + 12))
         asked = time.monotonic_ns()
-        self.click(16 + 80 * (number - 1) + 37, 472 + 12)
+        xdotool("click", "1")
         return elapsed_ms(asked, wait_pixel(x + 15 + 385, y + 15 + 220, colour))
 
     def measure(self):

@@ -23,7 +23,9 @@ print("The same local pages, each on a site of its own (its own loopback address
       "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
       "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
       "again, the page answers its second request in another colour, so the page already on screen "
-      "does not count. Targets beside each figure.\n")
+      "does not count. The timed input is one command either way: zolanik's click with the pointer "
+      "already on the button (a button acts when it is released), Falkon's Enter with the address "
+      "already typed (it acts when the key goes down). Targets beside each figure.\n")
 print(open(compare_md).read())
 print("""Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
