@@ -28,9 +28,7 @@ AdoConnection::AdoConnection() : m_name(uniqueConnectionName())
 
 std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::stat(dataSource, &status) != 0)
         return std::nullopt;
     // A file without its owner's write bit is opened read-only, even by root.

@@ -4,6 +4,7 @@
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
+#include "tests/processes/processes.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "tests/enginesupport/childprocesses.h"
 
+#include "tests/processes/processes.h"
+
 #include <unistd.h>
 
 namespace {

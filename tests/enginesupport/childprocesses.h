@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tests/processes/processes.h"
-
 #include <QList>
 #include <QStringList>
 

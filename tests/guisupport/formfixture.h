@@ -25,10 +25,8 @@ public:
     FakePaneScope panes;
     BoxRecorder boxes;
 
-    // Whether the working folder was set up as asked; when not, the failure is recorded already.
-    bool ready() const { return m_ready; }
     // Shows the main window the way the event loop does, and waits until it is exposed; false when
-    // it was not, or the fixture is not ready.
+    // it was not, or the working folder could not be set up as asked.
     [[nodiscard]] bool showMainWindow();
     // Pane calls recorded since the last call of this.
     QStringList takePaneLog();
