@@ -13,6 +13,9 @@ process sharing between pages of one site flatters any figure. Programs take tur
   typed_again  Falkon: the same address typed again, until the page loaded anew is painted
   new_tab      Falkon: an address of another site typed into a new tab
   pss_seven    PSS of the tree with seven pages open (seven panes; seven tabs; seven app windows)
+zolanik runs twice a round: as it chooses on this display (in software: Xvfb offers no direct
+rendering), which the targets are about, and told to draw through OpenGL (emulated here), as on a
+machine with a GPU, for the reader to see what that path costs.
 Usage: compare.py BUILD_DIR RUNS OUT.md   (inside a display with a window manager)
 """
 import os
@@ -41,13 +44,21 @@ pages = ColourPages(COLOURS, separate_sites=True)
 
 def wait_window(pid):
     out = subprocess.run([XPROBE, "window", str(pid), "60000"], capture_output=True, text=True).stdout
-    return int(out) if out.strip() else None
+    return int(out.split()[-1]) if out.split()[1:] else None
 
 
-def wait_pixel(x, y, colour, timeout_ms=30000):
-    out = subprocess.run([XPROBE, "pixel", str(x), str(y), colour, str(timeout_ms)],
-                         capture_output=True, text=True).stdout
-    return int(out) if out.strip() else None
+class PixelWatch:
+    """Watches a screen pixel from before the timed input, so that the time the input command takes
+    to exit (xdotool's click sleeps 100 ms after the release) is never counted as the page's."""
+
+    def __init__(self, x, y, colour, timeout_ms=30000):
+        self.process = subprocess.Popen([XPROBE, "pixel", str(x), str(y), colour, str(timeout_ms)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.process.stdout.readline()  # "watching"
+
+    def painted(self):
+        out = self.process.communicate()[0]
+        return int(out) if out.strip() else None
 
 
 def xdotool(*args):
@@ -129,9 +140,10 @@ class Zolanik(Program):
         name = f"p{number}"
         colour = pages.colour(name, pages.count(name))
         xdotool("mousemove", "--window", window, str(16 + 80 * (number - 1) + 37), str(472 + 12))
+        watch = PixelWatch(x + 15 + 385, y + 15 + 220, colour)
         asked = time.monotonic_ns()
         xdotool("click", "1")
-        return elapsed_ms(asked, wait_pixel(x + 15 + 385, y + 15 + 220, colour))
+        return elapsed_ms(asked, watch.painted())
 
     def measure(self):
         result = {"start": self.launch()}
@@ -177,9 +189,10 @@ class Falkon(Program):
         _, x, y, w, h = window_geometry(self.process.pid)
         colour = pages.colour(page, pages.count(page))
         self.type_address(page, new_tab)
+        watch = PixelWatch(x + w // 2, y + h * 3 // 4, colour)
         asked = time.monotonic_ns()
         xdotool("key", "Return")
-        return elapsed_ms(asked, wait_pixel(x + w // 2, y + h * 3 // 4, colour))
+        return elapsed_ms(asked, watch.painted())
 
     def measure(self):
         result = {"start": self.launch()}
@@ -233,7 +246,8 @@ def main():
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    programs = [Zolanik("zolanik", work, env), Falkon("Falkon", work, env), Chromium("Chromium --app", work, env)]
+    programs = [Zolanik("zolanik", work, env), Zolanik("zolanik through OpenGL", work, dict(env, ZOLANIK_RENDERING="gpu")),
+                Falkon("Falkon", work, env), Chromium("Chromium --app", work, env)]
     samples = {p.name: [] for p in programs}
     for run in range(RUNS):
         for program in programs:
@@ -274,6 +288,12 @@ def main():
     lines.append("")
     lines.append(f"Also measured: Chromium --app start to window shown {c('start'):.0f} ms; Falkon PSS with seven "
                  f"pages {f('pss_seven'):.1f} MiB.")
+    g = lambda key: med("zolanik through OpenGL", key)  # noqa: E731
+    lines.append("")
+    lines.append("zolanik told to draw through OpenGL (`ZOLANIK_RENDERING=gpu`; emulated on the processor here), same runs: "
+                 f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, again {g('again'):.1f} ms, "
+                 f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
+                 f"{g('pss_seven'):.1f} MiB.")
     complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
     lines.append("All seven pages requested in every run: "
                  + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")

@@ -2,6 +2,7 @@
  *   xprobe window PID TIMEOUT_MS          a viewable window whose _NET_WM_PID is PID
  *   xprobe pixel X Y RRGGBB TIMEOUT_MS    the screen pixel at X, Y (root coordinates) has that
  * colour Exits 1 on time-out. Polls every millisecond: a benchmark helper, not for anything else.
+ * Prints "watching" once connected, so that a caller can start the watch before the input it times.
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
     const int is_window = strcmp(argv[1], "window") == 0;
     const long long deadline = now_ns() + atoll(argv[argc - 1]) * 1000000LL;
     const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+    printf("watching\n");
+    fflush(stdout);
     while (now_ns() < deadline) {
         int hit = is_window ? has_window(d, DefaultRootWindow(d), pid_atom, atoi(argv[2]), 0)
                             : argc == 6 && pixel_is(d, atoi(argv[2]), atoi(argv[3]),
