@@ -16,7 +16,7 @@ cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.start
 print("# Benchmarks\n")
 print(f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
       f"{subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores, under Xvfb "
-      "(software GL) with openbox. Every figure of a table comes from one run of the script, so all "
+      "(no GPU: OpenGL only emulated on the processor) with openbox. Every figure of a table comes from one run of the script, so all "
       "programs saw the same machine.\n")
 print("## zolanik beside Falkon and Chromium's app mode\n")
 print("The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
@@ -25,13 +25,17 @@ print("The same local pages, each on a site of its own (its own loopback address
       "again, the page answers its second request in another colour, so the page already on screen "
       "does not count. The timed input is one command either way: zolanik's click with the pointer "
       "already on the button (a button acts when it is released), Falkon's Enter with the address "
-      "already typed (it acts when the key goes down). Targets beside each figure.\n")
+      "already typed (it acts when the key goes down). The screen is watched from before the input, so "
+      "the time the input command itself takes to exit is not counted. Targets beside each figure.\n")
 print(open(compare_md).read())
 print("""Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
-the first click finds the engine started; the window itself is created with the GPU surface web
-content needs, which is what start-up pays for (loading the GL driver, software GL here). After a pane
-takes the ready view, the next is readied once that pane's page has loaded: one spare at a time.
+the first click finds the engine started. After a pane takes the ready view, the next is readied once
+that pane's page has loaded: one spare at a time. Here, as on any display without direct rendering,
+zolanik draws in software from the start and loads no GL driver; Falkon and Chromium draw through
+OpenGL emulated on the processor (their default). On a machine with a GPU zolanik draws through OpenGL,
+its window made with the GPU surface web content needs; the line below the table measures that path
+here, where OpenGL is emulated, so it shows an upper bound of what that path costs.
 """)
 print("## Start-up beside a bare Qt window\n")
 print("Time from process start to the first paint of the main window, and the PSS of the process tree "

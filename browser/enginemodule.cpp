@@ -2,6 +2,7 @@
 
 #include "browser/paneengine.h"
 #include "platform/exception.h"
+#include "platform/rendering.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -34,12 +35,35 @@ void ensureGlobalShareContext()
     qt_gl_set_global_share_context(context);
 }
 
+QtMessageHandler programsMessageHandler = nullptr;
+
+// Drawing in software there is no GL context to share, but the engine's library, as it loads, says
+// at length that one should have been made.
+void withoutShareContextAdvice(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message)
+{
+    if (!message.contains(QLatin1String("Qt::AA_ShareOpenGLContexts")))
+        programsMessageHandler(type, context, message);
+}
+
+void loadEngineLibrary(QLibrary &library)
+{
+    if (!rendersInSoftware()) {
+        ensureGlobalShareContext();
+        library.load();
+        return;
+    }
+    programsMessageHandler = qInstallMessageHandler(withoutShareContextAdvice);
+    library.load();
+    qInstallMessageHandler(programsMessageHandler);
+}
+
 const EngineModule &engineModule()
 {
     static EngineModule module;
     if (!module.create) {
-        ensureGlobalShareContext();
         QLibrary library(engineModulePath());
+        loadEngineLibrary(library);
         const auto create =
             reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
         const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));

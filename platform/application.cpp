@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/rendering.h"
 #include "platform/sessionend.h"
 
 #include <QApplication>
@@ -17,8 +18,7 @@ void Application::initialize(int &argc, char **argv)
 {
     if (QApplication::instance())
         return;
-    // Web content and the window that shows it share GL resources.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    applyRendering(chooseRendering(gatherRenderingFacts()));
     m_ownedApplication = std::make_unique<QApplication>(argc, argv);
 }
 

@@ -24,8 +24,8 @@ TITLE = "ЗОЛАНИК"
 COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
            "search": "444444", "new": "cc0033", "typed": "00cccc"}
 pages = ColourPages(COLOURS)
-
-
+# Xvfb offers no direct rendering, so the program draws in software unless told otherwise.
+RENDERING = os.environ.get("ZOLANIK_RENDERING", "software")
 
 
 def xdotool(*args):
@@ -54,6 +54,12 @@ def maximised():
 def renderers(pid):
     """The web engine's renderer processes of the program: the children of its zygote helpers."""
     return [r for helper in children(pid) for r in children(helper)]
+
+
+def gl_driver_loaded(pid):
+    """Whether the process has loaded an OpenGL driver (Mesa's GLX vendor library or a DRI driver)."""
+    with open(f"/proc/{pid}/maps") as f:
+        return any("libGLX_mesa" in line or "_dri.so" in line for line in f)
 
 
 def client_geometry():
@@ -148,6 +154,9 @@ def main_scenario():
         if not maximised():
             fail("the window is no longer maximised after the first page")
         print("ok: bookmark 1 opened and painted in the same native window, still maximised")
+        if gl_driver_loaded(app.pid) != (RENDERING == "gpu"):
+            fail(f"drawing {RENDERING}, yet the OpenGL driver is {'' if gl_driver_loaded(app.pid) else 'not '}loaded")
+        print(f"ok: drawn {'through OpenGL' if RENDERING == 'gpu' else 'in software, no OpenGL driver loaded'}")
 
         # Un-maximised after a page has loaded: the normal size, centred; maximised again: full size.
         set_maximised(False)
@@ -199,7 +208,7 @@ def main_scenario():
         print("ok: closing the window ended the program with exit code 0")
     finally:
         stop(app)
-    print("6 passed, 0 failed")
+    print("7 passed, 0 failed")
 
 
 def low_screen_scenario():

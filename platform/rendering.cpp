@@ -1,0 +1,100 @@
+#include "platform/rendering.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+bool gpuRenderNodeUsable()
+{
+    const QDir devices(QStringLiteral("/dev/dri"));
+    const QStringList nodes =
+        devices.entryList({QStringLiteral("renderD*")}, QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &node : nodes) {
+        if (::access(QFile::encodeName(devices.filePath(node)).constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool onX11()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && (platform.isEmpty() || platform.startsWith("xcb"));
+}
+
+// Xvfb, Xvnc and other servers without a GPU of their own offer neither extension; Mesa then
+// emulates OpenGL in software whatever the machine has.
+bool xServerRendersDirectly()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool direct = true; // no answer: leave the choice to the device
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_query_extension_cookie_t dri3 = xcb_query_extension(connection, 4, "DRI3");
+        const xcb_query_extension_cookie_t dri2 = xcb_query_extension(connection, 4, "DRI2");
+        direct = false;
+        for (const xcb_query_extension_cookie_t &cookie : {dri3, dri2}) {
+            if (xcb_query_extension_reply_t *reply =
+                    xcb_query_extension_reply(connection, cookie, nullptr)) {
+                direct = direct || reply->present;
+                free(reply);
+            }
+        }
+    }
+    xcb_disconnect(connection);
+    return direct;
+}
+
+void setUnlessSet(const char *variable, const QByteArray &value)
+{
+    if (qEnvironmentVariableIsEmpty(variable))
+        qputenv(variable, value);
+}
+
+} // namespace
+
+Rendering chooseRendering(const RenderingFacts &facts)
+{
+    if (facts.requested == "software")
+        return Rendering::Software;
+    if (facts.requested == "gpu")
+        return Rendering::Gpu;
+    if (facts.quickBackend == "software" || facts.glForcedSoftware)
+        return Rendering::Software;
+    return facts.gpuDevice && facts.directRendering ? Rendering::Gpu : Rendering::Software;
+}
+
+RenderingFacts gatherRenderingFacts()
+{
+    RenderingFacts facts;
+    facts.requested = qgetenv("ZOLANIK_RENDERING").trimmed().toLower();
+    facts.quickBackend = qgetenv("QT_QUICK_BACKEND");
+    facts.glForcedSoftware = qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0 ||
+                             qgetenv("LIBGL_ALWAYS_SOFTWARE").toLower() == "true";
+    // Asked only when the answer matters.
+    if (facts.requested.isEmpty() && facts.quickBackend.isEmpty() && !facts.glForcedSoftware) {
+        facts.gpuDevice = gpuRenderNodeUsable();
+        facts.directRendering = !facts.gpuDevice || !onX11() || xServerRendersDirectly();
+    }
+    return facts;
+}
+
+void applyRendering(Rendering rendering)
+{
+    if (rendering == Rendering::Gpu) {
+        // Web content and the window that shows it share GL resources.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return;
+    }
+    setUnlessSet("QT_QUICK_BACKEND", "software");
+    // Not even probed: loading the GL driver alone costs more than the window's whole start.
+    setUnlessSet("QT_XCB_GL_INTEGRATION", "none");
+}
+
+bool rendersInSoftware()
+{
+    return qgetenv("QT_QUICK_BACKEND") == "software";
+}
