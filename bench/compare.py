@@ -288,15 +288,15 @@ def main():
     lines.append("")
     lines.append(f"Also measured: Chromium --app start to window shown {c('start'):.0f} ms; Falkon PSS with seven "
                  f"pages {f('pss_seven'):.1f} MiB.")
+    complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
+    lines.append("All seven pages requested in every run: "
+                 + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")
     g = lambda key: med("zolanik through OpenGL", key)  # noqa: E731
     lines.append("")
     lines.append("zolanik told to draw through OpenGL (`ZOLANIK_RENDERING=gpu`; emulated on the processor here), same runs: "
                  f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, again {g('again'):.1f} ms, "
                  f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
                  f"{g('pss_seven'):.1f} MiB.")
-    complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
-    lines.append("All seven pages requested in every run: "
-                 + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")
     table = "\n".join(lines)
     print(table)
     with open(OUT, "w") as out:

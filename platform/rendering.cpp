@@ -23,7 +23,8 @@ bool gpuRenderNodeUsable()
 bool onX11()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") && (platform.isEmpty() || platform.startsWith("xcb"));
+    return !qEnvironmentVariableIsEmpty("DISPLAY") &&
+           (platform.isEmpty() || platform.startsWith("xcb"));
 }
 
 // Xvfb, Xvnc and other servers without a GPU of their own offer neither extension; Mesa then
@@ -72,13 +73,12 @@ RenderingFacts gatherRenderingFacts()
     RenderingFacts facts;
     facts.requested = qgetenv("ZOLANIK_RENDERING").trimmed().toLower();
     facts.quickBackend = qgetenv("QT_QUICK_BACKEND");
-    facts.glForcedSoftware = qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0 ||
-                             qgetenv("LIBGL_ALWAYS_SOFTWARE").toLower() == "true";
-    // Asked only when the answer matters.
-    if (facts.requested.isEmpty() && facts.quickBackend.isEmpty() && !facts.glForcedSoftware) {
-        facts.gpuDevice = gpuRenderNodeUsable();
-        facts.directRendering = !facts.gpuDevice || !onX11() || xServerRendersDirectly();
-    }
+    // Read as Mesa reads it.
+    const QByteArray forced = qgetenv("LIBGL_ALWAYS_SOFTWARE").trimmed().toLower();
+    facts.glForcedSoftware = forced == "1" || forced == "true" || forced == "yes";
+    facts.gpuDevice = gpuRenderNodeUsable();
+    // The server is asked only when there is a GPU to render on.
+    facts.directRendering = !facts.gpuDevice || !onX11() || xServerRendersDirectly();
     return facts;
 }
 

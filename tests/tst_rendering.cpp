@@ -22,7 +22,8 @@ void TestRendering::choice_data()
     QTest::addColumn<Rendering>("expected");
 
     const QByteArray none;
-    QTest::newRow("a GPU the display renders on") << none << none << false << true << true << Rendering::Gpu;
+    QTest::newRow("a GPU the display renders on")
+        << none << none << false << true << true << Rendering::Gpu;
     QTest::newRow("no GPU device") << none << none << false << false << true << Rendering::Software;
     QTest::newRow("GPU, but an X server without direct rendering (Xvfb, VNC)")
         << none << none << false << true << false << Rendering::Software;

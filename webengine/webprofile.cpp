@@ -1,6 +1,7 @@
 #include "webengine/webprofile.h"
 
 #include "webengine/download.h"
+#include "webengine/engineswitches.h"
 #include "webengine/russianengine.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ QWebEngineProfile *sharedWebProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        setEngineSwitches();
         speakRussianInTheEngine();
         profile = new QWebEngineProfile(QStringLiteral("zolanik"), QCoreApplication::instance());
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

@@ -143,6 +143,9 @@ def main_scenario():
         # Once the window has been painted the engine readies itself: a renderer waits for the first page.
         wait_for(lambda: len(renderers(app.pid)) == 1, "a renderer ready before the first click")
         print("ok: one renderer ready before any page was asked for")
+        if len(children(app.pid)) != 1:
+            fail(f"the engine keeps {len(children(app.pid))} helper processes, not one")
+        print("ok: one engine helper process: no unsandboxed one held for the run")
 
         # Bookmark 1: its page is requested and painted in the pane area.
         native = window()
@@ -208,7 +211,7 @@ def main_scenario():
         print("ok: closing the window ended the program with exit code 0")
     finally:
         stop(app)
-    print("7 passed, 0 failed")
+    print("8 passed, 0 failed")
 
 
 def low_screen_scenario():
