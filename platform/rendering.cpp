@@ -27,11 +27,17 @@ bool onX11()
            (platform.isEmpty() || platform.startsWith("xcb"));
 }
 
-// Xvfb, Xvnc and other servers without a GPU of their own offer neither extension; Mesa then
-// emulates OpenGL in software whatever the machine has.
-bool xServerRendersDirectly()
+void setUnlessSet(const char *variable, const QByteArray &value)
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (qEnvironmentVariableIsEmpty(variable))
+        qputenv(variable, value);
+}
+
+} // namespace
+
+bool xServerRendersDirectly(const char *display)
+{
+    xcb_connection_t *connection = xcb_connect(display, nullptr);
     bool direct = true; // no answer: leave the choice to the device
     if (!xcb_connection_has_error(connection)) {
         const xcb_query_extension_cookie_t dri3 = xcb_query_extension(connection, 4, "DRI3");
@@ -48,14 +54,6 @@ bool xServerRendersDirectly()
     xcb_disconnect(connection);
     return direct;
 }
-
-void setUnlessSet(const char *variable, const QByteArray &value)
-{
-    if (qEnvironmentVariableIsEmpty(variable))
-        qputenv(variable, value);
-}
-
-} // namespace
 
 Rendering chooseRendering(const RenderingFacts &facts)
 {
@@ -78,7 +76,7 @@ RenderingFacts gatherRenderingFacts()
     facts.glForcedSoftware = forced == "1" || forced == "true" || forced == "yes";
     facts.gpuDevice = gpuRenderNodeUsable();
     // The server is asked only when there is a GPU to render on.
-    facts.directRendering = !facts.gpuDevice || !onX11() || xServerRendersDirectly();
+    facts.directRendering = !facts.gpuDevice || !onX11() || xServerRendersDirectly(nullptr);
     return facts;
 }
 

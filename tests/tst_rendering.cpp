@@ -10,6 +10,8 @@ class TestRendering : public QObject
 private Q_SLOTS:
     void choice_data();
     void choice();
+    void unreachableServerLeavesTheChoiceToTheDevice();
+    void xvfbOffersNoDirectRendering();
 };
 
 void TestRendering::choice_data()
@@ -56,6 +58,19 @@ void TestRendering::choice()
     facts.gpuDevice = gpuDevice;
     facts.directRendering = directRendering;
     QCOMPARE(chooseRendering(facts), expected);
+}
+
+void TestRendering::unreachableServerLeavesTheChoiceToTheDevice()
+{
+    QVERIFY(xServerRendersDirectly(":4093"));
+}
+
+void TestRendering::xvfbOffersNoDirectRendering()
+{
+    // Set by the test entry that runs this under xvfb-run; any other display may well have a GPU.
+    if (qEnvironmentVariableIsEmpty("ZOLANIK_TEST_UNDER_XVFB"))
+        QSKIP("needs Xvfb");
+    QVERIFY(!xServerRendersDirectly(nullptr));
 }
 
 QTEST_GUILESS_MAIN(TestRendering)
