@@ -42,23 +42,26 @@ COLOURS = {"p1": ("e04010", "f0a020"), "p2": ("1060e0", "60a0f0"), "p3": ("10a04
 pages = ColourPages(COLOURS, separate_sites=True)
 
 
-def wait_window(pid):
-    out = subprocess.run([XPROBE, "window", str(pid), "60000"], capture_output=True, text=True).stdout
-    return int(out.split()[-1]) if out.split()[1:] else None
+class Watch:
+    """An xprobe watch, started before what it waits for, so that the time an input command takes to
+    exit (xdotool's click sleeps 100 ms after the release) is never counted as the program's."""
 
-
-class PixelWatch:
-    """Watches a screen pixel from before the timed input, so that the time the input command takes
-    to exit (xdotool's click sleeps 100 ms after the release) is never counted as the page's."""
-
-    def __init__(self, x, y, colour, timeout_ms=30000):
-        self.process = subprocess.Popen([XPROBE, "pixel", str(x), str(y), colour, str(timeout_ms)],
-                                        stdout=subprocess.PIPE, text=True)
+    def __init__(self, *args):
+        self.process = subprocess.Popen([XPROBE, *map(str, args)], stdout=subprocess.PIPE, text=True)
         self.process.stdout.readline()  # "watching"
 
-    def painted(self):
+    def seen(self):
+        """When it appeared (CLOCK_MONOTONIC ns), or None on time-out."""
         out = self.process.communicate()[0]
         return int(out) if out.strip() else None
+
+
+def wait_window(pid):
+    return Watch("window", pid, 60000).seen()
+
+
+def pixel_watch(x, y, colour, timeout_ms=30000):
+    return Watch("pixel", x, y, colour, timeout_ms)
 
 
 def xdotool(*args):
@@ -140,10 +143,10 @@ class Zolanik(Program):
         name = f"p{number}"
         colour = pages.colour(name, pages.count(name))
         xdotool("mousemove", "--window", window, str(16 + 80 * (number - 1) + 37), str(472 + 12))
-        watch = PixelWatch(x + 15 + 385, y + 15 + 220, colour)
+        watch = pixel_watch(x + 15 + 385, y + 15 + 220, colour)
         asked = time.monotonic_ns()
         xdotool("click", "1")
-        return elapsed_ms(asked, watch.painted())
+        return elapsed_ms(asked, watch.seen())
 
     def measure(self):
         result = {"start": self.launch()}
@@ -189,10 +192,10 @@ class Falkon(Program):
         _, x, y, w, h = window_geometry(self.process.pid)
         colour = pages.colour(page, pages.count(page))
         self.type_address(page, new_tab)
-        watch = PixelWatch(x + w // 2, y + h * 3 // 4, colour)
+        watch = pixel_watch(x + w // 2, y + h * 3 // 4, colour)
         asked = time.monotonic_ns()
         xdotool("key", "Return")
-        return elapsed_ms(asked, watch.painted())
+        return elapsed_ms(asked, watch.seen())
 
     def measure(self):
         result = {"start": self.launch()}

@@ -26,6 +26,7 @@ void TestNavigationPlan::plans_data()
 
     const auto load = NavigationPlan::Load;
     const auto replace = NavigationPlan::ReplaceEntry;
+    const auto refuse = NavigationPlan::Refuse;
     QTest::newRow("first load") << "http://a/" << 2 << false << true << load << "http://a/";
     QTest::newRow("replace on a loaded page")
         << "http://a/" << 2 << true << true << replace << "http://a/";
@@ -43,12 +44,10 @@ void TestNavigationPlan::plans_data()
         << "   " << 2 << true << true << load << "about:blank";
     QTest::newRow("crashed renderer loads")
         << "http://a/" << 2 << true << false << load << "http://a/";
-    QTest::newRow("javascript refused") << "javascript:alert(1)" << 2 << true << true
-                                        << NavigationPlan::Refuse << "javascript:alert(1)";
+    QTest::newRow("javascript refused")
+        << "javascript:alert(1)" << 2 << true << true << refuse << "javascript:alert(1)";
     QTest::newRow("JavaScript in capitals refused")
-        << " JavaScript:alert(1)" << 0 << false << true << NavigationPlan::Refuse
-        << "javascript:alert(1)";
-    const auto refuse = NavigationPlan::Refuse;
+        << " JavaScript:alert(1)" << 0 << false << true << refuse << "javascript:alert(1)";
     QTest::newRow("browser crash command")
         << "chrome://inducebrowsercrashforrealz" << 2 << true << true << refuse
         << "chrome://inducebrowsercrashforrealz";

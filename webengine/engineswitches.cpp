@@ -2,13 +2,8 @@
 
 #include <QByteArray>
 
-#include <utility>
-
 void setEngineSwitches()
 {
-    static bool done = false;
-    if (std::exchange(done, true))
-        return;
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     // The second pre-started helper serves only unsandboxed utility processes, which this engine
     // runs inside the program; without it such a process, if one is ever needed, is started
