@@ -6,14 +6,12 @@
 #include "browser/webengineavailability.h"
 #include "platform/exception.h"
 
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 WebEnginePane::WebEnginePane(QWidget *parent) : BrowserPane(parent)
 {
     ensureWebEngineAvailable();
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 QWidget *WebEnginePane::engineView() const
@@ -29,7 +27,7 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
         throw Exception(plan.refusal);
     if (!m_engine) {
         m_engine = createPaneEngine(this);
-        layout()->addWidget(m_engine->widget());
+        m_engine->widget()->setGeometry(rect());
         m_engine->widget()->show();
         setFocusProxy(m_engine->widget());
     }
@@ -37,4 +35,23 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
         m_engine->replaceEntry(plan.url);
     else
         m_engine->load(plan.url);
+}
+
+void WebEnginePane::resizeEvent(QResizeEvent *event)
+{
+    BrowserPane::resizeEvent(event);
+    // Every click collapses all panes and shows one again in the same step. The view takes the
+    // pane's size once that step is over, so a pane shown again leaves its page alone instead of
+    // having it laid out at 0 x 0 and back, which held up the page's reload.
+    if (m_engine && !m_fitPending) {
+        m_fitPending = true;
+        QMetaObject::invokeMethod(this, &WebEnginePane::fitEngineView, Qt::QueuedConnection);
+    }
+}
+
+void WebEnginePane::fitEngineView()
+{
+    m_fitPending = false;
+    if (m_engine)
+        m_engine->widget()->setGeometry(rect());
 }

@@ -17,6 +17,12 @@ public:
     // Null until the first navigation.
     QWidget *engineView() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitEngineView();
+
     PaneEngine *m_engine = nullptr;
+    bool m_fitPending = false;
 };

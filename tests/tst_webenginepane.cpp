@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void noViewAndNoRendererBeforeFirstNavigation();
     void navigationLoadsThePage();
     void collapsedPaneKeepsItsPage();
+    void paneShownAgainInOneStepLeavesItsViewAlone();
     void flagTwoReplacesTheHistoryEntry();
     void flagZeroAddsAnEntry();
     void addressIsDataNotScript();
@@ -170,6 +172,44 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
     m_pane->setWidth(770);
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);
     QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
+}
+
+namespace {
+
+// The sizes a widget is given, in turn.
+class ResizeRecorder : public QObject
+{
+public:
+    explicit ResizeRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QResizeEvent *>(event)->size());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestWebEnginePane::paneShownAgainInOneStepLeavesItsViewAlone()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    ResizeRecorder recorder(view());
+    // As a click on the bookmark the pane already shows: all panes collapsed, this one shown.
+    m_pane->setHeight(0);
+    m_pane->setWidth(0);
+    m_pane->setHeight(440);
+    m_pane->setWidth(770);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.sizes, QList<QSize>());
+    QCOMPARE(view()->size(), QSize(770, 440));
+    // A collapse that lasts still reaches the view.
+    m_pane->setHeight(0);
+    m_pane->setWidth(0);
+    QTRY_COMPARE(recorder.sizes, QList<QSize>{QSize(0, 0)});
 }
 
 void TestWebEnginePane::flagTwoReplacesTheHistoryEntry()
