@@ -8,14 +8,16 @@ process sharing between pages of one site flatters any figure. Programs take tur
   pss_start    PSS of the whole process tree 5 s after the window is shown (a run of its own)
   first        zolanik: the first bookmark clicked 2 s after the window appears, to its page painted
   second       zolanik: a second bookmark (another site, a pane's first page)
-  again        zolanik: the first bookmark clicked again, until the page it loads anew is painted
+  again        zolanik: the first bookmark clicked again, until the page it loads anew is painted (AGAIN times)
   typed        Falkon: an address of another site typed into its running window, Enter to painted
-  typed_again  Falkon: the same address typed again, until the page loaded anew is painted
+  typed_again  Falkon: the same address typed again, until the page loaded anew is painted (AGAIN times)
   new_tab      Falkon: an address of another site typed into a new tab
   pss_seven    PSS of the tree with seven pages open (seven panes; seven tabs; seven app windows)
 zolanik runs twice a round: as it chooses on this display (in software: Xvfb offers no direct
 rendering), which the targets are about, and told to draw through OpenGL (emulated here), as on a
-machine with a GPU, for the reader to see what that path costs.
+machine with a GPU, for the reader to see what that path costs; a third time, the clicks only,
+with the engine's paint holding turned off, to show what keeping the old page until the new one has
+painted costs a reload.
 Usage: compare.py BUILD_DIR RUNS OUT.md   (inside a display with a window manager)
 """
 import os
@@ -34,6 +36,8 @@ BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
 OUT = sys.argv[3]
 XPROBE = os.path.join(BUILD, "bench/xprobe")
+# A reload is quick and its time varies: measured a few times a run, on both sides.
+AGAIN = 3
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
 # Two colours a page: the second answers the page's next request.
 COLOURS = {"p1": ("e04010", "f0a020"), "p2": ("1060e0", "60a0f0"), "p3": ("10a040", "60d080"),
@@ -148,14 +152,20 @@ class Zolanik(Program):
         xdotool("click", "1")
         return elapsed_ms(asked, watch.seen())
 
-    def measure(self):
+    def measure_clicks(self):
         result = {"start": self.launch()}
         time.sleep(max(0.0, 2 - (time.monotonic_ns() - self.shown) / 1e9))
         result["first"] = self.click_bookmark(1)
         time.sleep(1)
         result["second"] = self.click_bookmark(2)
-        time.sleep(1)
-        result["again"] = self.click_bookmark(1)
+        result["again"] = []
+        for _ in range(AGAIN):
+            time.sleep(1)
+            result["again"].append(self.click_bookmark(1))
+        return result
+
+    def measure(self):
+        result = self.measure_clicks()
         for number in range(3, 6):
             self.click(16 + 80 * (number - 1) + 37, 472 + 12)
             time.sleep(0.3)
@@ -203,8 +213,10 @@ class Falkon(Program):
         time.sleep(1.5)
         result["typed"] = self.open_typed("p1")
         time.sleep(1)
-        result["typed_again"] = self.open_typed("p1")
-        time.sleep(1)
+        result["typed_again"] = []
+        for _ in range(AGAIN):
+            result["typed_again"].append(self.open_typed("p1"))
+            time.sleep(1)
         result["new_tab"] = self.open_typed("p2", new_tab=True)
         for page in PAGES[2:]:
             self.type_address(page, new_tab=True)
@@ -251,6 +263,10 @@ def main():
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     programs = [Zolanik("zolanik", work, env), Zolanik("zolanik through OpenGL", work, dict(env, ZOLANIK_RENDERING="gpu")),
                 Falkon("Falkon", work, env), Chromium("Chromium --app", work, env)]
+    # What the engine's paint holding (the old page stays until the new one has painted content)
+    # costs a reload; the clicks only.
+    without_holding = Zolanik("zolanik without paint holding", work, dict(
+        env, QTWEBENGINE_CHROMIUM_FLAGS=(env.get("QTWEBENGINE_CHROMIUM_FLAGS", "") + " --disable-features=PaintHolding").strip()))
     samples = {p.name: [] for p in programs}
     for run in range(RUNS):
         for program in programs:
@@ -263,10 +279,15 @@ def main():
                 sample["start_idle"] = idle["start"]
             samples[program.name].append(sample)
             print(f"run {run + 1} {program.name}: {sample}", flush=True)
+        sample = without_holding.measure_clicks()
+        without_holding.stop()
+        samples.setdefault(without_holding.name, []).append(sample)
+        print(f"run {run + 1} {without_holding.name}: {sample}", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
     def med(name, key):
-        values = [s[key] for s in samples[name] if key in s and s[key] == s[key]]
+        values = [v for s in samples[name] if key in s for v in (s[key] if isinstance(s[key], list) else [s[key]])
+                  if v == v]
         if key == "start":
             values += [s["start_idle"] for s in samples[name] if "start_idle" in s]
         return statistics.median(values) if values else float("nan")
@@ -277,7 +298,7 @@ def main():
          "Falkon, address typed into its running window", f("typed"), 0.75),
         ("first bookmark (ms)", z("first"), "zolanik's own second bookmark", z("second"), 1.5),
         ("second bookmark, another site (ms)", z("second"), "Falkon, new tab", f("new_tab"), 1.0),
-        ("the same bookmark again (ms)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
+        (f"the same bookmark again (ms; {AGAIN} a run)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
         ("start to window shown (ms)", z("start"), "Falkon", f("start"), 0.35),
         ("PSS 5 s after start (MiB)", z("pss_start"), "Falkon", f("pss_start"), 0.6),
         ("PSS with seven pages open (MiB)", z("pss_seven"), "Chromium --app, seven windows", c("pss_seven"), 0.6),
@@ -300,6 +321,12 @@ def main():
                  f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, again {g('again'):.1f} ms, "
                  f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
                  f"{g('pss_seven'):.1f} MiB.")
+    h = lambda key: med(without_holding.name, key)  # noqa: E731
+    lines.append("")
+    lines.append("zolanik with the engine's paint holding turned off "
+                 "(`QTWEBENGINE_CHROMIUM_FLAGS=--disable-features=PaintHolding`; not how it runs), same runs: "
+                 f"first bookmark {h('first'):.1f} ms, second {h('second'):.1f} ms, again {h('again'):.1f} ms "
+                 f"({h('again') / f('typed_again'):.2f} of Falkon's).")
     table = "\n".join(lines)
     print(table)
     with open(OUT, "w") as out:

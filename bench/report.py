@@ -22,8 +22,8 @@ print("## zolanik beside Falkon and Chromium's app mode\n")
 print("The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
       "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
       "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
-      "again, the page answers its second request in another colour, so the page already on screen "
-      "does not count. The timed input is one command either way: zolanik's click with the pointer "
+      "again, the page answers each request in the other of two colours, so the page already on screen "
+      "does not count; a page opened again is measured three times a run, on both sides, as its time varies most. The timed input is one command either way: zolanik's click with the pointer "
       "already on the button (a button acts when it is released), Falkon's Enter with the address "
       "already typed (it acts when the key goes down). The screen is watched from before the input, so "
       "the time the input command itself takes to exit is not counted. Targets beside each figure.\n")
