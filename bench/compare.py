@@ -8,7 +8,10 @@ process sharing between pages of one site flatters any figure. Programs take tur
   pss_start    PSS of the whole process tree 5 s after the window is shown (a run of its own)
   first        zolanik: the first bookmark clicked 2 s after the window appears, to its page painted
   second       zolanik: a second bookmark (another site, a pane's first page)
-  again        zolanik: the first bookmark clicked again, until the page it loads anew is painted (AGAIN times)
+  back         zolanik: the first bookmark clicked after the second, its pane shown again and its page
+               loaded anew, until painted
+  again        zolanik: the first bookmark clicked again while its page is shown, until the page it
+               loads anew is painted (AGAIN times), as Falkon's typed_again in the tab that shows it
   typed        Falkon: an address of another site typed into its running window, Enter to painted
   typed_again  Falkon: the same address typed again, until the page loaded anew is painted (AGAIN times)
   new_tab      Falkon: an address of another site typed into a new tab
@@ -158,6 +161,8 @@ class Zolanik(Program):
         result["first"] = self.click_bookmark(1)
         time.sleep(1)
         result["second"] = self.click_bookmark(2)
+        time.sleep(1)
+        result["back"] = self.click_bookmark(1)
         result["again"] = []
         for _ in range(AGAIN):
             time.sleep(1)
@@ -298,7 +303,7 @@ def main():
          "Falkon, address typed into its running window", f("typed"), 0.75),
         ("first bookmark (ms)", z("first"), "zolanik's own second bookmark", z("second"), 1.5),
         ("second bookmark, another site (ms)", z("second"), "Falkon, new tab", f("new_tab"), 1.0),
-        (f"the same bookmark again (ms; {AGAIN} a run)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
+        (f"the same bookmark again, its page shown (ms; {AGAIN} a run)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
         ("start to window shown (ms)", z("start"), "Falkon", f("start"), 0.35),
         ("PSS 5 s after start (MiB)", z("pss_start"), "Falkon", f("pss_start"), 0.6),
         ("PSS with seven pages open (MiB)", z("pss_seven"), "Chromium --app, seven windows", c("pss_seven"), 0.6),
@@ -310,22 +315,25 @@ def main():
         lines.append(f"| {label} | {ours:.1f} | {other} | {theirs:.1f} | {ratio:.2f} | ≤ {target} "
                      f"| {'yes' if ratio <= target else 'NO'} |")
     lines.append("")
-    lines.append(f"Also measured: Chromium --app start to window shown {c('start'):.0f} ms; Falkon PSS with seven "
-                 f"pages {f('pss_seven'):.1f} MiB.")
+    lines.append(f"Also measured: back to the first bookmark from the second (its pane shown again, its page "
+                 f"loaded anew) {z('back'):.1f} ms; Chromium --app start to window shown {c('start'):.0f} ms; "
+                 f"Falkon PSS with seven pages {f('pss_seven'):.1f} MiB.")
     complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
     lines.append("All seven pages requested in every run: "
                  + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")
     g = lambda key: med("zolanik through OpenGL", key)  # noqa: E731
     lines.append("")
     lines.append("zolanik told to draw through OpenGL (`ZOLANIK_RENDERING=gpu`; emulated on the processor here), same runs: "
-                 f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, again {g('again'):.1f} ms, "
+                 f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, back {g('back'):.1f} ms, "
+                 f"again {g('again'):.1f} ms, "
                  f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
                  f"{g('pss_seven'):.1f} MiB.")
     h = lambda key: med(without_holding.name, key)  # noqa: E731
     lines.append("")
     lines.append("zolanik with the engine's paint holding turned off "
                  "(`QTWEBENGINE_CHROMIUM_FLAGS=--disable-features=PaintHolding`; not how it runs), same runs: "
-                 f"first bookmark {h('first'):.1f} ms, second {h('second'):.1f} ms, again {h('again'):.1f} ms "
+                 f"first bookmark {h('first'):.1f} ms, second {h('second'):.1f} ms, back {h('back'):.1f} ms, "
+                 f"again {h('again'):.1f} ms "
                  f"({h('again') / f('typed_again'):.2f} of Falkon's).")
     table = "\n".join(lines)
     print(table)

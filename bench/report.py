@@ -34,8 +34,15 @@ the first click finds the engine started. After a pane takes the ready view, the
 that pane's page has loaded: one spare at a time. Here, as on any display without direct rendering,
 zolanik draws in software from the start and loads no GL driver; Falkon and Chromium draw through
 OpenGL emulated on the processor (their default). On a machine with a GPU zolanik draws through OpenGL,
-its window made with the GPU surface web content needs; the line below the table measures that path
-here, where OpenGL is emulated, so it shows an upper bound of what that path costs.
+its window made with the GPU surface web content needs; the OpenGL line under the table measures that
+path here, where OpenGL is emulated, so it shows an upper bound of what that path costs.
+
+A page opened again is mostly the engine's own time, the same engine as Falkon's: the click reaches
+the page within a few milliseconds and its request leaves a few milliseconds later; then the engine
+takes some 20 ms from the answer to the page parsed, and keeps the old page on screen until the new
+one has painted content (its paint holding), which costs about a frame more. The paint-holding line
+under the table measures that cost; zolanik keeps it on, as the engine has it by default, so a
+page opened again never flashes blank before its content.
 """)
 print("## Start-up beside a bare Qt window\n")
 print("Time from process start to the first paint of the main window, and the PSS of the process tree "
