@@ -42,7 +42,7 @@ void WebEnginePane::resizeEvent(QResizeEvent *event)
     BrowserPane::resizeEvent(event);
     // Every click collapses all panes and shows one again in the same step. The view takes the
     // pane's size once that step is over, so a pane shown again leaves its page alone instead of
-    // having it laid out at 0 x 0 and back, which held up the page's reload.
+    // having it laid out at 0 x 0 and back just before the page reloads.
     if (m_engine && !m_fitPending) {
         m_fitPending = true;
         QMetaObject::invokeMethod(this, &WebEnginePane::fitEngineView, Qt::QueuedConnection);
