@@ -15,7 +15,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from processes import children
+from processes import children, parents
 from waiting import fail, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -53,7 +53,8 @@ def maximised():
 
 def renderers(pid):
     """The web engine's renderer processes of the program: the children of its zygote helpers."""
-    return [r for helper in children(pid) for r in children(helper)]
+    table = parents()
+    return [r for helper in children(pid, table) for r in children(helper, table)]
 
 
 def gl_driver_loaded(pid):

@@ -12,15 +12,28 @@ def parent_of(pid):
         return None
 
 
-def children(pid):
-    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit() and parent_of(entry) == pid]
+def parents():
+    """Every process's parent, read once."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            parent = parent_of(entry)
+            if parent is not None:
+                table[int(entry)] = parent
+    return table
+
+
+def children(pid, table=None):
+    table = parents() if table is None else table
+    return [child for child, parent in table.items() if parent == pid]
 
 
 def tree(pid):
-    """pid and all its descendants, pid first."""
+    """pid and all its descendants, pid first; /proc is read once."""
+    table = parents()
     members = [pid]
     for member in members:
-        members += children(member)
+        members += children(member, table)
     return members
 
 

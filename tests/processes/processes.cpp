@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <unistd.h>
 
@@ -18,29 +19,42 @@ QList<QByteArray> statFields(const QString &pid)
     return line.mid(line.lastIndexOf(')') + 2).split(' ');
 }
 
-qint64 parentOf(const QString &pid)
+// Every process's parent, read once, so that walking a tree reads /proc once.
+QHash<qint64, qint64> parentTable()
 {
-    const QList<QByteArray> fields = statFields(pid);
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+    QHash<qint64, qint64> parents;
+    for (const QString &entry :
+         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.front().isDigit())
+            continue;
+        if (const QList<QByteArray> fields = statFields(entry); fields.size() > 1)
+            parents.insert(entry.toLongLong(), fields[1].toLongLong());
+    }
+    return parents;
+}
+
+QList<qint64> childrenIn(const QHash<qint64, qint64> &parents, qint64 pid)
+{
+    QList<qint64> children;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+        if (it.value() == pid)
+            children.append(it.key());
+    return children;
 }
 
 } // namespace
 
 QList<qint64> childrenOf(qint64 pid)
 {
-    QList<qint64> children;
-    for (const QString &entry :
-         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.front().isDigit() && parentOf(entry) == pid)
-            children.append(entry.toLongLong());
-    return children;
+    return childrenIn(parentTable(), pid);
 }
 
 QList<qint64> processTree(qint64 pid)
 {
+    const QHash<qint64, qint64> parents = parentTable();
     QList<qint64> all{pid};
     for (qsizetype i = 0; i < all.size(); ++i)
-        all += childrenOf(all[i]);
+        all += childrenIn(parents, all[i]);
     return all;
 }
 
