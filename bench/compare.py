@@ -91,6 +91,11 @@ def wait_seen(names, timeout=60):
     return all(pages.seen(n) for n in names)
 
 
+def bookmark_button(number):
+    """The middle of bookmark button `number`, in the main window's client area."""
+    return 16 + 80 * (number - 1) + 37, 472 + 12
+
+
 def elapsed_ms(asked, painted):
     return (painted - asked) / 1e6 if painted else float("nan")
 
@@ -149,7 +154,7 @@ class Zolanik(Program):
         window, x, y, _, _ = window_geometry(self.process.pid)
         name = f"p{number}"
         colour = pages.colour(name, pages.count(name))
-        xdotool("mousemove", "--window", window, str(16 + 80 * (number - 1) + 37), str(472 + 12))
+        xdotool("mousemove", "--window", window, *map(str, bookmark_button(number)))
         watch = pixel_watch(x + 15 + 385, y + 15 + 220, colour)
         asked = time.monotonic_ns()
         xdotool("click", "1")
@@ -172,7 +177,7 @@ class Zolanik(Program):
     def measure(self):
         result = self.measure_clicks()
         for number in range(3, 6):
-            self.click(16 + 80 * (number - 1) + 37, 472 + 12)
+            self.click(*bookmark_button(number))
             time.sleep(0.3)
         self.click(16 + 76, 544 + 8)
         time.sleep(0.3)

@@ -144,8 +144,9 @@ def main_scenario():
         # Once the window has been painted the engine readies itself: a renderer waits for the first page.
         wait_for(lambda: len(renderers(app.pid)) == 1, "a renderer ready before the first click")
         print("ok: one renderer ready before any page was asked for")
-        if len(children(app.pid)) != 1:
-            fail(f"the engine keeps {len(children(app.pid))} helper processes, not one")
+        helpers = len(children(app.pid))
+        if helpers != 1:
+            fail(f"the engine keeps {helpers} helper processes, not one")
         print("ok: one engine helper process: no unsandboxed one held for the run")
 
         # Bookmark 1: its page is requested and painted in the pane area.
@@ -158,8 +159,9 @@ def main_scenario():
         if not maximised():
             fail("the window is no longer maximised after the first page")
         print("ok: bookmark 1 opened and painted in the same native window, still maximised")
-        if gl_driver_loaded(app.pid) != (RENDERING == "gpu"):
-            fail(f"drawing {RENDERING}, yet the OpenGL driver is {'' if gl_driver_loaded(app.pid) else 'not '}loaded")
+        driver_loaded = gl_driver_loaded(app.pid)
+        if driver_loaded != (RENDERING == "gpu"):
+            fail(f"drawing {RENDERING}, yet the OpenGL driver is {'' if driver_loaded else 'not '}loaded")
         print(f"ok: drawn {'through OpenGL' if RENDERING == 'gpu' else 'in software, no OpenGL driver loaded'}")
 
         # Un-maximised after a page has loaded: the normal size, centred; maximised again: full size.
