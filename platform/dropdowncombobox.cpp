@@ -1,47 +1,42 @@
 #include "platform/dropdowncombobox.h"
 
-#include <QCompleter>
+#include "platform/singlelinevalidator.h"
+#include "platform/suggestionlist.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QWheelEvent>
 
 #include <limits>
-#include <utility>
 
 DropDownComboBox::DropDownComboBox(QWidget *parent)
-    : QComboBox(parent), m_items(new QStringListModel(this)),
-      m_suggestionItems(new QStringListModel(this)),
-      m_suggestions(new QCompleter(m_suggestionItems, this))
+    : QComboBox(parent), m_items(new QStringListModel(this))
 {
     setModel(m_items);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    // Sizing the box to its entries would measure every remembered address.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // QComboBox would make an entry current, and report it as picked, when the text left behind on
     // losing the focus equals one (even in another letter case).
     QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    // Its own completer would finish and respell what is being typed.
-    m_suggestions->setCompletionMode(QCompleter::PopupCompletion);
-    m_suggestions->setFilterMode(Qt::MatchContains);
-    m_suggestions->setCaseSensitivity(Qt::CaseInsensitive);
-    m_suggestions->setModelSorting(QCompleter::UnsortedModel);
-    m_suggestions->setMaxVisibleItems(8);
-    lineEdit()->setCompleter(m_suggestions);
-    connect(m_suggestions, qOverload<const QString &>(&QCompleter::activated), this,
-            [this](const QString &text) {
-                setEditText(text);
-                Q_EMIT suggestionPicked();
-            });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
-        if (std::exchange(m_suggestionsWanted, false))
-            Q_EMIT suggestionsWanted();
-    });
+    lineEdit()->setValidator(new SingleLineValidator(this));
     // The text has no length limit; a line edit would otherwise cut it at 32,767 characters.
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    lineEdit()->installEventFilter(this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.trimmed().isEmpty() && m_suggestions)
+            m_suggestions->hide();
+        Q_EMIT suggestionsWanted(text);
+    });
 }
 
 void DropDownComboBox::showPopup()
 {
+    if (m_suggestions)
+        m_suggestions->hide();
     Q_EMIT dropDown();
     QComboBox::showPopup();
 }
@@ -51,15 +46,78 @@ void DropDownComboBox::setItems(const QStringList &items)
     m_items->setStringList(items);
 }
 
-void DropDownComboBox::setSuggestions(const QStringList &suggestions)
+void DropDownComboBox::setSuggestions(const QString &forText, const QStringList &suggestions)
 {
-    m_suggestionItems->setStringList(suggestions);
+    if (!m_suggestions) {
+        // Created on first use: the box must have its parent by then, the list lives beside it.
+        m_suggestions = new SuggestionList(this);
+        connect(m_suggestions, &SuggestionList::picked, this, &DropDownComboBox::pick);
+    }
+    if (forText != currentText())
+        return;
+    m_suggestions->offer(lineEdit()->hasFocus() && !forText.trimmed().isEmpty() ? suggestions
+                                                                                : QStringList());
 }
 
-void DropDownComboBox::focusInEvent(QFocusEvent *event)
+void DropDownComboBox::pick(const QString &suggestion)
 {
-    m_suggestionsWanted = true;
-    QComboBox::focusInEvent(event);
+    m_suggestions->hide();
+    setEditText(suggestion);
+    Q_EMIT suggestionPicked();
+}
+
+bool DropDownComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && m_suggestions && m_suggestions->isVisible()) {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            m_suggestions->hide();
+            break;
+        case QEvent::ShortcutOverride:
+            // Escape belongs to the open list, not to a shortcut of the window.
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            return handleSuggestionKey(static_cast<QKeyEvent *>(event));
+        default:
+            break;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+// Keys meant for the open suggestion list; the others go on to the line edit.
+bool DropDownComboBox::handleSuggestionKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+        m_suggestions->moveHighlight(1);
+        return true;
+    case Qt::Key_Up:
+        m_suggestions->moveHighlight(-1);
+        return true;
+    case Qt::Key_PageDown:
+        m_suggestions->moveHighlight(m_suggestions->offered().size());
+        return true;
+    case Qt::Key_PageUp:
+        m_suggestions->moveHighlight(-m_suggestions->offered().size());
+        return true;
+    case Qt::Key_Escape:
+        m_suggestions->hide();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const QString chosen = m_suggestions->highlighted(); !chosen.isEmpty()) {
+            pick(chosen);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void DropDownComboBox::keyPressEvent(QKeyEvent *event)

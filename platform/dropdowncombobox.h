@@ -2,17 +2,18 @@
 
 #include <QComboBox>
 
-class QCompleter;
 class QStringListModel;
+class SuggestionList;
 
 // An editable combo box with a drop-down event that runs before the list opens, so its handler can
 // refill the list. Enter never adds an item and never counts as a pick; the wheel over the box
-// scrolls the window unless the box has the focus.
+// scrolls the window unless the box has the focus. The text stays on one line.
 //
 // What the user types stays as typed: nothing is completed, respelt or picked for them, not even
-// when the text equals an entry and the focus leaves. Instead, suggestions (given by the owner when
-// the box asks for them at the first edit after gaining the focus) show in a list below the box,
-// filtered by any part of the text; picking one puts it into the box and counts as a pick.
+// when the text equals an entry and the focus leaves. Instead, the box asks its owner for
+// suggestions at every edit and shows them in a list above the box: Down and Up move through
+// them, Return or a click puts the chosen one into the box and counts as a pick, Escape closes the
+// list and keeps the text.
 class DropDownComboBox : public QComboBox
 {
     Q_OBJECT
@@ -23,25 +24,26 @@ public:
 
     // Replaces the list in one step, however long it is.
     void setItems(const QStringList &items);
-    // Replaces the suggestions, in the order they are offered.
-    void setSuggestions(const QStringList &suggestions);
-    QCompleter *suggestions() const { return m_suggestions; }
+    // Offers the suggestions for the text being typed; ignored once the text is another one.
+    void setSuggestions(const QString &forText, const QStringList &suggestions);
+    SuggestionList *suggestionList() const { return m_suggestions; }
 
 Q_SIGNALS:
     void dropDown();
-    // The user starts editing: time to give the suggestions.
-    void suggestionsWanted();
+    // The user changed the text: time to give the suggestions for it.
+    void suggestionsWanted(const QString &text);
     // A suggestion was picked; the box's text is now that suggestion.
     void suggestionPicked();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    bool handleSuggestionKey(QKeyEvent *event);
+    void pick(const QString &suggestion);
+
     QStringListModel *m_items;
-    QStringListModel *m_suggestionItems;
-    QCompleter *m_suggestions;
-    bool m_suggestionsWanted = true;
+    SuggestionList *m_suggestions = nullptr;
 };

@@ -1,12 +1,14 @@
 #include "browser/browserpane.h"
 #include "history/addressstore.h"
+#include "history/addresssuggester.h"
 #include "platform/dropdowncombobox.h"
+#include "platform/suggestionlist.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +69,23 @@ QWidget *wheelDown(QWidget *widget)
     return nullptr;
 }
 
+SuggestionList *suggestionList()
+{
+    return Form1->ComboBox1->suggestionList();
+}
+
+// Shows the window, gives the box the keyboard once the index has read the table, and types text
+// key by key; true once the suggestions are shown.
+bool typeWithSuggestions(FormFixture &fixture, const QString &text)
+{
+    if (!fixture.showMainWindow() || !QTest::qWaitFor([] { return Form1->Suggestions->ready(); }))
+        return false;
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), text);
+    return suggestionList() && suggestionList()->isVisible();
+}
+
 void dropDownAndClose()
 {
     Form1->ComboBox1->showPopup();
@@ -92,8 +111,15 @@ private Q_SLOTS:
     void wheelOverUnfocusedBoxScrollsTheWindow();
     void typedTextStaysAsTyped_data();
     void typedTextStaysAsTyped();
-    void suggestionsFilterByAnyPartMostRecentFirst();
+    void suggestionsRankedMostRecentFirst();
     void pickedSuggestionOpensWithoutStoring();
+    void suggestionsLieClearOfGo();
+    void goWithSuggestionsShownTakesWhatWasTyped();
+    void suggestionKeys_data();
+    void suggestionKeys();
+    void addressAddedElsewhereIsSuggested();
+    void pastedTextStaysOnOneLine_data();
+    void pastedTextStaysOnOneLine();
     void refusedAddressIsNeitherStoredNorOpened_data();
     void refusedAddressIsNeitherStoredNorOpened();
 };
@@ -107,8 +133,8 @@ void TestAddressBox::go_data()
                                << false;
     QTest::newRow("blanks only") << QStringLiteral("   ")
                                  << QStringList{QStringLiteral("http://known/")} << true;
-    QTest::newRow("blanks and tab around")
-        << QStringLiteral(" \thttp://new/  ")
+    QTest::newRow("blanks around")
+        << QStringLiteral("  http://new/  ")
         << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://new/")} << true;
     QTest::newRow("already stored")
         << QStringLiteral("http://known/") << QStringList{QStringLiteral("http://known/")} << true;
@@ -367,8 +393,8 @@ void TestAddressBox::typedTextStaysAsTyped()
     QTest::keyClicks(Form1->ComboBox1->lineEdit(), typed);
     if (key != Qt::Key_unknown)
         QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key(key));
-    if (QWidget *popup = Form1->ComboBox1->suggestions()->popup())
-        popup->hide();
+    if (suggestionList())
+        suggestionList()->hide();
     QCOMPARE(Form1->ComboBox1->currentText(), typed);
     QCOMPARE(fixture.takePaneLog(), QStringList());
 
@@ -377,43 +403,163 @@ void TestAddressBox::typedTextStaysAsTyped()
     QVERIFY(rows().contains(typed));
 }
 
-void TestAddressBox::suggestionsFilterByAnyPartMostRecentFirst()
+void TestAddressBox::suggestionsRankedMostRecentFirst()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"),
+                                              QStringLiteral("http://newsroom.example/"),
                                               QStringLiteral("http://two.example/"),
-                                              QStringLiteral("http://three.example/NEWS")});
-    QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
-    Form1->ComboBox1->setFocus();
-    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("news"));
-    QCompleter *suggestions = Form1->ComboBox1->suggestions();
-    QStringList offered;
-    for (int row = 0; row < suggestions->completionModel()->rowCount(); ++row)
-        offered << suggestions->completionModel()->index(row, 0).data().toString();
-    QCOMPARE(offered, (QStringList{QStringLiteral("http://three.example/NEWS"),
-                                   QStringLiteral("http://one.example/news")}));
-    QTRY_VERIFY(suggestions->popup()->isVisible());
+                                              QStringLiteral("http://three.example/NEWS"),
+                                              QStringLiteral("http://goodnews.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("news")));
+    QCOMPARE(suggestionList()->offered(),
+             (QStringList{QStringLiteral("http://newsroom.example/"),
+                          QStringLiteral("http://three.example/NEWS"),
+                          QStringLiteral("http://one.example/news"),
+                          QStringLiteral("http://goodnews.example/")}));
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("news"));
-    suggestions->popup()->hide();
+    // Each key asks afresh: a text nothing holds closes the list.
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("zzz"));
+    QVERIFY(!suggestionList()->isVisible());
 }
 
 void TestAddressBox::pickedSuggestionOpensWithoutStoring()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://one.example/news"),
                                               QStringLiteral("http://two.example/")});
-    QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
-    Form1->ComboBox1->setFocus();
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("two")));
     fixture.takePaneLog();
-    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("two"));
-    QAbstractItemView *popup = Form1->ComboBox1->suggestions()->popup();
-    QTRY_VERIFY(popup->isVisible());
-    const QRect first = popup->visualRect(popup->model()->index(0, 0));
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = suggestionList()->visualRect(suggestionList()->model()->index(0, 0));
+    QTest::mouseClick(suggestionList()->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://two.example/"));
     QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://two.example/")));
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://one.example/news"),
                                   QStringLiteral("http://two.example/")}));
+    QVERIFY(!suggestionList()->isVisible());
+}
+
+// The list opens above the box, over the panes, never over "GO!" or the other buttons.
+void TestAddressBox::suggestionsLieClearOfGo()
+{
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QStringLiteral("http://example.org/%1").arg(i);
+    FormFixture fixture(settings, many);
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("example")));
+    QCOMPARE(suggestionList()->offered().size(), AddressIndex::defaultLimit);
+    const QRect list = suggestionList()->geometry();
+    QVERIFY(list.bottom() < Form1->ComboBox1->geometry().top());
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             Form1->BGo, Form1->BSearch, Form1->Button1, Form1->Button5, Form1->B5})
+        QVERIFY2(!list.intersects(control->geometry()), qPrintable(control->objectName()));
+}
+
+void TestAddressBox::goWithSuggestionsShownTakesWhatWasTyped()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://example.org/a"),
+                                              QStringLiteral("http://example.org/b")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("example.org")));
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("example.org")));
+    QCOMPARE(rows().last(), QStringLiteral("example.org"));
+    // What "GO!" stored is offered at once.
+    Form1->ComboBox1->setFocus();
+    Form1->ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("exa"));
+    QCOMPARE(suggestionList()->offered().value(0), QStringLiteral("example.org"));
+}
+
+void TestAddressBox::suggestionKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("opened"); // empty: nothing opens
+    QTest::addColumn<bool>("listShown"); // after the keys
+    const QString newest = QStringLiteral("http://news.example/3");
+    const QString oldest = QStringLiteral("http://news.example/1");
+    QTest::newRow("Down, Return: the first")
+        << QList<int>{Qt::Key_Down, Qt::Key_Return} << newest << false;
+    QTest::newRow("Down twice, Enter: the second")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}
+        << QStringLiteral("http://news.example/2") << false;
+    QTest::newRow("Up from none: the last")
+        << QList<int>{Qt::Key_Up, Qt::Key_Return} << oldest << false;
+    QTest::newRow("Down past the end stays on the last")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+        << oldest << false;
+    QTest::newRow("Return with none highlighted")
+        << QList<int>{Qt::Key_Return} << QString() << true;
+    QTest::newRow("Escape closes and keeps the text")
+        << QList<int>{Qt::Key_Down, Qt::Key_Escape, Qt::Key_Return} << QString() << false;
+}
+
+void TestAddressBox::suggestionKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, opened);
+    QFETCH(bool, listShown);
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://news.example/1"),
+                                              QStringLiteral("http://news.example/2"),
+                                              QStringLiteral("http://news.example/3")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("news")));
+    fixture.takePaneLog();
+    for (int key : keys)
+        QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key(key));
+    QCOMPARE(fixture.takePaneLog(), opened.isEmpty() ? QStringList() : openTyped(opened));
+    QCOMPARE(Form1->ComboBox1->currentText(), opened.isEmpty() ? QStringLiteral("news") : opened);
+    QCOMPARE(suggestionList()->isVisible(), listShown);
+    QCOMPARE(rows().size(), 3);
+}
+
+// Another running copy stores an address: typing here offers it without a restart.
+void TestAddressBox::addressAddedElsewhereIsSuggested()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://old.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("old")));
+    {
+        AddressStoreComponents elsewhere;
+        AddAddress(elsewhere.ADOQ1, QStringLiteral("http://older.example/"));
+    }
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(suggestionList()->offered(), (QStringList{QStringLiteral("http://older.example/"),
+                                                       QStringLiteral("http://old.example/")}));
+}
+
+void TestAddressBox::pastedTextStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("link wrapped in a mail")
+        << QStringLiteral("http://example.org/a/very/long/\n   path?x=1")
+        << QStringLiteral("http://example.org/a/very/long/path?x=1");
+    QTest::newRow("Windows line end at the end")
+        << QStringLiteral("http://example.org/\r\n") << QStringLiteral("http://example.org/");
+    QTest::newRow("two lines from a terminal")
+        << QStringLiteral("example.org\nexample.net") << QStringLiteral("example.orgexample.net");
+    QTest::newRow("tabs") << QStringLiteral("\texample.org/a\tb")
+                          << QStringLiteral("example.org/ab");
+    QTest::newRow("blanks inside kept")
+        << QStringLiteral("погода москва") << QStringLiteral("погода москва");
+}
+
+// However it comes in, no line break reaches the box's text, a stored row or a request.
+void TestAddressBox::pastedTextStaysOnOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    FormFixture fixture(settings);
+    QVERIFY(fixture.showMainWindow());
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Form1->ComboBox1->currentText(), kept);
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(rows(), QStringList{kept.trimmed()});
+    QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser66.navigate(%1,2)").arg(kept));
+    // Set by the program, the text keeps to one line too.
+    Form1->ComboBox1->setEditText(pasted);
+    QCOMPARE(Form1->ComboBox1->currentText(), kept);
 }
 
 QTEST_MAIN(TestAddressBox)

@@ -3,6 +3,7 @@
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
 #include "history/addressstore.h"
+#include "history/addresssuggester.h"
 #include "platform/classiclook.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/exception.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-
-#include <algorithm>
 
 TForm1 *Form1 = nullptr;
 QVariant NavFlags;
@@ -112,6 +111,7 @@ void TForm1::openDatabase()
     Store = std::make_unique<AddressStoreComponents>();
     guarded([this] { Store->ADOConnection1.open(); });
     guarded([this] { Store->ADOQ.openWithoutRows(); });
+    Suggestions = new AddressSuggester(Store->ADOConnection1, this);
 }
 
 void TForm1::bindEvents()
@@ -131,16 +131,18 @@ void TForm1::bindEvents()
     bindHandler(ComboBox1, &DropDownComboBox::dropDown, this, &TForm1::ComboBox1DropDown);
     bindHandler(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Click);
     bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
-    connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this,
-            [this] { ComboBox1Suggest(ComboBox1); });
+    connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, &TForm1::ComboBox1Suggest);
 }
 
 void TForm1::showEvent(QShowEvent *event)
 {
     ScrollingForm::showEvent(event);
     // Shown by the program, not given back by the window system after being minimised.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         guarded([this] { FormShow(this); });
+        // At idle priority: the window and its first page come first.
+        Suggestions->start();
+    }
 }
 
 void TForm1::FormCreate(QObject *)
@@ -209,8 +211,10 @@ void TForm1::BGoClick(QObject *)
     if (const QString refusal = refusalOf(address); !refusal.isEmpty())
         throw Exception(refusal);
     const bool known = FindAddress(Store->ADOQ1, address);
-    if (!known && !address.isEmpty())
+    if (!known && !address.isEmpty()) {
         AddAddress(Store->ADOQ1, address);
+        Suggestions->remember(address);
+    }
     OpenTypedAddress();
 }
 
@@ -228,18 +232,12 @@ void TForm1::ComboBox1Click(QObject *)
     OpenTypedAddress();
 }
 
-// Suggestions are a help, not a step of the user's: a store that cannot be read now offers none and
-// says nothing while the user types; "GO!" and the drop-down report it.
-void TForm1::ComboBox1Suggest(QObject *)
+// Suggestions are a help, not a step of the user's: a store that cannot be read now offers what
+// it had and says nothing while the user types; "GO!" and the drop-down report it.
+void TForm1::ComboBox1Suggest(const QString &typed)
 {
-    try {
-        QStringList addresses = ListAddresses(Store->ADOQ, Store->ADOQAddress);
-        std::reverse(addresses.begin(), addresses.end()); // the most recently added first
-        addresses.removeDuplicates();
-        ComboBox1->setSuggestions(addresses);
-    } catch (const Exception &) {
-        ComboBox1->setSuggestions({});
-    }
+    Suggestions->catchUp();
+    ComboBox1->setSuggestions(typed, Suggestions->suggest(typed));
 }
 
 void ResetView()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AddressSuggester;
 struct AddressStoreComponents;
 class BrowserPane;
 class DropDownComboBox;
@@ -46,6 +47,8 @@ public:
     DropDownComboBox *ComboBox1;
     // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1.
     std::unique_ptr<AddressStoreComponents> Store;
+    // The remembered addresses offered while typing in the address box.
+    AddressSuggester *Suggestions;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);
@@ -63,7 +66,7 @@ public:
     void BSearchClick(QObject *Sender);
     void ComboBox1DropDown(QObject *Sender);
     void ComboBox1Click(QObject *Sender);
-    void ComboBox1Suggest(QObject *Sender);
+    void ComboBox1Suggest(const QString &typed);
 
 protected:
     void showEvent(QShowEvent *event) override;

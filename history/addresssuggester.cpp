@@ -1,0 +1,214 @@
+#include "history/addresssuggester.h"
+
+#include "history/adoconnection.h"
+#include "platform/exception.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// The newest addresses, indexed first so that typing soon after start finds them.
+constexpr int firstStageRows = 20000;
+// Past this many rows added since the index was built, it is built afresh.
+constexpr int recentLimit = 5000;
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("AddressIndex-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// A read-only connection of the calling thread to db1.mdb in the working folder; never creates it.
+class ReadOnlyConnection
+{
+public:
+    ReadOnlyConnection() : m_name(uniqueConnectionName())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        const QString file = QString::fromUtf8(
+            QUrl::toPercentEncoding(QString::fromLatin1(AdoConnection::dataSource)));
+        db.setDatabaseName(QStringLiteral("file:%1?mode=ro").arg(file));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;"
+                                            "QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(AdoConnection::busyTimeoutMs));
+        m_open = db.open();
+    }
+    ~ReadOnlyConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool open() const { return m_open; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+} // namespace
+
+struct AddressSuggester::Built
+{
+    AddressIndex index;
+    qint64 lastRowid = 0;
+    bool complete = false;
+};
+
+AddressSuggester::AddressSuggester(AdoConnection &connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
+{
+}
+
+AddressSuggester::~AddressSuggester()
+{
+    if (m_builder) {
+        m_builder->requestInterruption();
+        m_builder->wait();
+    }
+}
+
+namespace {
+
+// Reads the rows newest first into an index, at most rows of them (all when negative). A table
+// without rowids has no order of addition: its rows are taken as listed, the last as the newest.
+std::shared_ptr<AddressIndex::Builder> readNewestFirst(const QSqlDatabase &db, int rows,
+                                                       qint64 &lastRowid, bool &complete)
+{
+    auto builder = std::make_shared<AddressIndex::Builder>();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
+    int read = 0;
+    if (query.exec(QStringLiteral("SELECT rowid, Address FROM a ORDER BY rowid DESC") + limit)) {
+        while (query.next() && !QThread::currentThread()->isInterruptionRequested()) {
+            if (read++ == 0)
+                lastRowid = query.value(0).toLongLong();
+            builder->add(query.value(1).toString());
+        }
+        complete = rows < 0 || read < rows;
+        return builder;
+    }
+    QStringList listed;
+    if (query.exec(QStringLiteral("SELECT Address FROM a"))) {
+        while (query.next())
+            listed.append(query.value(0).toString());
+    }
+    std::for_each(listed.rbegin(), listed.rend(), [&](const QString &a) { builder->add(a); });
+    complete = true;
+    return builder;
+}
+
+} // namespace
+
+void AddressSuggester::start()
+{
+    if (m_builder)
+        return;
+    m_builder = QThread::create([this] {
+        ReadOnlyConnection connection;
+        if (!connection.open())
+            return;
+        for (int rows : {firstStageRows, -1}) {
+            auto built = std::make_shared<Built>();
+            auto builder = readNewestFirst(connection.database(), rows, built->lastRowid,
+                                           built->complete);
+            if (QThread::currentThread()->isInterruptionRequested())
+                return;
+            built->index = builder->finish();
+            QMetaObject::invokeMethod(this, [this, built] { adopt(built); });
+            if (built->complete)
+                return;
+        }
+    });
+    connect(m_builder, &QThread::finished, this, [this] {
+        m_builder->deleteLater();
+        m_builder = nullptr;
+    });
+    m_builder->start(QThread::IdlePriority);
+}
+
+void AddressSuggester::adopt(const std::shared_ptr<Built> &built)
+{
+    // Rows remembered meanwhile that the new index already holds are dropped from the recent ones.
+    m_index = std::shared_ptr<const AddressIndex>(built, &built->index);
+    m_recent.removeIf([this](const QString &address) { return m_index->holds(address); });
+    m_lastRowid = std::max(m_lastRowid, built->lastRowid);
+    m_complete = built->complete;
+    if (m_complete)
+        Q_EMIT completed();
+}
+
+void AddressSuggester::catchUp()
+{
+    // A database that could not be read before may be readable now.
+    if (!m_index) {
+        start();
+        return;
+    }
+    try {
+        m_connection.open();
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? ORDER BY rowid"));
+        query.addBindValue(m_lastRowid);
+        if (!query.exec())
+            return;
+        while (query.next()) {
+            m_lastRowid = query.value(0).toLongLong();
+            remember(query.value(1).toString());
+        }
+    } catch (const Exception &) {
+        // Suggestions are a help: a store that cannot be read now offers what it had.
+    }
+}
+
+void AddressSuggester::remember(const QString &address)
+{
+    if (address.isEmpty())
+        return;
+    m_recent.removeAll(address);
+    m_recent.append(address);
+    if (m_recent.size() > recentLimit && m_complete) {
+        m_complete = false;
+        start();
+    }
+}
+
+QStringList AddressSuggester::suggest(const QString &typed) const
+{
+    std::vector<AddressIndex::Suggestion> found;
+    // The rows added since the index was read are the newest: first within their rank.
+    for (auto it = m_recent.crbegin(); it != m_recent.crend(); ++it) {
+        if (const int rank = AddressIndex::rankOf(*it, typed))
+            found.push_back({rank, *it});
+    }
+    if (m_index) {
+        for (AddressIndex::Suggestion &suggestion : m_index->ranked(typed))
+            found.push_back(std::move(suggestion));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.rank < b.rank; });
+    QStringList suggestions;
+    for (const AddressIndex::Suggestion &suggestion : found) {
+        if (suggestions.size() == AddressIndex::defaultLimit)
+            break;
+        if (!suggestions.contains(suggestion.address))
+            suggestions.append(suggestion.address);
+    }
+    return suggestions;
+}
+
+qsizetype AddressSuggester::memoryBytes() const
+{
+    return m_index ? m_index->memoryBytes() : 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "history/addressindex.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class AdoConnection;
+class QThread;
+
+// Suggestions for the address box from the remembered addresses. The index is built on a thread
+// of its own at idle priority, the newest addresses first so that typing soon after start finds
+// them, then all of them; until then what is ready is offered. Answering a keystroke takes well
+// under a frame on the window's thread, so suggestions never lag behind the text.
+//
+// Rows added since the index was built are kept beside it: those this program adds are passed to
+// remember(); those another running copy adds are picked up when the user starts typing again.
+class AddressSuggester : public QObject
+{
+    Q_OBJECT
+public:
+    // connection: the store's connection on the window's thread, asked whether others have added
+    // rows. The index reads db1.mdb through a read-only connection of its own.
+    explicit AddressSuggester(AdoConnection &connection, QObject *parent = nullptr);
+    ~AddressSuggester() override;
+
+    // Builds the index in the background; a build already running is left to finish.
+    void start();
+    // Looks for rows added by others since the last look; called when typing starts.
+    void catchUp();
+    // An address this program has just added.
+    void remember(const QString &address);
+    QStringList suggest(const QString &typed) const;
+
+    bool ready() const { return m_complete; }
+    qsizetype indexedAddresses() const { return m_index ? m_index->size() : 0; }
+    qsizetype memoryBytes() const;
+
+Q_SIGNALS:
+    // The whole table is indexed.
+    void completed();
+
+private:
+    struct Built;
+    void adopt(const std::shared_ptr<Built> &built);
+
+    AdoConnection &m_connection;
+    std::shared_ptr<const AddressIndex> m_index;
+    QStringList m_recent;        // rows added since the index was read, newest last
+    qint64 m_lastRowid = 0;      // the largest rowid the suggestions hold
+    QThread *m_builder = nullptr;
+    bool m_complete = false;
+};
