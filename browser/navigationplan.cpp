@@ -39,7 +39,31 @@ QString refusalOf(const QString &address, const QUrl &url)
     return {};
 }
 
+// Text that names no page at all: nothing the engine could request.
+bool namesNoPage(const QString &address, const QUrl &url)
+{
+    if (address.trimmed().isEmpty())
+        return false;
+    return !url.isValid() || url.scheme().isEmpty() || (isWebAddress(url) && url.host().isEmpty());
+}
+
 } // namespace
+
+QUrl notAnAddressPage(const QString &address)
+{
+    const QString page =
+        QStringLiteral("<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                       "<title>Не адрес</title></head>"
+                       "<body style=\"font:16px sans-serif;margin:40px\">"
+                       "<h1 style=\"font-size:20px\">Это не адрес страницы</h1>"
+                       "<p>«%1» не удаётся открыть: в адресе не может быть пробелов, и в нём "
+                       "должно быть имя сайта.</p>"
+                       "<p>Адрес выглядит так: <b>example.org</b> или "
+                       "<b>http://example.org/страница</b>.</p></body></html>")
+            .arg(address.trimmed().toHtmlEscaped());
+    return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
+                QString::fromLatin1(QUrl::toPercentEncoding(page)));
+}
 
 bool isWebAddress(const QUrl &url)
 {
@@ -56,6 +80,8 @@ NavigationPlan planNavigation(const QString &address, int flags, const PaneState
     const QUrl url = urlFromAddress(address);
     if (QString refusal = refusalOf(address, url); !refusal.isEmpty())
         return {NavigationPlan::Refuse, url, refusal};
+    if (namesNoPage(address, url))
+        return {NavigationPlan::Load, notAnAddressPage(address), {}};
     const bool replace =
         (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage && state.rendererAlive;
     return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url, {}};

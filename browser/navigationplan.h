@@ -37,6 +37,11 @@ bool isWebAddress(const QUrl &url);
 // include commands that crash or hang the whole program.
 QString refusalOf(const QString &address);
 
+// A page of our own saying that the text is not an address, for a text that the engine could not
+// even request (blanks inside a host, a web address without a host): the user sees an answer
+// instead of a pane that stays as it was.
+QUrl notAnAddressPage(const QString &address);
+
 NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state);
 
 // The script that makes a page replace itself with the url; the url goes in only as a JSON string.

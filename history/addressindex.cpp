@@ -239,18 +239,19 @@ bool AddressIndex::holds(const QString &address) const
     const std::string lower = address.toLower().toStdString();
     const std::string key = lower.substr(hostStart(lower));
     const char *text = m_text.data();
-    const auto [lo, hi] = std::equal_range(
-        m_hosts.offsets.begin(), m_hosts.offsets.end(), key.c_str(),
-        [text](const auto &a, const auto &b) {
-            auto at = [text](auto side) {
-                if constexpr (std::is_same_v<decltype(side), const char *>)
-                    return side;
-                else
-                    return text + side;
-            };
-            return std::strcmp(at(a), at(b)) < 0;
-        });
-    return std::any_of(lo, hi, [&](uint32_t offset) { return original(addressAt(offset)) == address; });
+    const auto [lo, hi] =
+        std::equal_range(m_hosts.offsets.begin(), m_hosts.offsets.end(), key.c_str(),
+                         [text](const auto &a, const auto &b) {
+                             auto at = [text](auto side) {
+                                 if constexpr (std::is_same_v<decltype(side), const char *>)
+                                     return side;
+                                 else
+                                     return text + side;
+                             };
+                             return std::strcmp(at(a), at(b)) < 0;
+                         });
+    return std::any_of(lo, hi,
+                       [&](uint32_t offset) { return original(addressAt(offset)) == address; });
 }
 
 QStringList AddressIndex::suggest(const QString &typed, int limit) const
@@ -268,7 +269,8 @@ int AddressIndex::rankOf(const QString &address, const QString &typed)
     if (text.empty())
         return 0;
     const std::string_view key = std::string_view(text).substr(hostStart(text));
-    if (!key.empty() && std::string_view(lower).substr(hostStart(lower)).substr(0, key.size()) == key)
+    if (!key.empty() &&
+        std::string_view(lower).substr(hostStart(lower)).substr(0, key.size()) == key)
         return 1;
     for (size_t at = lower.find(text); at != std::string::npos; at = lower.find(text, at + 1)) {
         if (at >= hostStart(lower) && isWordByte(static_cast<unsigned char>(text[0])) &&

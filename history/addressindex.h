@@ -87,8 +87,8 @@ private:
     uint32_t addressAt(uint32_t offset) const;
     QString original(uint32_t start) const;
 
-    std::string m_text;              // lower-cased addresses, newest first, each ended by '\0'
-    std::vector<uint32_t> m_starts;  // where each address begins in m_text
+    std::string m_text;                   // lower-cased addresses, newest first, each ended by '\0'
+    std::vector<uint32_t> m_starts;       // where each address begins in m_text
     QHash<uint32_t, QString> m_originals; // addresses whose letter case differs, by start
     SortedStarts m_hosts;
     SortedStarts m_words;

@@ -120,8 +120,8 @@ void AddressSuggester::start()
             return;
         for (int rows : {firstStageRows, -1}) {
             auto built = std::make_shared<Built>();
-            auto builder = readNewestFirst(connection.database(), rows, built->lastRowid,
-                                           built->complete);
+            auto builder =
+                readNewestFirst(connection.database(), rows, built->lastRowid, built->complete);
             if (QThread::currentThread()->isInterruptionRequested())
                 return;
             built->index = builder->finish();
@@ -159,7 +159,8 @@ void AddressSuggester::catchUp()
         m_connection.open();
         QSqlQuery query(m_connection.database());
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? ORDER BY rowid"));
+        query.prepare(
+            QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? ORDER BY rowid"));
         query.addBindValue(m_lastRowid);
         if (!query.exec())
             return;

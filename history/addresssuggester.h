@@ -48,8 +48,8 @@ private:
 
     AdoConnection &m_connection;
     std::shared_ptr<const AddressIndex> m_index;
-    QStringList m_recent;        // rows added since the index was read, newest last
-    qint64 m_lastRowid = 0;      // the largest rowid the suggestions hold
+    QStringList m_recent;   // rows added since the index was read, newest last
+    qint64 m_lastRowid = 0; // the largest rowid the suggestions hold
     QThread *m_builder = nullptr;
     bool m_complete = false;
 };

@@ -66,27 +66,40 @@ void DropDownComboBox::pick(const QString &suggestion)
     Q_EMIT suggestionPicked();
 }
 
+// The keyboard focus is the box's, which hands keys and focus changes on to its line edit; tests
+// and input methods may also address the line edit directly. Both ways meet here.
 bool DropDownComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lineEdit() && m_suggestions && m_suggestions->isVisible()) {
-        switch (event->type()) {
-        case QEvent::FocusOut:
-            m_suggestions->hide();
-            break;
-        case QEvent::ShortcutOverride:
-            // Escape belongs to the open list, not to a shortcut of the window.
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            return handleSuggestionKey(static_cast<QKeyEvent *>(event));
-        default:
-            break;
-        }
-    }
+    if (watched == lineEdit() && handleSuggestionEvent(event))
+        return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+bool DropDownComboBox::event(QEvent *event)
+{
+    return handleSuggestionEvent(event) || QComboBox::event(event);
+}
+
+bool DropDownComboBox::handleSuggestionEvent(QEvent *event)
+{
+    if (!m_suggestions || !m_suggestions->isVisible())
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        m_suggestions->hide();
+        return false;
+    case QEvent::ShortcutOverride:
+        // Escape belongs to the open list, not to a shortcut of the window.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress:
+        return handleSuggestionKey(static_cast<QKeyEvent *>(event));
+    default:
+        return false;
+    }
 }
 
 // Keys meant for the open suggestion list; the others go on to the line edit.

@@ -37,13 +37,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    bool handleSuggestionEvent(QEvent *event);
     bool handleSuggestionKey(QKeyEvent *event);
     void pick(const QString &suggestion);
 
-    QStringListModel *m_items;
+    // First: events reach the box while its other members are made.
     SuggestionList *m_suggestions = nullptr;
+    QStringListModel *m_items;
 };

@@ -82,7 +82,7 @@ bool typeWithSuggestions(FormFixture &fixture, const QString &text)
         return false;
     QApplication::setActiveWindow(Form1);
     Form1->ComboBox1->setFocus();
-    QTest::keyClicks(Form1->ComboBox1->lineEdit(), text);
+    QTest::keyClicks(QApplication::focusWidget(), text);
     return suggestionList() && suggestionList()->isVisible();
 }
 
@@ -502,8 +502,10 @@ void TestAddressBox::suggestionKeys()
                                               QStringLiteral("http://news.example/3")});
     QVERIFY(typeWithSuggestions(fixture, QStringLiteral("news")));
     fixture.takePaneLog();
+    // Sent where the window system sends them: to the widget with the keyboard focus.
+    QCOMPARE(QApplication::focusWidget(), Form1->ComboBox1);
     for (int key : keys)
-        QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(fixture.takePaneLog(), opened.isEmpty() ? QStringList() : openTyped(opened));
     QCOMPARE(Form1->ComboBox1->currentText(), opened.isEmpty() ? QStringLiteral("news") : opened);
     QCOMPARE(suggestionList()->isVisible(), listShown);

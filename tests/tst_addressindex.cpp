@@ -71,16 +71,14 @@ void TestAddressIndex::ranking_data()
     QTest::newRow("letter case ignored, blanks around dropped")
         << history << QStringLiteral("  NEWS ") << QStringList{history[2]};
     QTest::newRow("punctuation across words")
-        << history << QStringLiteral("example.org/")
-        << QStringList{history[4], history[0]};
+        << history << QStringLiteral("example.org/") << QStringList{history[4], history[0]};
     QTest::newRow("nothing holds it") << history << QStringLiteral("zzz") << QStringList();
     QTest::newRow("only blanks") << history << QStringLiteral("   ") << QStringList();
-    QTest::newRow("Cyrillic words")
-        << QStringList{QStringLiteral("http://пример.рф/Новости"),
-                       QStringLiteral("http://site.ru/новости")}
-        << QStringLiteral("новости")
-        << QStringList{QStringLiteral("http://пример.рф/Новости"),
-                       QStringLiteral("http://site.ru/новости")};
+    QTest::newRow("Cyrillic words") << QStringList{QStringLiteral("http://пример.рф/Новости"),
+                                                   QStringLiteral("http://site.ru/новости")}
+                                    << QStringLiteral("новости")
+                                    << QStringList{QStringLiteral("http://пример.рф/Новости"),
+                                                   QStringLiteral("http://site.ru/новости")};
 }
 
 void TestAddressIndex::ranking()
@@ -105,8 +103,8 @@ void TestAddressIndex::eachAddressOnceInItsOwnLetterCase()
 
 void TestAddressIndex::holds()
 {
-    const AddressIndex index = indexOf({QStringLiteral("http://Example.org/A"),
-                                        QStringLiteral("http://example.org/ab")});
+    const AddressIndex index =
+        indexOf({QStringLiteral("http://Example.org/A"), QStringLiteral("http://example.org/ab")});
     QVERIFY(index.holds(QStringLiteral("http://Example.org/A")));
     QVERIFY(index.holds(QStringLiteral("http://example.org/ab")));
     QVERIFY(!index.holds(QStringLiteral("http://example.org/a")));
@@ -118,20 +116,21 @@ void TestAddressIndex::holds()
 void TestAddressIndex::agreesWithTheSlowWayOnALongHistory()
 {
     QRandomGenerator random(20261215);
-    const QStringList hosts = {QStringLiteral("news"),  QStringLiteral("mail"),
+    const QStringList hosts = {QStringLiteral("news"),     QStringLiteral("mail"),
                                QStringLiteral("www.shop"), QStringLiteral("map"),
-                               QStringLiteral("notes"), QStringLiteral("newsroom")};
+                               QStringLiteral("notes"),    QStringLiteral("newsroom")};
     const QStringList words = {QStringLiteral("page"), QStringLiteral("map"), QStringLiteral("New"),
                                QStringLiteral("a-b"), QStringLiteral("x")};
     QStringList history;
     for (int i = 0; i < 5000; ++i) {
-        history.append(QStringLiteral("%1://%2%3.example/%4/%5?q=%6")
-                           .arg(random.bounded(2) ? QStringLiteral("http") : QStringLiteral("https"))
-                           .arg(hosts[random.bounded(hosts.size())])
-                           .arg(random.bounded(40))
-                           .arg(words[random.bounded(words.size())])
-                           .arg(random.bounded(1000))
-                           .arg(words[random.bounded(words.size())]));
+        history.append(
+            QStringLiteral("%1://%2%3.example/%4/%5?q=%6")
+                .arg(random.bounded(2) ? QStringLiteral("http") : QStringLiteral("https"))
+                .arg(hosts[random.bounded(hosts.size())])
+                .arg(random.bounded(40))
+                .arg(words[random.bounded(words.size())])
+                .arg(random.bounded(1000))
+                .arg(words[random.bounded(words.size())]));
     }
     const AddressIndex index = indexOf(history);
     for (const char *typed :

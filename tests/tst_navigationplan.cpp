@@ -13,6 +13,8 @@ private Q_SLOTS:
     void plans();
     void scriptCarriesAddressAsDataOnly_data();
     void scriptCarriesAddressAsDataOnly();
+    void textNamingNoPageGetsAnExplanation_data();
+    void textNamingNoPageGetsAnExplanation();
 };
 
 void TestNavigationPlan::plans_data()
@@ -108,6 +110,41 @@ void TestNavigationPlan::scriptCarriesAddressAsDataOnly()
     QCOMPARE(engine.evaluate(QStringLiteral("calls[0]")).toString(),
              url.toString(QUrl::FullyEncoded));
     QCOMPARE(engine.evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("kept"));
+}
+
+void TestNavigationPlan::textNamingNoPageGetsAnExplanation_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown"); // how the page quotes it; empty: a page is requested
+    QTest::newRow("words") << QStringLiteral("погода москва") << QStringLiteral("«погода москва»");
+    QTest::newRow("blanks around kept out")
+        << QStringLiteral("  foo bar.com ") << QStringLiteral("«foo bar.com»");
+    QTest::newRow("web address without a host")
+        << QStringLiteral("http://") << QStringLiteral("«http://»");
+    QTest::newRow("markup is shown, never run")
+        << QStringLiteral("<img src=x onerror=alert(1)> x")
+        << QStringLiteral("«&lt;img src=x onerror=alert(1)&gt; x»");
+    QTest::newRow("one word is a host name") << QStringLiteral("погода") << QString();
+    QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8080/x") << QString();
+}
+
+// The engine cannot even request such a text: the pane shows why instead of staying as it was.
+void TestNavigationPlan::textNamingNoPageGetsAnExplanation()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    const NavigationPlan plan = planNavigation(address, 2, {true, true});
+    if (shown.isEmpty()) {
+        QCOMPARE(plan.method, NavigationPlan::ReplaceEntry);
+        QCOMPARE(plan.url.scheme(), QStringLiteral("http"));
+        return;
+    }
+    // Loaded, never put into the web page it replaces.
+    QCOMPARE(plan.method, NavigationPlan::Load);
+    QCOMPARE(plan.url.scheme(), QStringLiteral("data"));
+    const QString page = QUrl::fromPercentEncoding(plan.url.toString(QUrl::FullyEncoded).toUtf8());
+    QVERIFY2(page.contains(QStringLiteral("Это не адрес страницы")), qPrintable(page));
+    QVERIFY2(page.contains(shown), qPrintable(page));
 }
 
 QTEST_GUILESS_MAIN(TestNavigationPlan)

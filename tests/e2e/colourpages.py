@@ -70,6 +70,10 @@ class ColourPages:
     def count(self, name):
         return sum(1 for r in self.requests if r.strip("/").split("?")[0] == name)
 
+    def pages_requested(self, since=0):
+        """The pages requested since the nth request, without the icons the engine asks for."""
+        return [r for r in self.requests[since:] if not r.startswith("/favicon")]
+
     def seen(self, name):
         return self.count(name) > 0
 

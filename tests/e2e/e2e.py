@@ -22,7 +22,8 @@ BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
 TITLE = "ЗОЛАНИК"
 COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
-           "search": "444444", "new": "cc0033", "typed": "00cccc"}
+           "search": "444444", "new": "cc0033", "typed": "00cccc", "typed1": "115599",
+           "typed2": "995511", "typed3": "559911", "pasted": "6600cc"}
 pages = ColourPages(COLOURS)
 # Xvfb offers no direct rendering, so the program draws in software unless told otherwise.
 RENDERING = os.environ.get("ZOLANIK_RENDERING", "software")
@@ -92,16 +93,20 @@ def pixel(x, y):
     return out.strip().lower()[:6]
 
 
-def start_program(work=None):
-    """The program in a working folder (a fresh one unless given); returns the folder and the process."""
+def prepare_folder():
+    """A fresh working folder: ai.ini with the five bookmarks and the search page, an empty db1.mdb."""
     base = pages.base
-    if work is not None:
-        return work, launch(work)
     work = tempfile.mkdtemp(prefix="zolanik-e2e-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
         f.write("[Today]\n" + "".join(f"B{n}={base}/p{n}\n" for n in range(1, 6)) + f"\n[Search]\nA={base}/search\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
     os.makedirs(os.path.join(work, "run"), mode=0o700)
+    return work
+
+
+def start_program(work=None):
+    """The program in a working folder (a fresh one unless given); returns the folder and the process."""
+    work = work or prepare_folder()
     return work, launch(work)
 
 
@@ -286,6 +291,108 @@ def script_dialogs_scenario():
     print("1 passed, 0 failed")
 
 
+BOX = (480 + 100, 472 + 10)
+GO = (480 + 136, 504 + 8)
+BUTTON2 = (96 + 37, 472 + 12)
+SEARCH = (16 + 76, 544 + 8)
+# Just above the box, clear of any pane: the form's grey, or the suggestion list's nearest row.
+ABOVE_BOX = (740, 466)
+LIST_BACKGROUND = "ffffff"
+
+
+def type_into_box(text):
+    click(*BOX)
+    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", "20", text)
+
+
+def paste_into_box(text):
+    click(*BOX)
+    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
+    xdotool("key", "--clearmodifiers", "ctrl+v")
+
+
+def suggestions_shown():
+    return pixel(*ABOVE_BOX) == LIST_BACKGROUND
+
+
+def stored(work):
+    return [r[0] for r in sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a")]
+
+
+def address_box_scenario():
+    """The address box as a new user meets it: its suggestion list never costs a click, the keyboard
+    works it, pasted line breaks go, and text that is no address gets an answer."""
+    host = f"127.0.0.1:{pages.server.server_port}"
+    work, app = None, None
+    try:
+        work = prepare_folder()
+        with sqlite3.connect(os.path.join(work, "db1.mdb")) as db:
+            db.executemany("INSERT INTO a (Address) VALUES (?)", [(f"{host}/typed{n}",) for n in (1, 2, 3)])
+        work, app = start_program(work)
+
+        for typed, suggestions in ((f"{host}/typed1", "one"), (f"{host}/typed", "three")):
+            type_into_box(typed)
+            wait_for(suggestions_shown, f"{suggestions} suggestion(s) above the box")
+            before = len(pages.requests)
+            click(*GO)
+            name = typed.rsplit("/", 1)[1]
+            wait_for(lambda: pixel(300, 200) == COLOURS[name], f"the typed address's page ({name})")
+            if pages.pages_requested(before) != [f"/{name}"]:
+                fail(f"a click on GO! with {suggestions} suggestion(s) shown requested {pages.pages_requested(before)}")
+            print(f"ok: with {suggestions} suggestion(s) shown, one click on GO! opened what was typed")
+        if f"{host}/typed" not in stored(work):
+            fail(f"GO! did not store the typed address: {stored(work)}")
+
+        for what, spot, page in (("bookmark 2", BUTTON2, "p2"), ("the search button", SEARCH, "search")):
+            type_into_box("typed")
+            wait_for(suggestions_shown, "the suggestions")
+            click(*spot)
+            wait_for(lambda: pages.seen(page), f"{what}'s page after one click", timeout=10)
+            print(f"ok: with suggestions shown, one click on {what} opened its pane")
+
+        # Newest first: typed (stored above), typed3, typed2, typed1.
+        type_into_box("typed")
+        wait_for(suggestions_shown, "the suggestions")
+        xdotool("key", "--clearmodifiers", "Down", "Down", "Return")
+        wait_for(lambda: pixel(300, 200) == COLOURS["typed3"], "the second suggestion's page, picked with the keys")
+        print("ok: Down, Down, Return opened the second suggestion")
+        type_into_box(f"{host}/typed")
+        wait_for(suggestions_shown, "the suggestions")
+        xdotool("key", "--clearmodifiers", "Escape")
+        wait_for(lambda: not suggestions_shown(), "Escape to close the list")
+        requests = len(pages.requests)
+        xdotool("key", "--clearmodifiers", "Return")
+        click(*GO)
+        wait_for(lambda: len(pages.requests) > requests, "GO! after Escape")
+        if pages.pages_requested(requests) != ["/typed"]:
+            fail(f"Escape did not keep the typed text: {pages.requests[-1]} was requested")
+        print("ok: Escape closed the list and kept the typed text; Return alone opened nothing")
+
+        paste_into_box(f"{host}/pas\n  ted\n")
+        click(*GO)
+        wait_for(lambda: pixel(300, 200) == COLOURS["pasted"], "the pasted address's page, its line break dropped")
+        if not any(r.endswith("/pasted") for r in stored(work)) or any("\n" in r for r in stored(work)):
+            fail(f"the pasted address was stored as {stored(work)}")
+        print("ok: a pasted address wrapped over two lines was stored and opened as one line")
+
+        # Pasted: xdotool types letters missing from the keyboard map by remapping keys, and loses some.
+        paste_into_box("погода москва")
+        started = time.time()
+        click(*GO)
+        wait_for(lambda: pixel(300, 200) == "ffffff", "a page saying the text is no address")
+        print(f"ok: text that is no address showed a page saying so after {time.time() - started:.2f} s")
+        if "погода москва" not in stored(work):
+            fail(f"the trimmed text was not remembered: {stored(work)}")
+
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4")
+    finally:
+        stop(app)
+    print("8 passed, 0 failed")
+
+
 def installed_prefix():
     prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
     subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
@@ -418,4 +525,4 @@ def sandboxed_scenario():
 if __name__ == "__main__":
     {"sandboxed": sandboxed_scenario, "installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
      "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
-     "script-dialogs": script_dialogs_scenario}[SCENARIO]()
+     "script-dialogs": script_dialogs_scenario, "address-box": address_box_scenario}[SCENARIO]()
