@@ -86,6 +86,8 @@ AddressIndex AddressIndex::Builder::finish()
     index.m_starts = std::move(m_starts);
     index.m_starts.shrink_to_fit();
     index.m_originals = std::move(m_originals);
+    for (const char c : index.m_text)
+        ++index.m_byteCounts[static_cast<unsigned char>(c)];
     index.sortStarts(m_hosts, index.m_hosts);
     index.sortStarts(m_words, index.m_words);
     *this = Builder();
@@ -192,6 +194,30 @@ std::vector<uint32_t> AddressIndex::mostRecent(const SortedStarts &starts, std::
     return best.values();
 }
 
+// Where the needle next occurs in [from, end): found through its rarest byte, which memchr skips to
+// far faster than a search for the whole needle moves.
+const char *AddressIndex::nextOccurrence(const char *from, const char *end,
+                                         std::string_view needle) const
+{
+    size_t rare = 0;
+    for (size_t i = 1; i < needle.size(); ++i) {
+        if (m_byteCounts[static_cast<unsigned char>(needle[i])] <
+            m_byteCounts[static_cast<unsigned char>(needle[rare])])
+            rare = i;
+    }
+    for (const char *at = from + rare; at < end;) {
+        at = static_cast<const char *>(std::memchr(at, needle[rare], size_t(end - at)));
+        if (!at)
+            return nullptr;
+        const char *start = at - rare;
+        if (size_t(end - start) >= needle.size() &&
+            std::memcmp(start, needle.data(), needle.size()) == 0)
+            return start;
+        ++at;
+    }
+    return nullptr;
+}
+
 std::vector<uint32_t> AddressIndex::holding(std::string_view needle,
                                             const std::vector<uint32_t> &taken, size_t limit) const
 {
@@ -200,10 +226,10 @@ std::vector<uint32_t> AddressIndex::holding(std::string_view needle,
     const char *end = text + m_text.size();
     const char *from = text;
     while (found.size() < limit && from < end) {
-        const void *hit = memmem(from, size_t(end - from), needle.data(), needle.size());
+        const char *hit = nextOccurrence(from, end, needle);
         if (!hit)
             break;
-        const uint32_t address = addressAt(uint32_t(static_cast<const char *>(hit) - text));
+        const uint32_t address = addressAt(uint32_t(hit - text));
         if (std::find(taken.begin(), taken.end(), address) == taken.end())
             found.push_back(address);
         // On to the next address: one hit is enough.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ private:
                                      const std::vector<uint32_t> &taken, size_t limit) const;
     std::vector<uint32_t> holding(std::string_view needle, const std::vector<uint32_t> &taken,
                                   size_t limit) const;
+    const char *nextOccurrence(const char *from, const char *end, std::string_view needle) const;
     uint32_t addressAt(uint32_t offset) const;
     QString original(uint32_t start) const;
 
@@ -92,4 +94,5 @@ private:
     QHash<uint32_t, QString> m_originals; // addresses whose letter case differs, by start
     SortedStarts m_hosts;
     SortedStarts m_words;
+    std::array<uint64_t, 256> m_byteCounts{}; // how often each byte occurs in m_text
 };

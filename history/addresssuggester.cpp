@@ -1,13 +1,11 @@
 #include "history/addresssuggester.h"
 
 #include "history/adoconnection.h"
+#include "history/readonlyconnection.h"
 #include "platform/exception.h"
 
-#include <QAtomicInt>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -17,43 +15,6 @@ namespace {
 constexpr int firstStageRows = 20000;
 // Past this many rows added since the index was built, it is built afresh.
 constexpr int recentLimit = 5000;
-
-QString uniqueConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("AddressIndex-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-// A read-only connection of the calling thread to db1.mdb in the working folder; never creates it.
-class ReadOnlyConnection
-{
-public:
-    ReadOnlyConnection() : m_name(uniqueConnectionName())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        const QString file = QString::fromUtf8(
-            QUrl::toPercentEncoding(QString::fromLatin1(AdoConnection::dataSource)));
-        db.setDatabaseName(QStringLiteral("file:%1?mode=ro").arg(file));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;"
-                                            "QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(AdoConnection::busyTimeoutMs));
-        m_open = db.open();
-    }
-    ~ReadOnlyConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool open() const { return m_open; }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
 
 } // namespace
 

@@ -3,17 +3,38 @@
 #include "platform/singlelinevalidator.h"
 #include "platform/suggestionlist.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStringListModel>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include <limits>
 
-DropDownComboBox::DropDownComboBox(QWidget *parent)
-    : QComboBox(parent), m_items(new QStringListModel(this))
+namespace {
+
+// A table of one column shows the list: a list view lays every row out before it opens (a tenth
+// of a second for a million addresses), a table only the rows in view, all of one height.
+QTableView *createListView()
 {
-    setModel(m_items);
+    auto *view = new QTableView;
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
+}
+
+} // namespace
+
+DropDownComboBox::DropDownComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setView(createListView());
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
@@ -37,13 +58,10 @@ void DropDownComboBox::showPopup()
 {
     if (m_suggestions)
         m_suggestions->hide();
+    if (auto *table = qobject_cast<QTableView *>(view()))
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 2);
     Q_EMIT dropDown();
     QComboBox::showPopup();
-}
-
-void DropDownComboBox::setItems(const QStringList &items)
-{
-    m_items->setStringList(items);
 }
 
 void DropDownComboBox::setSuggestions(const QString &forText, const QStringList &suggestions)

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 
-class QStringListModel;
 class SuggestionList;
 
 // An editable combo box with a drop-down event that runs before the list opens, so its handler can
-// refill the list. Enter never adds an item and never counts as a pick; the wheel over the box
+// refill the list (its model: the list may be long, so the owner gives a model that reads rows as
+// they are shown). Enter never adds an item and never counts as a pick; the wheel over the box
 // scrolls the window unless the box has the focus. The text stays on one line.
 //
 // What the user types stays as typed: nothing is completed, respelt or picked for them, not even
@@ -22,8 +22,6 @@ public:
 
     void showPopup() override;
 
-    // Replaces the list in one step, however long it is.
-    void setItems(const QStringList &items);
     // Offers the suggestions for the text being typed; ignored once the text is another one.
     void setSuggestions(const QString &forText, const QStringList &suggestions);
     SuggestionList *suggestionList() const { return m_suggestions; }
@@ -46,7 +44,5 @@ private:
     bool handleSuggestionKey(QKeyEvent *event);
     void pick(const QString &suggestion);
 
-    // First: events reach the box while its other members are made.
     SuggestionList *m_suggestions = nullptr;
-    QStringListModel *m_items;
 };

@@ -91,9 +91,10 @@ void TestBookmarks::bookmarkClickOpensItsPane()
     QFETCH(int, number);
     QFETCH(QString, pane);
     QFETCH(QString, address);
-    FormFixture fixture(settings);
+    FormFixture fixture(settings, QStringList{QStringLiteral("kept")});
     QVERIFY(fixture.showMainWindow());
-    Form1->ComboBox1->setItems({QStringLiteral("kept")});
+    Form1->ComboBox1->showPopup();
+    Form1->ComboBox1->hidePopup();
     fixture.takePaneLog();
 
     auto *button = Form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(number));

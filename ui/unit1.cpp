@@ -2,6 +2,7 @@
 
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
+#include "history/addresslist.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "platform/classiclook.h"
@@ -18,7 +19,6 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -98,9 +98,6 @@ void TForm1::loadLayout()
 {
     buildControls(*this);
     ComboBox1->setMaxVisibleItems(8);
-    // One row height for every entry: the list can hold a very long history without measuring it.
-    if (auto *list = qobject_cast<QListView *>(ComboBox1->view()))
-        list->setUniformItemSizes(true);
     setVerticalPosition(formScrollOffset);
 }
 
@@ -111,6 +108,8 @@ void TForm1::openDatabase()
     Store = std::make_unique<AddressStoreComponents>();
     guarded([this] { Store->ADOConnection1.open(); });
     guarded([this] { Store->ADOQ.openWithoutRows(); });
+    Addresses = new AddressList(Store->ADOQ, Store->ADOQAddress, Store->ADOConnection1, this);
+    ComboBox1->setModel(Addresses);
     Suggestions = new AddressSuggester(Store->ADOConnection1, this);
 }
 
@@ -142,6 +141,7 @@ void TForm1::showEvent(QShowEvent *event)
         guarded([this] { FormShow(this); });
         // At idle priority: the window and its first page come first.
         Suggestions->start();
+        Addresses->prepare();
     }
 }
 
@@ -220,10 +220,9 @@ void TForm1::BGoClick(QObject *)
 
 void TForm1::ComboBox1DropDown(QObject *)
 {
-    const QStringList addresses = ListAddresses(Store->ADOQ, Store->ADOQAddress);
     // Refilling the list would otherwise replace the text being typed.
     const QString text = ComboBox1->currentText();
-    ComboBox1->setItems(addresses);
+    Addresses->refresh();
     ComboBox1->setEditText(text);
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AddressList;
 class AddressSuggester;
 struct AddressStoreComponents;
 class BrowserPane;
@@ -47,6 +48,8 @@ public:
     DropDownComboBox *ComboBox1;
     // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1.
     std::unique_ptr<AddressStoreComponents> Store;
+    // The address box's list: every remembered address, read as the list shows them.
+    AddressList *Addresses;
     // The remembered addresses offered while typing in the address box.
     AddressSuggester *Suggestions;
 

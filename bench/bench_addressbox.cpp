@@ -1,0 +1,296 @@
+// The address box over a long history, one measurement per process so that each starts from the
+// same memory, beside the naive way. bench/addressbox.py runs the modes interleaved.
+//
+//   bench_addressbox fill ROWS             db1.mdb in the working folder with ROWS addresses
+//   bench_addressbox dropdown zolanik|naive
+//       one drop-down: "dropdown,<ms>,<MiB added>"
+//   bench_addressbox typing zolanik|naive
+//       typing right after the window is shown, then again once the suggestions are ready:
+//       "burst,<phase>,<longest event-loop gap ms>", "key,<text>,<ms>", "index,<ms>,<bytes>,..."
+//   bench_addressbox find                  "find,<µs a look-up>"
+#include "app/sharedstate.h"
+#include "bench/benchsupport.h"
+#include "browser/browserpane.h"
+#include "browser/panefactory.h"
+#include "history/addressstore.h"
+#include "history/addresssuggester.h"
+#include "platform/application.h"
+#include "platform/dropdowncombobox.h"
+#include "platform/suggestionlist.h"
+#include "tools/addressschema.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringListModel>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QTextStream out(stdout);
+
+class NullPane : public BrowserPane
+{
+public:
+    using BrowserPane::BrowserPane;
+    void Navigate(const QString &, const QVariant &) override {}
+};
+
+// Spread over many hosts, each address of its own, as years of typing leave them.
+QString addressNumber(int i)
+{
+    return QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i);
+}
+
+void fill(int rows)
+{
+    QFile::remove(QStringLiteral("db1.mdb"));
+    if (!createAddressDatabase(QStringLiteral("db1.mdb")).isEmpty())
+        qFatal("cannot create the database");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+    db.setDatabaseName(QStringLiteral("db1.mdb"));
+    db.open();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+    for (int i = 0; i < rows; ++i) {
+        insert.addBindValue(addressNumber(i));
+        insert.exec();
+    }
+    db.commit();
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The address box as it was before: every row read at the first key into a completer that
+// filters a string list by any part of the text.
+class NaiveBox : public QComboBox
+{
+public:
+    NaiveBox()
+    {
+        setEditable(true);
+        m_completer->setCompletionMode(QCompleter::PopupCompletion);
+        m_completer->setFilterMode(Qt::MatchContains);
+        m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+        m_completer->setModelSorting(QCompleter::UnsortedModel);
+        lineEdit()->setCompleter(m_completer);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+            if (m_filled)
+                return;
+            m_filled = true;
+            QStringList rows = readAll();
+            std::reverse(rows.begin(), rows.end());
+            rows.removeDuplicates();
+            m_items->setStringList(rows);
+        });
+    }
+    static QStringList readAll()
+    {
+        QStringList rows;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("naive"));
+            db.setDatabaseName(QStringLiteral("db1.mdb"));
+            db.open();
+            QSqlQuery query(QStringLiteral("SELECT * FROM a"), db);
+            while (query.next())
+                rows.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("naive"));
+        return rows;
+    }
+
+private:
+    QStringListModel *m_items = new QStringListModel(this);
+    QCompleter *m_completer = new QCompleter(m_items, this);
+    bool m_filled = false;
+};
+
+// The main window as start-up builds it, panes that open nothing.
+std::unique_ptr<Application> mainWindow()
+{
+    setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
+    prepareSharedState();
+    auto application = std::make_unique<Application>();
+    application->createForm<TForm1>(Form1);
+    Form1->setWindowState(Qt::WindowNoState);
+    return application;
+}
+
+void dropDown(const QString &variant)
+{
+    if (variant == QLatin1String("naive")) {
+        QComboBox box;
+        box.setEditable(true);
+        box.resize(273, 21);
+        box.show();
+        const double before = residentMiB();
+        const double ms = millisecondsOf([&] {
+            box.addItems(NaiveBox::readAll());
+            box.showPopup();
+        });
+        out << "dropdown," << ms << ',' << residentMiB() - before << '\n';
+        return;
+    }
+    auto application = mainWindow();
+    Form1->show();
+    QTest::qWaitForWindowExposed(Form1);
+    // Long after start, as a drop-down usually is: the suggestions' index is built by then.
+    QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000);
+    const double before = residentMiB();
+    const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
+    out << "dropdown," << ms << ',' << residentMiB() - before << '\n';
+    // Every row the list shows is there, in the table's order.
+    const int rows = Form1->ComboBox1->count();
+    if (Form1->ComboBox1->itemText(rows - 1) != addressNumber(rows - 1) ||
+        Form1->ComboBox1->itemText(rows / 2) != addressNumber(rows / 2))
+        qFatal("the list does not show the table's rows in order");
+    Form1->ComboBox1->hidePopup();
+    Form1 = nullptr;
+}
+
+// Keys typed at a brisk 25 a second while a heartbeat on the event loop notes the longest wait
+// between two of its beats; returns that wait in milliseconds.
+double burst(QWidget *target, const QString &text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    heartbeat.start(1);
+    QEventLoop loop;
+    qsizetype typed = 0;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (typed == text.size()) {
+            loop.quit();
+            return;
+        }
+        QTest::keyClick(target, text[typed++].toLatin1());
+    });
+    keys.start(40);
+    loop.exec();
+    return longest / 1e6;
+}
+
+const QStringList typedTexts = {
+    QStringLiteral("site42"),       // hosts begin with it
+    QStringLiteral("page-12"),      // words do
+    QStringLiteral("ample.org/p"),  // inside a word
+    QStringLiteral("html?x"),       // nothing holds it: every address looked at
+    QStringLiteral("aple"),         // the same, with common letters only
+};
+
+void typing(const QString &variant)
+{
+    std::unique_ptr<Application> application;
+    std::unique_ptr<NaiveBox> naive;
+    QWidget *target = nullptr;
+    QElapsedTimer sinceShown;
+    const double before = residentMiB();
+    if (variant == QLatin1String("naive")) {
+        naive = std::make_unique<NaiveBox>();
+        naive->show();
+        QTest::qWaitForWindowExposed(naive.get());
+        QApplication::setActiveWindow(naive.get());
+        naive->setFocus();
+        target = naive.get();
+        sinceShown.start();
+    } else {
+        application = mainWindow();
+        Form1->show();
+        sinceShown.start();
+        QTest::qWaitForWindowExposed(Form1);
+        QApplication::setActiveWindow(Form1);
+        Form1->ComboBox1->setFocus();
+        target = Form1->ComboBox1;
+    }
+    auto clear = [&] {
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_Backspace);
+    };
+    out << "burst,at-start," << burst(target, typedTexts.first()) << '\n';
+    if (!naive) {
+        const bool offered = Form1->ComboBox1->suggestionList() &&
+                             !Form1->ComboBox1->suggestionList()->offered().isEmpty();
+        out << "offered-at-start," << offered << '\n';
+        QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000);
+        out << "index," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
+            << residentMiB() - before << ',' << Form1->Suggestions->indexedAddresses() << '\n';
+    }
+    clear();
+    out << "burst,later," << burst(target, typedTexts.first()) << '\n';
+    for (const QString &text : typedTexts) {
+        clear();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double ms = millisecondsOf([&] { QTest::keyClick(target, text[i].toLatin1()); });
+            out << "key," << text.left(i + 1) << ',' << ms << '\n';
+        }
+    }
+    if (naive)
+        out << "index,0,0," << residentMiB() - before << ",0\n";
+    Form1 = nullptr;
+}
+
+void find()
+{
+    auto application = mainWindow();
+    const int lookups = 2000;
+    int found = 0;
+    const double ms = millisecondsOf([&] {
+        for (int i = 0; i < lookups; ++i)
+            found += FindAddress(Form1->Store->ADOQ1, addressNumber(i * 7));
+    });
+    out << "find," << ms * 1000 / lookups << ',' << found << '\n';
+    Form1 = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString mode = args.value(0);
+    if (mode == QLatin1String("fill"))
+        fill(args.value(1).toInt());
+    else if (mode == QLatin1String("dropdown"))
+        dropDown(args.value(1));
+    else if (mode == QLatin1String("typing"))
+        typing(args.value(1));
+    else if (mode == QLatin1String("find"))
+        find();
+    else
+        qFatal("usage: bench_addressbox fill ROWS | dropdown VARIANT | typing VARIANT | find");
+    out.flush();
+    releaseSharedState();
+    return 0;
+}
