@@ -202,11 +202,11 @@ double burst(QWidget *target, const QString &text)
 }
 
 const QStringList typedTexts = {
-    QStringLiteral("site42"),       // hosts begin with it
-    QStringLiteral("page-12"),      // words do
-    QStringLiteral("ample.org/p"),  // inside a word
-    QStringLiteral("html?x"),       // nothing holds it: every address looked at
-    QStringLiteral("aple"),         // the same, with common letters only
+    QStringLiteral("site42"),      // hosts begin with it
+    QStringLiteral("page-12"),     // words do
+    QStringLiteral("ample.org/p"), // inside a word
+    QStringLiteral("html?x"),      // nothing holds it: every address looked at
+    QStringLiteral("aple"),        // the same, with common letters only
 };
 
 void typing(const QString &variant)
@@ -215,9 +215,10 @@ void typing(const QString &variant)
     std::unique_ptr<NaiveBox> naive;
     QWidget *target = nullptr;
     QElapsedTimer sinceShown;
-    const double before = residentMiB();
+    double before = 0;
     if (variant == QLatin1String("naive")) {
         naive = std::make_unique<NaiveBox>();
+        before = residentMiB();
         naive->show();
         QTest::qWaitForWindowExposed(naive.get());
         QApplication::setActiveWindow(naive.get());
@@ -226,6 +227,7 @@ void typing(const QString &variant)
         sinceShown.start();
     } else {
         application = mainWindow();
+        before = residentMiB();
         Form1->show();
         sinceShown.start();
         QTest::qWaitForWindowExposed(Form1);
@@ -248,10 +250,19 @@ void typing(const QString &variant)
     }
     clear();
     out << "burst,later," << burst(target, typedTexts.first()) << '\n';
+    // The naive way can take seconds a key on a long history: typing stops after a minute, and the
+    // report says how many keys were timed.
+    double spent = 0;
     for (const QString &text : typedTexts) {
         clear();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const double ms = millisecondsOf([&] { QTest::keyClick(target, text[i].toLatin1()); });
+        for (qsizetype i = 0; i < text.size() && spent < 60000; ++i) {
+            // Until the suggestions are ready and drawn: a completer filters lazily, when its popup
+            // asks for rows.
+            const double ms = millisecondsOf([&] {
+                QTest::keyClick(target, text[i].toLatin1());
+                QCoreApplication::processEvents();
+            });
+            spent += ms;
             out << "key," << text.left(i + 1) << ',' << ms << '\n';
         }
     }

@@ -1,17 +1,97 @@
 #!/usr/bin/env python3
-"""Puts the benchmark results together as docs/benchmarks.md. Usage: report.py DROPDOWN.csv STARTUP.md COMPARE.md"""
-import csv
+"""Puts the benchmark results together as docs/benchmarks.md. Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md"""
+import json
 import platform
 import subprocess
 import sys
 import time
 
-dropdown_csv, startup_md, compare_md = sys.argv[1:4]
-rows = list(csv.reader(open(dropdown_csv)))
-header, sizes = rows[0], [r for r in rows[1:] if r[0].isdigit()]
-find = next(r for r in rows if r[0] == "find_rows")
-suggest = next((r for r in rows if r[0] == "suggest_rows"), None)
+addressbox_json, startup_md, compare_md = sys.argv[1:4]
+addressbox = json.load(open(addressbox_json))
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
+
+def median(values):
+    values = sorted(values)
+    if not values:
+        return float("nan")
+    mid = len(values) // 2
+    return values[mid] if len(values) % 2 else (values[mid - 1] + values[mid]) / 2
+
+
+def lines_of(run, kind):
+    return [line for line in run if line[0] == kind]
+
+
+def met(ok):
+    return "yes" if ok else "NO"
+
+
+def addressbox_section(results):
+    """The address box's tables: the drop-down, then typing with suggestions, beside the naive way."""
+    out = ["## The address box over a long history\n",
+           "Each measurement in a process of its own, zolanik and the naive way interleaved run by run "
+           "(`bench/addressbox.py`), on addresses spread over 9,973 hosts, each address of its own, as "
+           "years of typing leave them. Medians; each cell says how many runs it holds.\n",
+           "**Drop-down.** zolanik as it runs (the drop-down handler runs the list statement afresh, the "
+           "list opens) beside the naive way (every row read into a `QStringList`, `QComboBox::addItems`, "
+           "`showPopup`). Memory: resident memory added by opening the list. Targets: at most 100 ms "
+           "and 50 MB added at 1,000,000 rows.\n",
+           "| rows | zolanik (ms) | added (MiB) | naive (ms) | added (MiB) | ratio | targets met |",
+           "|---|---|---|---|---|---|---|"]
+    for size, figures in results["sizes"].items():
+        ours = [[float(l[1]), float(l[2])] for run in figures["dropdown"]["zolanik"] for l in lines_of(run, "dropdown")]
+        naive = [[float(l[1]), float(l[2])] for run in figures["dropdown"]["naive"] for l in lines_of(run, "dropdown")]
+        ms, mib = median([o[0] for o in ours]), median([o[1] for o in ours])
+        nms, nmib = median([n[0] for n in naive]), median([n[1] for n in naive])
+        out.append(f"| {int(size):,} | {ms:.1f} (n={len(ours)}) | {mib:.1f} | {nms:.1f} (n={len(naive)}) | "
+                   f"{nmib:.1f} | {ms / nms:.3f} | {met(ms <= 100 and mib <= 50)} |")
+    out += ["",
+            "**Typing.** Keys typed into the box, each timed until its suggestions are ready and drawn "
+            "(the key's handling and the event loop's work after it): a host's beginning (`site42`), a "
+            "word's (`page-12`), text inside words (`ample.org/p`) and text nothing holds (`html?x`, "
+            "`aple`: every address looked at). The naive way is the one the program had: every row read "
+            "into a completer over a `QStringList` at the first key, filtered by any part of the text "
+            "(it stops after a minute of keys; n says how many were timed). The longest event-loop gap "
+            "is measured while six keys are typed 40 ms apart, at once after the window is shown "
+            "(zolanik's index still being built) and again later. Targets: a key within 16 ms (median), "
+            "no gap over 50 ms.\n",
+            "| rows | zolanik: key (ms), median / slowest | gap at start / later (ms) | naive: key (ms), median / slowest | naive gap at start / later (ms) | targets met |",
+            "|---|---|---|---|---|---|"]
+    for size, figures in results["sizes"].items():
+        cells = []
+        for variant in ("zolanik", "naive"):
+            runs = figures["typing"][variant]
+            keys = [float(l[2]) for run in runs for l in lines_of(run, "key")]
+            start = [float(l[2]) for run in runs for l in lines_of(run, "burst") if l[1] == "at-start"]
+            later = [float(l[2]) for run in runs for l in lines_of(run, "burst") if l[1] == "later"]
+            cells.append((keys, start, later))
+        (keys, start, later), (nkeys, nstart, nlater) = cells
+        ok = median(keys) <= 16 and max(start + later, default=1e9) <= 50
+        out.append(f"| {int(size):,} | {median(keys):.2f} / {max(keys, default=float('nan')):.2f} (n={len(keys)}) | "
+                   f"{median(start):.1f} / {median(later):.1f} | "
+                   f"{median(nkeys):.1f} / {max(nkeys, default=float('nan')):.1f} (n={len(nkeys)}) | "
+                   f"{median(nstart):.1f} / {median(nlater):.1f} | {met(ok)} |")
+    out += ["", "**The index behind the suggestions** (zolanik; built on a thread of its own at idle "
+            "priority once the window is shown, the newest 20,000 addresses first; until it is complete, "
+            "what is ready is offered):\n",
+            "| rows | built after (s) | index (MiB) | resident memory added from showing the window to the index built (MiB) | suggestions offered at the first key after start |",
+            "|---|---|---|---|---|"]
+    for size, figures in results["sizes"].items():
+        runs = figures["typing"]["zolanik"]
+        index = [l for run in runs for l in lines_of(run, "index")]
+        offered = [l[1] == "1" for run in runs for l in lines_of(run, "offered-at-start")]
+        out.append(f"| {int(size):,} | {median([float(l[1]) / 1000 for l in index]):.1f} | "
+                   f"{median([float(l[2]) / 2**20 for l in index]):.1f} | {median([float(l[3]) for l in index]):.1f} | "
+                   f"{sum(offered)} of {len(offered)} runs |")
+    failed = [f"{size}: {what}" for size, figures in results["sizes"].items() for what in figures["failed"]]
+    out.append("\nFailed measurements (retried once, then left out of the medians): " + (", ".join(failed) or "none") + ".")
+    largest, figures = list(results["sizes"].items())[-1]
+    if figures.get("find"):
+        us = float(figures["find"][0][1])
+        out.append(f"\nA look-up (`FindAddress`) on {int(largest):,} rows, through the index: {us:.1f} µs on "
+                   f"average over 2,000 look-ups (target: under 50 µs).\n")
+    return "\n".join(out)
+
 
 print("# Benchmarks\n")
 print(f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
@@ -49,18 +129,4 @@ print("Time from process start to the first paint of the main window, and the PS
       "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
       "first paint.\n")
 print(open(startup_md).read())
-print("## The address box's drop-down\n")
-print("The drop-down as the program runs it (the handler reads every row and refills the list, then "
-      "the popup opens) beside the naive way (every row read into a QStringList, `QComboBox::addItems`, "
-      "`showPopup`), median of three. Target: at most 0.4 times the naive path at every size, growing "
-      "linearly.\n")
-print("| rows | zolanik (ms) | of which the popup (ms) | naive (ms) | ratio |")
-print("|---|---|---|---|---|")
-for r in sizes:
-    print(f"| {int(r[0]):,} | {float(r[1]):.1f} | {float(r[2]):.1f} | {float(r[3]):.1f} | {float(r[4]):.3f} |")
-print(f"\nA look-up (`FindAddress`) on {int(find[1]):,} rows, through the index: {float(find[3]):.1f} µs "
-      "on average over 2,000 look-ups (target: under 50 µs).\n")
-if suggest:
-    print(f"Suggestions while typing in the address box, on {int(suggest[1]):,} remembered addresses: filling them "
-          f"at the first keystroke {float(suggest[3]):.1f} ms, then filtering by any part of the text "
-          f"{float(suggest[5]):.1f} ms a keystroke (median; the slowest {float(suggest[7]):.1f} ms).\n")
+print(addressbox_section(addressbox))

@@ -44,8 +44,8 @@ QSqlQuery run(const QSqlDatabase &db, const QString &statement, const QVariantLi
 // of a covering index, which would return the rows in the index's order, names the index.
 bool AddressList::scansInRowidOrder() const
 {
-    QSqlQuery plan =
-        run(m_connection.database(), QStringLiteral("EXPLAIN QUERY PLAN %1").arg(QLatin1String(listStatement)));
+    QSqlQuery plan = run(m_connection.database(),
+                         QStringLiteral("EXPLAIN QUERY PLAN %1").arg(QLatin1String(listStatement)));
     QStringList steps;
     while (plan.next())
         steps.append(plan.value(3).toString());
@@ -188,11 +188,11 @@ QStringList AddressList::readPage(int number) const
     QStringList rows;
     try {
         m_connection.open();
-        QSqlQuery query = run(m_connection.database(),
-                              QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? AND "
-                                             "rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?"),
-                              {m_rowidBefore.value(from), m_lastRowid, pageSize,
-                               qint64(number - from) * pageSize});
+        QSqlQuery query = run(
+            m_connection.database(),
+            QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? AND "
+                           "rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?"),
+            {m_rowidBefore.value(from), m_lastRowid, pageSize, qint64(number - from) * pageSize});
         qint64 rowid = 0;
         while (query.next()) {
             rowid = query.value(0).toLongLong();

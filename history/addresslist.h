@@ -72,11 +72,11 @@ private:
     AdoConnection &m_connection;
     int m_count = 0;
     bool m_onDemand = false;
-    QStringList m_allRows;   // when not read on demand
-    qint64 m_lastRowid = 0;  // rows added after the refresh are not in this run's list
+    QStringList m_allRows;  // when not read on demand
+    qint64 m_lastRowid = 0; // rows added after the refresh are not in this run's list
     mutable QHash<int, QStringList> m_pages;
-    mutable std::deque<int> m_pageOrder;       // oldest read first, for letting pages go
-    mutable QHash<int, qint64> m_rowidBefore;  // page -> the rowid of the row before it
+    mutable std::deque<int> m_pageOrder;      // oldest read first, for letting pages go
+    mutable QHash<int, qint64> m_rowidBefore; // page -> the rowid of the row before it
     KnownCount m_known;
     bool m_rowidOrder = false;  // the list statement returns the rows in rowid order
     int m_orderCheckedFor = -1; // the connection generation whose list order was looked at
