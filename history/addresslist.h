@@ -40,6 +40,8 @@ public:
 
     // Whether the rows are read as they are shown (false: all were read at refresh).
     bool readsOnDemand() const { return m_onDemand; }
+    // Whether a count is at hand for the next refresh.
+    bool countKnown() const { return m_known.count >= 0; }
 
 private:
     // What tells whether the table may have changed since a count: the connection opened afresh,

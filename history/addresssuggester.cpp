@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -42,31 +43,32 @@ namespace {
 
 // Reads the rows newest first into an index, at most rows of them (all when negative). A table
 // without rowids has no order of addition: its rows are taken as listed, the last as the newest.
-std::shared_ptr<AddressIndex::Builder> readNewestFirst(const QSqlDatabase &db, int rows,
-                                                       qint64 &lastRowid, bool &complete)
+// Nothing when the table cannot be read.
+std::optional<AddressIndex> readNewestFirst(const QSqlDatabase &db, int rows, qint64 &lastRowid,
+                                            bool &complete)
 {
-    auto builder = std::make_shared<AddressIndex::Builder>();
+    AddressIndex::Builder builder;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
-    int read = 0;
     if (query.exec(QStringLiteral("SELECT rowid, Address FROM a ORDER BY rowid DESC") + limit)) {
+        int read = 0;
         while (query.next() && !QThread::currentThread()->isInterruptionRequested()) {
             if (read++ == 0)
                 lastRowid = query.value(0).toLongLong();
-            builder->add(query.value(1).toString());
+            builder.add(query.value(1).toString());
         }
         complete = rows < 0 || read < rows;
-        return builder;
+        return builder.finish();
     }
+    if (!query.exec(QStringLiteral("SELECT Address FROM a")))
+        return std::nullopt;
     QStringList listed;
-    if (query.exec(QStringLiteral("SELECT Address FROM a"))) {
-        while (query.next())
-            listed.append(query.value(0).toString());
-    }
-    std::for_each(listed.rbegin(), listed.rend(), [&](const QString &a) { builder->add(a); });
+    while (query.next())
+        listed.append(query.value(0).toString());
+    std::for_each(listed.rbegin(), listed.rend(), [&](const QString &a) { builder.add(a); });
     complete = true;
-    return builder;
+    return builder.finish();
 }
 
 } // namespace
@@ -81,11 +83,11 @@ void AddressSuggester::start()
             return;
         for (int rows : {firstStageRows, -1}) {
             auto built = std::make_shared<Built>();
-            auto builder =
+            std::optional<AddressIndex> index =
                 readNewestFirst(connection.database(), rows, built->lastRowid, built->complete);
-            if (QThread::currentThread()->isInterruptionRequested())
+            if (!index || QThread::currentThread()->isInterruptionRequested())
                 return;
-            built->index = builder->finish();
+            built->index = std::move(*index);
             QMetaObject::invokeMethod(this, [this, built] { adopt(built); });
             if (built->complete)
                 return;
