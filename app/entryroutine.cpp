@@ -4,6 +4,7 @@
 #include "browser/enginewarmup.h"
 #include "platform/application.h"
 #include "platform/guard.h"
+#include "platform/russiantexts.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -14,6 +15,7 @@ int entryRoutine(int &argc, char **argv)
         guarded([&] {
             application.initialize(argc, argv);
             brandApplication();
+            speakRussian();
             application.createForm<TForm1>(Form1);
             application.createForm<TForm2>(Form2);
             warmUpEngineAfterFirstPaint(Form1);

@@ -19,6 +19,8 @@ void BrowserPane::setWidth(int width)
     resize(width, height());
 }
 
+void BrowserPane::act(PaneAction) {}
+
 void BrowserPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/paneaction.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +19,8 @@ public:
     // Starts loading the address and returns at once. Flags value 2: the new page replaces the
     // pane's current entry in its history instead of adding one.
     virtual void Navigate(const QString &address, const QVariant &flags) = 0;
+    // Acts on the pane's page; a pane that has opened no page does nothing.
+    virtual void act(PaneAction action);
 
 protected:
     // A collapsed pane takes no focus: Tab never lands where nothing can be seen.

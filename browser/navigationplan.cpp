@@ -82,8 +82,8 @@ NavigationPlan planNavigation(const QString &address, int flags, const PaneState
         return {NavigationPlan::Refuse, url, refusal};
     if (namesNoPage(address, url))
         return {NavigationPlan::Load, notAnAddressPage(address), {}};
-    const bool replace =
-        (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage && state.rendererAlive;
+    const bool replace = (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage &&
+                         state.rendererAlive && !state.navigatesItself;
     return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url, {}};
 }
 

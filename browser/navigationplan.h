@@ -22,6 +22,10 @@ struct PaneState
     // replace itself with a web address (a local file's page, for one, cannot).
     bool hasWebPage = false;
     bool rendererAlive = true; // the page's renderer process is running
+    // The page navigated itself a moment ago (a redirect chain, a refresh timer): it may do so
+    // again while being replaced, and a page's navigation can cancel one that a page was told to
+    // make, never one the program makes itself.
+    bool navigatesItself = false;
 };
 
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare

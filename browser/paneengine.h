@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/paneaction.h"
+
 #include <QUrl>
 
 class QObject;
@@ -22,6 +24,7 @@ public:
     virtual void load(const QUrl &url) = 0;
     // The current page replaces itself with url, leaving no new history entry.
     virtual void replaceEntry(const QUrl &url) = 0;
+    virtual void act(PaneAction action) = 0;
 };
 
 // The module's entry points.

@@ -37,6 +37,12 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
         m_engine->load(plan.url);
 }
 
+void WebEnginePane::act(PaneAction action)
+{
+    if (m_engine)
+        m_engine->act(action);
+}
+
 void WebEnginePane::resizeEvent(QResizeEvent *event)
 {
     BrowserPane::resizeEvent(event);

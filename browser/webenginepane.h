@@ -13,6 +13,7 @@ public:
     explicit WebEnginePane(QWidget *parent = nullptr);
 
     void Navigate(const QString &address, const QVariant &flags) override;
+    void act(PaneAction action) override;
 
     // Null until the first navigation.
     QWidget *engineView() const;

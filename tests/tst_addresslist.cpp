@@ -108,9 +108,9 @@ void TestAddressList::countFollowsAdditionsHereAndElsewhere()
     list.refresh();
     AddAddress(store.ADOQ1, QStringLiteral("http://after-the-refresh/"));
     QCOMPARE(list.rowCount(), 603);
-    QCOMPARE(shown(list).mid(600), (QStringList{QStringLiteral("http://here/1"),
-                                                QStringLiteral("http://here/2"),
-                                                QStringLiteral("http://elsewhere/")}));
+    QCOMPARE(shown(list).mid(600),
+             (QStringList{QStringLiteral("http://here/1"), QStringLiteral("http://here/2"),
+                          QStringLiteral("http://elsewhere/")}));
     list.refresh();
     QCOMPARE(list.rowCount(), 604);
 }

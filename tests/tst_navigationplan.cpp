@@ -83,6 +83,10 @@ void TestNavigationPlan::plans()
     QFETCH(QString, url);
     const NavigationPlan plan = planNavigation(address, flags, {hasWebPage, rendererAlive});
     QCOMPARE(plan.method, method);
+    // A page that navigates itself is never told to navigate: the program loads over it.
+    if (method == NavigationPlan::ReplaceEntry)
+        QCOMPARE(planNavigation(address, flags, {hasWebPage, rendererAlive, true}).method,
+                 NavigationPlan::Load);
     QCOMPARE(plan.url.toString(), url);
 }
 

@@ -14,6 +14,7 @@
 #include "settings/settingspath.h"
 #include "ui/accessibility.h"
 #include "ui/bookmarks.h"
+#include "ui/browserkeys.h"
 #include "ui/form1layout.h"
 #include "ui/unit2.h"
 
@@ -131,6 +132,7 @@ void TForm1::bindEvents()
     bindHandler(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Click);
     bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
     connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, &TForm1::ComboBox1Suggest);
+    bindBrowserKeys(*this);
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+class FindBar;
+class FullScreenWindow;
+class QPrinter;
+
 // A pane's web view over the shared profile. It keeps what the pane needs to know to choose how
 // to navigate: whether a web page is loaded and whether its renderer still runs. Navigation always
 // wins over the page: a renderer that does not answer (a script that never ends, a page stuck in a
@@ -19,9 +23,10 @@ public:
     ~EngineView() override;
 
     QWidget *widget() override { return this; }
-    PaneState state() const override { return m_state; }
+    PaneState state() const override;
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
+    void act(PaneAction action) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -32,12 +37,19 @@ private:
     void navigateWhenAnswered(const QUrl &url, const QString &probe, bool probeNavigates);
     void loadNow(const QUrl &url);
     void restartRendererFor(const QUrl &url);
+    void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void zoomBy(int steps);
+    void userStep(QWebEnginePage::WebAction step);
+    void askToPrint();
 
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page
     quint64 m_request = 0;     // the latest navigation request; older answers are ignored
     QUrl m_afterRestart;       // loaded once the ended renderer is gone
+    FindBar *m_findBar = nullptr;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
+    std::unique_ptr<QPrinter> m_printer; // while a print dialog is open or a page prints
     // False once the view is going: the page answers pending scripts while it is destroyed.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

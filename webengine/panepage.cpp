@@ -1,8 +1,13 @@
 #include "webengine/panepage.h"
 
+#include "webengine/logindialog.h"
+#include "webengine/pagedialog.h"
 #include "webengine/permissionquestion.h"
 #include "webengine/scriptdialog.h"
 
+#include <QAuthenticator>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -14,6 +19,19 @@ PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
         m_dialogs = 0;
         m_forbidden = false;
     });
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                askForLogin(url.host(), authenticator, false);
+            });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
+                askForLogin(proxyHost, authenticator, true);
+            });
+    // The expected page has loaded, or failed to: the guard is lifted.
+    connect(this, &QWebEnginePage::loadingChanged, this, &PanePage::followLoad);
+    // A page that dies takes its expectations with it.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { expectNavigation(QUrl()); });
 }
 
 void PanePage::dismissDialog()
@@ -22,9 +40,122 @@ void PanePage::dismissDialog()
         m_dialog->reject();
 }
 
+void PanePage::expectNavigation(const QUrl &url)
+{
+    m_expectedStarted = false;
+    m_displaced = 0;
+    // Only web pages are guarded: the program's own pages and local files need no guard, and the
+    // engine may write such an address otherwise than it was given.
+    m_expected = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+                     ? url
+                     : QUrl();
+}
+
+namespace {
+
+// How often the page being left may get in before the program stops insisting.
+constexpr int maxDisplacements = 3;
+constexpr int cancelledGraceMs = 2000;
+constexpr int selfNavigationMemoryMs = 3000;
+// The engine's code for a load cancelled before its end (by another load, or a download).
+constexpr int abortedError = -3;
+
+// The engine writes an address its own way: host in ACE form, "/" for an empty path, no default
+// port.
+QString canonical(QUrl url)
+{
+    if ((url.scheme() == QLatin1String("http") && url.port() == 80) ||
+        (url.scheme() == QLatin1String("https") && url.port() == 443))
+        url.setPort(-1);
+    return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+        .toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+bool PanePage::expecting(const QUrl &url) const
+{
+    return !m_expected.isEmpty() && canonical(url) == canonical(m_expected);
+}
+
+// The program's own loads, and the page told to replace itself with the expected address, pass.
+// Once the expected page is on its way, a redirect passes too: the server may send it on to
+// another address; but the page being left may also redirect itself, which is told apart when
+// that navigation starts (see followLoad). Anything else the page being left asks is refused.
+bool PanePage::navigatedItselfLately() const
+{
+    return m_sinceOwnNavigation.isValid() &&
+           m_sinceOwnNavigation.elapsed() < selfNavigationMemoryMs;
+}
+
+bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (isMainFrame && type != NavigationTypeTyped && !expecting(url))
+        m_sinceOwnNavigation.start();
+    if (!isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped || expecting(url))
+        return true;
+    return m_expectedStarted && type == NavigationTypeRedirect;
+}
+
+// Loads of the page being left that end before the expected one starts are not its end.
+void PanePage::followLoad(const QWebEngineLoadingInfo &load)
+{
+    if (m_expected.isEmpty())
+        return;
+    const bool cancelled = load.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
+                           (load.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                            load.errorCode() == abortedError);
+    if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        if (expecting(load.url())) {
+            m_expectedStarted = true;
+        } else if (++m_displaced <= maxDisplacements) {
+            // A server's redirect starts nothing new: this is the page being left, navigating
+            // itself after all. The expected page is loaded again, now as the program's own load,
+            // which the engine lets no page's script cancel.
+            m_expectedStarted = false;
+            QWebEnginePage::load(m_expected);
+        } else {
+            expectNavigation(QUrl());
+        }
+    } else if (m_expectedStarted && cancelled) {
+        // Cancelled, maybe by the page being left: awaited a little longer (a page that turned
+        // into a download never comes).
+        m_expectedStarted = false;
+        QTimer::singleShot(cancelledGraceMs, this, [this, expected = m_expected] {
+            if (m_expected == expected && !m_expectedStarted)
+                expectNavigation(QUrl());
+        });
+    } else if (m_expectedStarted) {
+        expectNavigation(QUrl()); // loaded, or failed for a reason the engine shows
+    }
+}
+
 QWebEnginePage *PanePage::createWindow(WebWindowType)
 {
     return this;
+}
+
+QWidget *PanePage::shownWindow() const
+{
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    if (!view || !view->isVisible() || view->width() == 0 || view->height() == 0)
+        return nullptr;
+    return view->window();
+}
+
+bool PanePage::holdDialog(QDialog *dialog)
+{
+    QPointer<QDialog> held(dialog);
+    m_dialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A new page, or the end of this one, dismisses what the old one asked.
+    connect(this, &QWebEnginePage::loadStarted, dialog, &QDialog::reject);
+    connect(this, &QWebEnginePage::renderProcessTerminated, dialog, &QDialog::reject);
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    QPointer<PanePage> self(this);
+    const bool accepted = waitForAnswer(*dialog);
+    // Closed with its window, or the page went meanwhile.
+    return held && self && accepted;
 }
 
 void PanePage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
@@ -46,20 +177,13 @@ bool PanePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &messa
 bool PanePage::askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
                        QString *result)
 {
-    QWebEngineView *view = QWebEngineView::forPage(this);
-    if (m_forbidden || !view || !view->isVisible() || view->width() == 0 || view->height() == 0)
+    QWidget *window = shownWindow();
+    if (m_forbidden || !window)
         return false;
     QPointer<ScriptDialog> dialog = new ScriptDialog(
-        view->window(), ScriptDialog::Kind(kind), origin.host(), message, value, ++m_dialogs > 1);
-    m_dialog = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // A new page, or the end of this one, dismisses what the old one asked.
-    connect(this, &QWebEnginePage::loadStarted, dialog, &QDialog::reject);
-    connect(this, &QWebEnginePage::renderProcessTerminated, dialog, &QDialog::reject);
-    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-    QPointer<PanePage> self(this);
-    const bool accepted = dialog->ask();
-    if (!dialog || !self) // closed with its window, or the page went meanwhile
+        window, ScriptDialog::Kind(kind), origin.host(), message, value, ++m_dialogs > 1);
+    const bool accepted = holdDialog(dialog);
+    if (!dialog)
         return false;
     if (dialog->forbidsMore())
         m_forbidden = true;
@@ -67,4 +191,20 @@ bool PanePage::askUser(int kind, const QUrl &origin, const QString &message, con
         *result = dialog->value();
     dialog->close();
     return accepted;
+}
+
+// Cancelled, the engine shows the server's own page for the refusal; left untouched, it would try
+// again and again with no name at all.
+void PanePage::askForLogin(const QString &host, QAuthenticator *authenticator, bool proxy)
+{
+    QWidget *window = shownWindow();
+    QPointer<LoginDialog> dialog =
+        window ? new LoginDialog(window, host, authenticator->realm(), proxy) : nullptr;
+    if (!dialog || !holdDialog(dialog) || !dialog) {
+        *authenticator = QAuthenticator();
+        return;
+    }
+    authenticator->setUser(dialog->user());
+    authenticator->setPassword(dialog->password());
+    dialog->close();
 }

@@ -1,21 +1,38 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QUrl>
 #include <QWebEnginePage>
+
+class QAuthenticator;
+class QWebEngineLoadingInfo;
 
 // A pane's page. A link that asks for a new window opens in the pane itself: the pane has nowhere
 // else to show it.
 //
-// Its script dialogs must not hold the program. The engine asks for them synchronously and runs no
-// other page's work until they are answered, so a dialog is shown only while the page's pane is,
-// and is dismissed when the pane is collapsed: a collapsed pane's page is answered "no" at once.
-// From a page's second dialog on, the user may forbid it more.
+// Its dialogs (a script's alert, confirmation or prompt; a site's log-in) must not hold the
+// program. The engine asks for them synchronously and runs no other page's work until they are
+// answered, so a dialog is shown only while the page's pane is, and is dismissed when the pane is
+// collapsed: a collapsed pane's page is answered "no" at once. From a page's second script dialog
+// on, the user may forbid it more.
+//
+// What the user asks for wins over the page: once the program sends the pane somewhere, the page
+// it leaves cannot navigate the pane elsewhere (a refresh timer, a script's redirect) until the
+// new page has loaded.
 class PanePage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     PanePage(QWebEngineProfile *profile, QObject *parent);
+
+    // The page's pane was collapsed: its open dialog is dismissed.
+    void dismissDialog();
+    // The program is about to send the pane to url (empty: nowhere in particular any more).
+    void expectNavigation(const QUrl &url);
+    // The page navigated itself in the last few seconds.
+    bool navigatedItselfLately() const;
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -23,17 +40,26 @@ protected:
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
                           const QString &defaultValue, QString *result) override;
-
-public:
-    // The page's pane was collapsed: its open dialog is dismissed.
-    void dismissDialog();
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    // Shows one dialog of the page's; false when refused, dismissed, or forbidden earlier.
+    bool expecting(const QUrl &url) const;
+    // The window to show a dialog over, or null while the page's pane is not shown.
+    QWidget *shownWindow() const;
+    // Shows one dialog for the page and waits for its answer; false when refused or dismissed.
+    bool holdDialog(QDialog *dialog);
+    // Shows one script dialog of the page's; false when refused, dismissed, or forbidden earlier.
     bool askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
                  QString *result);
+    void askForLogin(const QString &host, QAuthenticator *authenticator, bool proxy);
 
     int m_dialogs = 0;        // dialogs shown since the current document started loading
     bool m_forbidden = false; // the user forbade this document any more dialogs
     QPointer<QDialog> m_dialog;
+    void followLoad(const QWebEngineLoadingInfo &load);
+
+    QUrl m_expected; // where the program sent the pane, until that page has loaded
+    bool m_expectedStarted = false;
+    int m_displaced = 0;                // times the page being left navigated first
+    QElapsedTimer m_sinceOwnNavigation; // since the page last navigated itself
 };

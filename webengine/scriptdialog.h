@@ -17,9 +17,6 @@ public:
     ScriptDialog(QWidget *window, Kind kind, const QString &site, const QString &message,
                  const QString &value, bool offerToForbid);
 
-    // Shows the dialog and waits, with events going on, until it is answered, dismissed or closed
-    // from outside (reject()); true when accepted.
-    bool ask();
     QString value() const;
     bool forbidsMore() const;
 

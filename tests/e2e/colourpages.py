@@ -6,16 +6,21 @@ With separate_sites, every page is served from an address of its own in the loop
 are, and no process sharing between pages of one site flatters a figure. A page given several
 colours answers its n-th request with the n-th colour (in turn), so that a reload is told apart from
 the page that was already there."""
+import base64
 import http.server
 import threading
 
 
 class ColourPages:
-    def __init__(self, colours, separate_sites=False, cookies=None, scripts=None):
+    REFUSED = "884400"  # the colour of the page a server sends with its refusal (401)
+
+    def __init__(self, colours, separate_sites=False, cookies=None, scripts=None, html=None, logins=None):
         self.colours = {name: [c] if isinstance(c, str) else list(c) for name, c in colours.items()}
         self.requests = []
         self.cookies = cookies or {}  # page name -> a Set-Cookie value sent with it
         self.scripts = scripts or {}  # page name -> a script the page runs
+        self.html = html or {}        # page name -> markup put into the page's body
+        self.logins = logins or {}    # page name -> "user:password" the page asks for (Basic)
         self.cookies_sent = []        # (page name, the Cookie header of its request)
         self.servers = {}
         owner = self
@@ -31,19 +36,34 @@ class ColourPages:
                     self.send_response(404)
                     self.end_headers()
                     return
+                if name in owner.logins and not self.logged_in(owner.logins[name]):
+                    body = (f"<!DOCTYPE html><html><body style='margin:0;background:#{owner.REFUSED};"
+                            f"height:100vh'>refused</body></html>").encode()
+                    self.send_response(401)
+                    self.send_header("WWW-Authenticate", f'Basic realm="{name} realm"')
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
                 colour = colours[served % len(colours)]
                 # A line of text, as any real page has: the engine shows a page once it paints content.
                 body = (f"<!DOCTYPE html><html><head><title>{name}</title></head>"
                         f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
-                        f"{name}<script>{owner.scripts.get(name, '')}</script></body></html>").encode()
+                        f"{name}{owner.html.get(name, '')}<script>{owner.scripts.get(name, '')}</script>"
+                        "</body></html>").encode()
                 self.send_response(200)
-                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 if name in owner.cookies:
                     self.send_header("Set-Cookie", owner.cookies[name])
                 self.end_headers()
                 self.wfile.write(body)
+
+            def logged_in(self, login):
+                sent = self.headers.get("Authorization", "")
+                return sent == "Basic " + base64.b64encode(login.encode()).decode()
 
             def log_message(self, *args):
                 pass

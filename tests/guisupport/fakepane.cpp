@@ -72,3 +72,8 @@ FakePaneScope::~FakePaneScope()
     FakePane::failCreation() = false;
     FakePane::failNavigation() = false;
 }
+
+void FakePane::act(PaneAction action)
+{
+    record(QStringLiteral("act(%1)").arg(int(action)));
+}

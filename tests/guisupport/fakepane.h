@@ -15,6 +15,7 @@ public:
     void setHeight(int height) override;
     void setWidth(int width) override;
     void Navigate(const QString &address, const QVariant &flags) override;
+    void act(PaneAction action) override;
 
     static QStringList &log();
     // Entries of the log naming whether Form2 existed at the call ("Form2" or "-"), in order.

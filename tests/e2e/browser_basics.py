@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""What every browser does, tried in zolanik's panes as a person would: a site's log-in, a page that
+keeps navigating itself, a page whose process dies, the browser keys, a page's print and full-screen
+buttons, and the file and colour choosers pages open, all in Russian.
+Usage: browser_basics.py BUILD_DIR (inside run-e2e's display and window manager)"""
+import os
+import signal
+import subprocess
+import time
+
+import e2e
+from colourpages import ColourPages
+from e2e import click, ended_cleanly, launch, pixel, prepare_folder, stop, window, xdotool
+from waiting import fail, wait_for
+
+FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
+COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
+           "search": "444444", "secret": "118811", "busy": "777700", "typed": "00cccc",
+           "zoom": "ffffff", "a": "aa0000", "b": "0000aa", "find": "ffffff", "print": "dd7700",
+           "full": "0077dd", "file": "336633", "colour": "663366"}
+HTML = {
+    "zoom": "<div style='position:fixed;left:0;top:0;width:100px;height:300px;background:#cc0000'></div>",
+    "a": f"<a href='/b' style='{FILL};opacity:1;display:block'></a>",
+    "find": "<p style='font:bold 60px sans-serif;margin:150px 0 0 200px'>ёлка ёлка</p>",
+    "print": f"<button onclick='window.print()' style='{FILL}'></button>",
+    "full": f"<button onclick='document.documentElement.requestFullscreen()' style='{FILL}'></button>",
+    "file": f"<input type=file style='{FILL}'>",
+    "colour": f"<input type=color style='{FILL}'>",
+}
+SCRIPTS = {"busy": "setTimeout(function(){location.replace('/busy?'+Date.now())},50)"}
+pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"})
+e2e.pages = pages
+GO, BOX = (480 + 136, 504 + 8), (480 + 100, 472 + 10)
+BUTTON = {n: (16 + 80 * (n - 1) + 37, 472 + 12) for n in range(1, 6)}
+PAGE = (300, 200)
+passed = 0
+
+
+def ok(message):
+    global passed
+    passed += 1
+    print("ok:", message, flush=True)
+
+
+def open_typed(path):
+    click(*BOX)
+    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+    xdotool("type", "--delay", "10", f"{pages.base}/{path}")
+    click(*GO)
+
+
+def dialog_titled(prefix):
+    """The id of a shown window whose title begins with prefix."""
+    found = xdotool("search", "--onlyvisible", "--name", f"^{prefix}").splitlines()
+    return found[0] if found else None
+
+
+def marked(x, y, width, height):
+    """Whether the engine marks a match (yellow, or orange for the current one) in the area."""
+    shot = subprocess.run(["import", "-window", window(), "png:-"], capture_output=True).stdout
+    area = subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{x}+{y}", "txt:-"],
+                          input=shot, capture_output=True).stdout.decode().lower()
+    return "#ffff00" in area or "#ff9632" in area
+
+
+def titles():
+    ids = xdotool("search", "--onlyvisible", "--name", ".").splitlines()
+    return {i: xdotool("getwindowname", i) for i in ids}
+
+
+def keys(*names):
+    xdotool("key", "--clearmodifiers", *names)
+
+
+def log_in(app):
+    click(*BUTTON[1])
+    dialog = wait_for(lambda: dialog_titled("Вход на сайт"), "the log-in dialog")
+    xdotool("windowactivate", "--sync", dialog)
+    xdotool("type", "--delay", "10", "ann")
+    keys("Tab")
+    # Letters missing from the keyboard map are pasted: xdotool would remap keys and lose some.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="тайна1".encode(), check=True)
+    keys("ctrl+v", "Return")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["secret"], "the page behind the log-in")
+    if pages.count("secret") > 3:
+        fail(f"the page was asked for {pages.count('secret')} times")
+    ok(f"a Basic log-in asked in Russian; the page opened after {pages.count('secret')} requests")
+    # Cancelled: the server's own refusal is shown, after one question.
+    click(*BUTTON[2])
+    dialog = wait_for(lambda: dialog_titled("Вход на сайт"), "the log-in dialog for bookmark 2")
+    xdotool("windowactivate", "--sync", dialog)
+    keys("Escape")
+    wait_for(lambda: pixel(*PAGE) == ColourPages.REFUSED, "the server's refusal page")
+    if dialog_titled("Вход на сайт"):
+        fail("the log-in dialog came back after Cancel")
+    ok("Cancel showed the server's refusal page")
+
+
+def user_wins_over_a_busy_page():
+    for attempt in range(6):
+        open_typed("busy")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["busy"], "the busy page")
+        open_typed("typed")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "the typed page over the busy one")
+        shown = len(pages.requests)
+        # What must not happen is watched for a while: the busy page navigated every 50 ms.
+        deadline = time.time() + 1.5
+        while time.time() < deadline:
+            if any(r.startswith("/busy") for r in pages.requests[shown:]) or pixel(*PAGE) != COLOURS["typed"]:
+                fail(f"try {attempt + 1}: the page being left navigated the pane back")
+            time.sleep(0.1)
+    ok("6 of 6 times GO! won over a page that navigates itself every 50 ms")
+
+
+def dead_page_says_so(app):
+    click(*BUTTON[3])
+    wait_for(lambda: pixel(*PAGE) == COLOURS["p3"], "bookmark 3's page")
+    for renderer in e2e.renderers(app.pid):
+        os.kill(renderer, signal.SIGKILL)
+    started = time.time()
+    wait_for(lambda: pixel(*PAGE) == "ffffff", "the page saying the page stopped working")
+    ok(f"the killed page's pane said so after {time.time() - started:.2f} s")
+    click(*BUTTON[3])
+    wait_for(lambda: pixel(*PAGE) == COLOURS["p3"], "bookmark 3's page loaded again")
+    ok("the bookmark's button loaded the page again")
+
+
+def browser_keys():
+    open_typed("zoom")
+    wait_for(lambda: pixel(*PAGE) == "ffffff", "the zoom page")
+    click(*PAGE)
+    spot = (15 + 150, 100)  # right of the 100 px box at 100 %
+    if pixel(*spot) != "ffffff":
+        fail("the zoom page is not at 100 %")
+    keys(*["ctrl+plus"] * 5)
+    wait_for(lambda: pixel(*spot) == "cc0000", "the box to grow with Ctrl+plus")
+    keys("ctrl+0")
+    wait_for(lambda: pixel(*spot) == "ffffff", "Ctrl+0 to bring the box back")
+    keys("ctrl+minus")
+    wait_for(lambda: pixel(15 + 95, 100) == "ffffff", "Ctrl+minus to shrink the box")
+    keys("ctrl+0")
+    ok("Ctrl+plus, Ctrl+minus and Ctrl+0 zoomed the page")
+    loads = pages.count("zoom")
+    keys("F5")
+    wait_for(lambda: pages.count("zoom") == loads + 1, "F5 to reload")
+    keys("ctrl+r")
+    wait_for(lambda: pages.count("zoom") == loads + 2, "Ctrl+R to reload")
+    ok("F5 and Ctrl+R reloaded the page")
+    open_typed("a")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["a"], "page a")
+    click(*PAGE)
+    wait_for(lambda: pixel(*PAGE) == COLOURS["b"], "page b, through a link")
+    keys("alt+Left")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["a"], "Alt+Left back to page a")
+    keys("alt+Right")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["b"], "Alt+Right forward to page b")
+    ok("Alt+Left and Alt+Right went back and forward in the pane")
+    open_typed("find")
+    blank = (700, 400)
+    wait_for(lambda: pages.seen("find") and pixel(*blank) == "ffffff", "the find page")
+    click(*blank)
+    words = (15 + 200, 15 + 150, 400, 160)  # where the two words are
+    if marked(*words):
+        fail("a word is marked before anything was looked for")
+    keys("ctrl+f")
+    subprocess.run(["xclip", "-selection", "clipboard"], input="ёлка".encode(), check=True)
+    keys("ctrl+v", "Return")
+    wait_for(lambda: marked(*words), "the matches to be marked")
+    keys("Escape")
+    wait_for(lambda: not marked(*words), "Escape to close the find bar and clear the marks")
+    ok("Ctrl+F found the word on the page; Escape closed the bar")
+
+
+def print_dialog():
+    open_typed("print")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["print"], "the print page")
+    click(*PAGE)
+    dialog = wait_for(lambda: dialog_titled("Печать"), "the print dialog")
+    xdotool("windowactivate", "--sync", dialog)
+    keys("Escape")
+    wait_for(lambda: not dialog_titled("Печать"), "the print dialog to close")
+    ok("window.print() opened the print dialog, in Russian")
+
+
+def full_screen(app):
+    open_typed("full")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the full-screen page")
+    main = window()
+    click(*PAGE)
+
+    def full_screen_window():
+        for i, name in titles().items():
+            state = subprocess.run(["xprop", "-id", i, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+            if i != main and "FULLSCREEN" in state:
+                return i
+        return None
+    full = wait_for(full_screen_window, "a window filling the screen")
+    screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True).stdout
+    corner = subprocess.run(["convert", "png:-", "-format", "%[hex:p{1270,790}]", "info:"],
+                            input=screen, capture_output=True).stdout.decode().strip().lower()[:6]
+    if corner != COLOURS["full"]:
+        fail(f"the screen's corner shows {corner}, not the page")
+    keys("Escape")
+    wait_for(lambda: full_screen_window() is None, "Escape to leave full screen")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
+    if not e2e.maximised():
+        fail("the main window is no longer maximised after full screen")
+    ok("the page's full-screen button filled the screen; Escape brought the window back as it was")
+
+
+def russian_choosers():
+    for page, what in (("file", "file chooser"), ("colour", "colour chooser")):
+        open_typed(page)
+        wait_for(lambda: pixel(*PAGE) == COLOURS[page], f"the {page} page")
+        before = set(titles())
+        click(*PAGE)
+        new = wait_for(lambda: [n for i, n in titles().items() if i not in before and n], f"the {what}")
+        name = new[0]
+        if not any("а" <= c.lower() <= "я" for c in name):
+            fail(f"the {what} is titled {name!r}, not in Russian")
+        keys("Escape")
+        wait_for(lambda: not [i for i in titles() if i not in before], f"the {what} to close")
+        ok(f"the {what} is titled {name!r}")
+
+
+def main():
+    work = prepare_folder()
+    with open(os.path.join(work, "ai.ini"), "w") as f:
+        f.write(f"[Today]\nB1={pages.base}/secret\nB2={pages.base}/p2\nB3={pages.base}/p3\n"
+                f"B4={pages.base}/p4\nB5={pages.base}/p5\n[Search]\nA={pages.base}/search\n")
+    app = None
+    try:
+        app = launch(work)
+        log_in(app)
+        user_wins_over_a_busy_page()
+        dead_page_says_so(app)
+        browser_keys()
+        print_dialog()
+        full_screen(app)
+        russian_choosers()
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4")
+        ok("the program ended with exit code 0")
+    finally:
+        stop(app)
+    print(f"{passed} passed, 0 failed")
+
+
+main()
