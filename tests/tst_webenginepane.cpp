@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -32,6 +33,8 @@
 #include <QWebEngineView>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
 class TestWebEnginePane : public QObject
 {
@@ -50,6 +53,8 @@ private Q_SLOTS:
     void refusedAddressesLeaveThePageAndTheProgram();
     void newWindowLinkOpensInThePane();
     void crashedRendererComesBackAtNextNavigation();
+    void deadPageSaysWhatHappened();
+    void findBarCountsTheMatches();
     void badPagesNeitherHangNorBreakThePane_data();
     void badPagesNeitherHangNorBreakThePane();
     void navigationWinsOverAScriptThatNeverEnds_data();
@@ -102,13 +107,13 @@ void TestWebEnginePane::cleanup()
 
 QString TestWebEnginePane::currentText() const
 {
-    QString text = QStringLiteral("<no answer>");
-    bool done = false;
-    view()->page()->toPlainText([&](const QString &plain) {
-        text = plain;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 5000) ? text : QStringLiteral("<no answer>");
+    // The answer may come after the wait gave up (at the latest when the page goes): it must not
+    // land in this function's frame then.
+    auto answer = std::make_shared<std::optional<QString>>();
+    view()->page()->toPlainText([answer](const QString &plain) { *answer = plain; });
+    return QTest::qWaitFor([&] { return answer->has_value(); }, 5000)
+               ? **answer
+               : QStringLiteral("<no answer>");
 }
 
 bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
@@ -283,6 +288,46 @@ void TestWebEnginePane::newWindowLinkOpensInThePane()
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
     QTRY_COMPARE_WITH_TIMEOUT(view()->url(), m_server->url(QStringLiteral("/c")), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("C"), 10000);
+}
+
+// Killed (as the system kills a page that eats its memory), the page is replaced by one saying so,
+// whose link loads it again.
+void TestWebEnginePane::deadPageSaysWhatHappened()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    ::kill(pid_t(view()->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(currentText().contains(QStringLiteral("Страница перестала работать")),
+                             20000);
+    QVERIFY2(currentText().contains(QStringLiteral("был остановлен")), qPrintable(currentText()));
+    const int loads = m_server->requestCount(QStringLiteral("/a"));
+    view()->page()->runJavaScript(QStringLiteral("document.querySelector('a').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/a")), loads + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("A"), 20000);
+}
+
+void TestWebEnginePane::findBarCountsTheMatches()
+{
+    m_server->setPage(
+        QStringLiteral("/words"),
+        QStringLiteral("<!DOCTYPE html><meta charset=utf-8><p>ёлка, ель, ёлка</p>").toUtf8());
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/words")).toString()));
+    m_pane->act(PaneAction::Find);
+    auto *bar = view()->findChild<QWidget *>(QStringLiteral("findBar"));
+    QVERIFY(bar && bar->isVisible());
+    auto *text = bar->findChild<QLineEdit *>();
+    QLabel *matches = nullptr;
+    for (QLabel *label : bar->findChildren<QLabel *>())
+        if (label->accessibleName() == QStringLiteral("Найдено"))
+            matches = label;
+    QVERIFY(text && matches);
+    text->insert(QStringLiteral("ёлка")); // typed: QTest types Latin-1 letters only
+    QTRY_COMPARE_WITH_TIMEOUT(matches->text(), QStringLiteral("1 из 2"), 20000);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(matches->text(), QStringLiteral("2 из 2"), 20000);
+    text->insert(QStringLiteral("ы"));
+    QTRY_COMPARE_WITH_TIMEOUT(matches->text(), QStringLiteral("Не найдено"), 20000);
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
 }
 
 void TestWebEnginePane::crashedRendererComesBackAtNextNavigation()

@@ -36,6 +36,5 @@ QString deadPageHtml(QWebEnginePage::RenderProcessTerminationStatus status, int 
                           "<body style=\"font:16px sans-serif;margin:40px\">"
                           "<h1 style=\"font-size:20px\">Страница перестала работать</h1>"
                           "<p>%1</p><p>%2</p>%3</body></html>")
-        .arg(whatHappened(status, exitCode),
-             page.toDisplayString().toHtmlEscaped(), again);
+        .arg(whatHappened(status, exitCode), page.toDisplayString().toHtmlEscaped(), again);
 }

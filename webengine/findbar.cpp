@@ -67,19 +67,18 @@ void FindBar::find(bool backward)
         m_page->findText(QString());
         return;
     }
-    m_page->findText(m_text->text(), backward ? QWebEnginePage::FindBackward
-                                              : QWebEnginePage::FindFlags());
+    m_page->findText(m_text->text(),
+                     backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
 void FindBar::showResult(const QWebEngineFindTextResult &result)
 {
     if (!isVisible() || m_text->text().isEmpty())
         return;
-    m_matches->setText(result.numberOfMatches() == 0
-                           ? QStringLiteral("Не найдено")
-                           : QStringLiteral("%1 из %2")
-                                 .arg(result.activeMatch())
-                                 .arg(result.numberOfMatches()));
+    m_matches->setText(
+        result.numberOfMatches() == 0
+            ? QStringLiteral("Не найдено")
+            : QStringLiteral("%1 из %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
 }
 
 // Escape belongs to the bar while it has the keyboard; Enter finds the next match.

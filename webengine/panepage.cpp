@@ -10,6 +10,32 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+namespace {
+
+// How often the page being left may get in before the program stops insisting.
+constexpr int maxDisplacements = 3;
+constexpr int cancelledGraceMs = 2000;
+constexpr int selfNavigationMemoryMs = 3000;
+constexpr int unstartedAfterMs = 1000;
+// The engine's code for a load cancelled before its end (by another load, or a download).
+constexpr int abortedError = -3;
+
+// The engine writes an address its own way: host in ACE form, "/" for an empty path, no default
+// port, its own choice of characters to percent-encode. Compared decoded.
+QString canonical(QUrl url)
+{
+    if ((url.scheme() == QLatin1String("http") && url.port() == 80) ||
+        (url.scheme() == QLatin1String("https") && url.port() == 443))
+        url.setPort(-1);
+    url = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    return url.scheme().toLower() + QLatin1String("://") + url.userInfo(QUrl::FullyDecoded) +
+           QLatin1Char('@') + url.host(QUrl::EncodeUnicode).toLower() + QLatin1Char(':') +
+           QString::number(url.port()) + url.path(QUrl::FullyDecoded) + QLatin1Char('?') +
+           url.query(QUrl::FullyDecoded) + QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+}
+
+} // namespace
+
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     connect(
@@ -34,6 +60,12 @@ PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
             [this] { expectNavigation(QUrl()); });
 }
 
+// The engine's page still tells of loads while it is destroyed, when this part of it is gone.
+PanePage::~PanePage()
+{
+    disconnect(this, nullptr, this, nullptr);
+}
+
 void PanePage::dismissDialog()
 {
     if (m_dialog)
@@ -44,34 +76,19 @@ void PanePage::expectNavigation(const QUrl &url)
 {
     m_expectedStarted = false;
     m_displaced = 0;
+    // Should the page not carry the navigation out (it was told to, and refused, or wrote the
+    // address so otherwise that it was not known again), the program makes it itself.
+    if (!url.isEmpty())
+        QTimer::singleShot(unstartedAfterMs, this, [this, url] {
+            if (m_expected == url && !m_expectedStarted)
+                QWebEnginePage::load(url);
+        });
     // Only web pages are guarded: the program's own pages and local files need no guard, and the
     // engine may write such an address otherwise than it was given.
     m_expected = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
                      ? url
                      : QUrl();
 }
-
-namespace {
-
-// How often the page being left may get in before the program stops insisting.
-constexpr int maxDisplacements = 3;
-constexpr int cancelledGraceMs = 2000;
-constexpr int selfNavigationMemoryMs = 3000;
-// The engine's code for a load cancelled before its end (by another load, or a download).
-constexpr int abortedError = -3;
-
-// The engine writes an address its own way: host in ACE form, "/" for an empty path, no default
-// port.
-QString canonical(QUrl url)
-{
-    if ((url.scheme() == QLatin1String("http") && url.port() == 80) ||
-        (url.scheme() == QLatin1String("https") && url.port() == 443))
-        url.setPort(-1);
-    return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
-        .toString(QUrl::FullyEncoded);
-}
-
-} // namespace
 
 bool PanePage::expecting(const QUrl &url) const
 {

@@ -26,6 +26,7 @@ class PanePage : public QWebEnginePage
     Q_OBJECT
 public:
     PanePage(QWebEngineProfile *profile, QObject *parent);
+    ~PanePage() override;
 
     // The page's pane was collapsed: its open dialog is dismissed.
     void dismissDialog();

@@ -223,6 +223,125 @@ def russian_choosers():
         ok(f"the {what} is titled {name!r}")
 
 
+class SlowPage:
+    """A page that shows one colour at once and, its last part sent two seconds later, another: it is
+    still loading until then."""
+    FIRST, LAST = "aa5500", "0055aa"
+
+    def __init__(self):
+        import http.server
+        import threading
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(f"<html><body style='margin:0;background:#{owner.FIRST};height:100vh'>slow"
+                                 .encode() + b" " * 4096)
+                self.wfile.flush()
+                time.sleep(2)
+                try:
+                    self.wfile.write(f"<script>document.body.style.background='#{owner.LAST}'</script>"
+                                     "</body></html>".encode())
+                except OSError:
+                    pass  # the engine stopped listening
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"127.0.0.1:{self.server.server_port}/slow"
+
+
+def escape_stops_a_load():
+    slow = SlowPage()
+    for press_escape in (False, True):
+        click(*BOX)
+        xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", "10", slow.url)
+        click(*GO)
+        wait_for(lambda: pixel(*PAGE) == SlowPage.FIRST, "the slow page's first part")
+        if press_escape:
+            keys("Escape")
+            # Watched past the moment its last part would have come: what must not happen.
+            deadline = time.time() + 4
+            while time.time() < deadline:
+                if pixel(*PAGE) != SlowPage.FIRST:
+                    fail("Escape did not stop the page loading")
+                time.sleep(0.2)
+        else:
+            wait_for(lambda: pixel(*PAGE) == SlowPage.LAST, "the slow page's last part, unstopped")
+    slow.server.shutdown()
+    ok("Escape stopped a page while it was loading (left alone, it finished)")
+
+
+class LoginProxy:
+    """A proxy on 127.0.0.1 that asks for a log-in (407) and then serves every page itself, in one
+    colour: the engine is pointed at it with its own --proxy-server switch."""
+    COLOUR = "55aa99"
+
+    def __init__(self, login):
+        import base64
+        import http.server
+        import threading
+        wanted = "Basic " + base64.b64encode(login.encode()).decode()
+        owner = self
+        self.asked = 0
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.headers.get("Proxy-Authorization") != wanted:
+                    owner.asked += 1
+                    self.send_response(407)
+                    self.send_header("Proxy-Authenticate", 'Basic realm="proxy"')
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                body = f"<html><body style='margin:0;background:#{owner.COLOUR};height:100vh'>x</body></html>".encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+
+def proxy_log_in():
+    """A second run of the program, its engine behind a proxy that asks for a log-in."""
+    proxy = LoginProxy("carl:pw")
+    work = prepare_folder()
+    os.environ["QTWEBENGINE_CHROMIUM_FLAGS"] = (os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "") +
+                                                f" --proxy-server=127.0.0.1:{proxy.server.server_port}"
+                                                " --proxy-bypass-list=<-loopback>")
+    app = None
+    try:
+        app = launch(work)
+        click(*BUTTON[4])
+        dialog = wait_for(lambda: dialog_titled("Вход на прокси-сервер"), "the proxy's log-in dialog")
+        xdotool("windowactivate", "--sync", dialog)
+        xdotool("type", "--delay", "10", "carl")
+        keys("Tab")
+        xdotool("type", "--delay", "10", "pw")
+        keys("Return")
+        wait_for(lambda: pixel(*PAGE) == LoginProxy.COLOUR, "the page through the proxy")
+        ok(f"a proxy's log-in (407) asked in Russian; the page came through it")
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4")
+    finally:
+        if app is not None and app.poll() is None:
+            app.kill()
+        proxy.server.shutdown()
+
+
 def main():
     work = prepare_folder()
     with open(os.path.join(work, "ai.ini"), "w") as f:
@@ -235,12 +354,14 @@ def main():
         user_wins_over_a_busy_page()
         dead_page_says_so(app)
         browser_keys()
+        escape_stops_a_load()
         print_dialog()
         full_screen(app)
         russian_choosers()
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
         ok("the program ended with exit code 0")
+        proxy_log_in()
     finally:
         stop(app)
     print(f"{passed} passed, 0 failed")
