@@ -16,7 +16,7 @@ namespace {
 constexpr int maxDisplacements = 3;
 constexpr int cancelledGraceMs = 2000;
 constexpr int selfNavigationMemoryMs = 3000;
-constexpr int unstartedAfterMs = 1000;
+constexpr int unstartedAfterMs = 3000;
 // The engine's code for a load cancelled before its end (by another load, or a download).
 constexpr int abortedError = -3;
 
@@ -76,11 +76,13 @@ void PanePage::expectNavigation(const QUrl &url)
 {
     m_expectedStarted = false;
     m_displaced = 0;
+    ++m_expectations;
     // Should the page not carry the navigation out (it was told to, and refused, or wrote the
-    // address so otherwise that it was not known again), the program makes it itself.
+    // address so otherwise that it was not known again), the program makes it itself. Later than
+    // the view ends a page that does not answer at all.
     if (!url.isEmpty())
-        QTimer::singleShot(unstartedAfterMs, this, [this, url] {
-            if (m_expected == url && !m_expectedStarted)
+        QTimer::singleShot(unstartedAfterMs, this, [this, url, expectation = m_expectations] {
+            if (m_expectations == expectation && m_expected == url && !m_expectedStarted)
                 QWebEnginePage::load(url);
         });
     // Only web pages are guarded: the program's own pages and local files need no guard, and the

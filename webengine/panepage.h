@@ -61,6 +61,7 @@ private:
 
     QUrl m_expected; // where the program sent the pane, until that page has loaded
     bool m_expectedStarted = false;
-    int m_displaced = 0;                // times the page being left navigated first
+    int m_expectations = 0; // expectNavigation calls, so that a late check knows its own
+    int m_displaced = 0;    // times the page being left navigated first
     QElapsedTimer m_sinceOwnNavigation; // since the page last navigated itself
 };
