@@ -8,12 +8,18 @@
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
+#include <QLoggingCategory>
+
 int entryRoutine(int &argc, char **argv)
 {
     {
         Application application;
         guarded([&] {
             application.initialize(argc, argv);
+            // Only now: the first use of logging reads the rules from the environment, which
+            // the choice of drawing may have changed. The web engine describes its GL set-up at
+            // every start; nothing for a user to read.
+            QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
             brandApplication();
             speakRussian();
             application.createForm<TForm1>(Form1);

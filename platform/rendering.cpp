@@ -33,6 +33,18 @@ void setUnlessSet(const char *variable, const QByteArray &value)
         qputenv(variable, value);
 }
 
+// The web engine's start-up log describes its OpenGL context, asking for one that software
+// drawing never made: turned on (as anyone debugging the engine does), it takes the program down.
+// The environment's rules come last of all of Qt's, and the last rule that matches wins.
+void keepEngineContextLogOff()
+{
+    QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    const QByteArray off = "qt.webenginecontext=false";
+    if (rules.endsWith(off))
+        return;
+    qputenv("QT_LOGGING_RULES", rules.isEmpty() ? off : rules + ';' + off);
+}
+
 } // namespace
 
 bool xServerRendersDirectly(const char *display)
@@ -92,6 +104,7 @@ void applyRendering(Rendering rendering)
     setUnlessSet("QT_QUICK_BACKEND", "software");
     // Not even probed: loading the GL driver alone costs more than the window's whole start.
     setUnlessSet("QT_XCB_GL_INTEGRATION", "none");
+    keepEngineContextLogOff();
 }
 
 bool rendersInSoftware()

@@ -393,6 +393,28 @@ def address_box_scenario():
     print("8 passed, 0 failed")
 
 
+def logging_rules_scenario():
+    """The engine's own start-up log turned on, as anyone debugging the engine does: the program
+    still opens a page and ends cleanly, in whichever way it draws."""
+    os.environ["QT_LOGGING_RULES"] = "qt.webenginecontext.info=true;qt.webenginecontext.debug=true"
+    work, app = start_program()
+    try:
+        def still_running():
+            if app.poll() is not None:
+                fail(f"with the engine's context log on the program ended with code {app.returncode}")
+            return True
+        still_running()
+        click(16 + 37, 472 + 12)
+        wait_for(lambda: still_running() and pixel(300, 200) == COLOURS["p1"],
+                 "bookmark 1's page with the engine's log on")
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4")
+        print(f"ok: with the engine's context log on, drawn {RENDERING}, a page opened and the program ended cleanly")
+    finally:
+        stop(app)
+    print("1 passed, 0 failed")
+
+
 def installed_prefix():
     prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
     subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
@@ -525,4 +547,5 @@ def sandboxed_scenario():
 if __name__ == "__main__":
     {"sandboxed": sandboxed_scenario, "installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
      "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
-     "script-dialogs": script_dialogs_scenario, "address-box": address_box_scenario}[SCENARIO]()
+     "script-dialogs": script_dialogs_scenario, "address-box": address_box_scenario,
+     "logging-rules": logging_rules_scenario}[SCENARIO]()
