@@ -5,6 +5,7 @@
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,8 +21,27 @@ void describeBookmarkButton(QPushButton *button, int number, const QString &addr
     button->setAccessibleDescription(address);
 }
 
+namespace {
+
+// A window made of a plain widget reads as a "filler"; the main window is a frame, named by its
+// caption, as screen readers announce windows.
+QAccessibleInterface *mainWindowInterface(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (className == QLatin1String("TForm1") && widget && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 void describeForm1(TForm1 &form)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(mainWindowInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
     for (int n = 1; n <= bookmarkCount; ++n)
         (form.*bookmark(n).editButton)
             ->setAccessibleDescription(QStringLiteral("Изменить адрес закладки %1").arg(n));

@@ -95,6 +95,10 @@ def main():
             if row not in seen:
                 fail(f"not read as expected: {row}")
         print(f"ok: {len(expected)} controls read with their roles, names and descriptions")
+        windows = [(child.getRoleName(), child.name) for child in root if child is not None]
+        if ("frame", "ЗОЛАНИК") not in windows:
+            fail(f"the main window is not read as a frame named ЗОЛАНИК: {windows}")
+        print("ok: the main window is read as a frame named ЗОЛАНИК")
 
         bookmark = next(node for role, name, _, node in controls(root) if name == "Закладка 1: 127.0.0.1")
         press(bookmark)
@@ -129,7 +133,7 @@ def main():
     finally:
         app.kill()
         pages.shutdown()
-    print("4 passed, 0 failed")
+    print("5 passed, 0 failed")
 
 
 if __name__ == "__main__":
