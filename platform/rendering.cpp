@@ -45,6 +45,18 @@ void keepEngineContextLogOff()
     qputenv("QT_LOGGING_RULES", rules.isEmpty() ? off : rules + ';' + off);
 }
 
+QtMessageHandler shownBefore = nullptr;
+
+// The web engine says so at every start in software drawing, which is the program's own choice:
+// nothing for a user to read, nor the empty line that follows it.
+void dropSoftwareDrawingNotice(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message)
+{
+    if (message.trimmed() == QLatin1String("No suitable graphics backend found"))
+        return;
+    shownBefore(type, context, message);
+}
+
 } // namespace
 
 bool xServerRendersDirectly(const char *display)
@@ -105,6 +117,7 @@ void applyRendering(Rendering rendering)
     // Not even probed: loading the GL driver alone costs more than the window's whole start.
     setUnlessSet("QT_XCB_GL_INTEGRATION", "none");
     keepEngineContextLogOff();
+    shownBefore = qInstallMessageHandler(dropSoftwareDrawingNotice);
 }
 
 bool rendersInSoftware()

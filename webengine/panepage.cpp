@@ -28,8 +28,9 @@ QString canonical(QUrl url)
         (url.scheme() == QLatin1String("https") && url.port() == 443))
         url.setPort(-1);
     url = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
-    return url.scheme().toLower() + QLatin1String("://") + url.userInfo(QUrl::FullyDecoded) +
-           QLatin1Char('@') + url.host(QUrl::EncodeUnicode).toLower() + QLatin1Char(':') +
+    return url.scheme().toLower() + QLatin1String("://") + url.userName(QUrl::FullyDecoded) +
+           QLatin1Char(':') + url.password(QUrl::FullyDecoded) + QLatin1Char('@') +
+           url.host(QUrl::EncodeUnicode).toLower() + QLatin1Char(':') +
            QString::number(url.port()) + url.path(QUrl::FullyDecoded) + QLatin1Char('?') +
            url.query(QUrl::FullyDecoded) + QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
 }

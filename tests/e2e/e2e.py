@@ -217,9 +217,14 @@ def main_scenario():
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
         print("ok: closing the window ended the program with exit code 0")
+        with open(os.path.join(work, "stderr.log")) as f:
+            said = f.read()
+        if "No suitable graphics backend found" in said or "\n\n" in said or "QUrl::" in said:
+            fail(f"the program printed notices that mean nothing to a user: {said!r}")
+        print("ok: nothing meaningless printed on the terminal")
     finally:
         stop(app)
-    print("8 passed, 0 failed")
+    print("9 passed, 0 failed")
 
 
 def low_screen_scenario():
