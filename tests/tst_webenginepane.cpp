@@ -130,7 +130,10 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
                     return QUrl::fromPercentEncoding(url.toEncoded()) ==
                            QUrl::fromPercentEncoding(target.toEncoded());
                 };
-                if (!same(view()->page()->url()) && !same(view()->page()->requestedUrl()))
+                // The page being left may still finish loading after this address was asked
+                // for: its load names the address asked for, not the page it shows.
+                if (!same(view()->page()->url()) &&
+                    (success || !same(view()->page()->requestedUrl())))
                     return;
                 finished = true;
                 ok = success;
