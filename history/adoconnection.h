@@ -10,8 +10,8 @@
 class AdoConnection
 {
 public:
-    // The fixed settings of the connection. Those of the original (user, locale, engine type,
-    // locking mode) have no counterpart in SQLite; sharing with other running copies is what
+    // The fixed settings of the connection. Those a Jet connection carries (user, locale, engine
+    // type, locking mode) have no counterpart in SQLite; sharing with other running copies is what
     // SQLite does anyway, and the busy timeout lets a copy wait for another's lock.
     static constexpr const char *dataSource = "db1.mdb";
     static constexpr int busyTimeoutMs = 5000;

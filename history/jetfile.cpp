@@ -14,7 +14,7 @@ bool isJetDatabase(const QString &path)
 QString jetDatabaseMessage()
 {
     return QStringLiteral(
-        "db1.mdb — база данных Microsoft Access (Jet) из программы для Windows, а эта программа "
+        "db1.mdb — база данных Microsoft Access (Jet), а эта программа "
         "хранит адреса в базе SQLite. Перенесите адреса один раз: "
         "zolanik-createdb --import-jet db1.mdb db1-новая.mdb, затем замените db1.mdb новым файлом");
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Whether the file is a Jet (Microsoft Access) database, as the Windows program's db1.mdb is: its
+// Whether the file is a Jet (Microsoft Access) database, as a db1.mdb made on Windows is: its
 // header says "Standard Jet DB" (or "Standard ACE DB" for newer files) at byte 4.
 bool isJetDatabase(const QString &path);
 

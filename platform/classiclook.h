@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The look the program's users know from its first desktop: an 11-pixel "MS Sans Serif" (whatever
+// The classic look: an 11-pixel "MS Sans Serif" (whatever
 // the system substitutes), silver windows, navy captions.
 QFont classicFont(bool bold);
 // A window in the classic font on silver.

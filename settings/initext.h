@@ -5,7 +5,7 @@
 // The settings file as the Windows private-profile service reads and writes it, over the INI rules
 // of IniDocument. A file that starts with the UTF-16LE mark is UTF-16LE throughout, and stays so.
 // Any other file is 8-bit: a value that is valid UTF-8 reads as UTF-8 (files this program wrote),
-// one that is not reads as Windows-1251 (files the Windows program wrote). A value written keeps
+// one that is not reads as Windows-1251 (files written on Windows). A value written keeps
 // the file as it is: Windows-1251 when the file already holds Windows-1251 and the value fits in
 // it, UTF-8 otherwise. Values in and out are UTF-8; every other line keeps its bytes.
 class IniText

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The Windows-1251 code page, in which the Windows program this one replaces wrote its Russian
-// settings. Its lower half is ASCII.
+// The Windows-1251 code page, in which settings files written on Russian Windows hold their
+// text. Its lower half is ASCII.
 namespace Windows1251 {
 
 QString decode(const QByteArray &bytes);

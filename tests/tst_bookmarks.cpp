@@ -348,7 +348,7 @@ void TestBookmarks::handlerFailureShowsOneBoxAndGoesOn()
     QCOMPARE(fixture.boxes.messages.size(), 1);
 }
 
-// An ai.ini written by the Windows program: an internationalised address in Windows-1251 opens as
+// An ai.ini written on Windows: an internationalised address in Windows-1251 opens as
 // that address, and its hint shows it.
 void TestBookmarks::windowsBookmarkOpensAsWritten()
 {

@@ -380,7 +380,7 @@ QByteArray utf16(const QString &text)
     return bytes;
 }
 
-// "http://пример.испытание/" and "http://новое.рф/" as the Windows program wrote them.
+// "http://пример.испытание/" and "http://новое.рф/" as a Windows-1251 file holds them.
 const QByteArray example1251 =
     "http://\xEF\xF0\xE8\xEC\xE5\xF0.\xE8\xF1\xEF\xFB\xF2\xE0\xED\xE8\xE5/";
 const QByteArray new1251 = "http://\xED\xEE\xE2\xEE\xE5.\xF0\xF4/";

@@ -1,5 +1,6 @@
-// The Windows program's db1.mdb, a genuine Jet database: the program names it and says how to bring
-// its addresses over, and zolanik-createdb --import-jet brings them over, as mdbtools reads them.
+// A db1.mdb made on Windows, a genuine Jet (Access) database: the program names it and says how to
+// bring its addresses over, and zolanik-createdb --import-jet brings them over, as mdbtools reads
+// them.
 #include "history/addressstore.h"
 #include "history/jetfile.h"
 #include "tests/guisupport/formfixture.h"

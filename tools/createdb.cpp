@@ -1,5 +1,5 @@
 // Creates an empty address database: table a with its Address column and an index on it; or, with
-// --import-jet, one holding the addresses of the Windows program's Jet db1.mdb.
+// --import-jet, one holding the addresses of a Jet (Access) db1.mdb.
 // The program itself never creates the file; this tool is how a new one is made.
 #include "tools/addressschema.h"
 #include "tools/jetimport.h"
