@@ -45,6 +45,17 @@ AdoConnection::~AdoConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+void AdoConnection::pointAtDataSource(QSqlDatabase &db, bool writable)
+{
+    // The URI form opens an existing file and never creates one.
+    const QString name =
+        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
+    const QString mode = writable ? QStringLiteral("rw") : QStringLiteral("ro");
+    db.setDatabaseName(QStringLiteral("file:%1?mode=%2").arg(name, mode));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+}
+
 void AdoConnection::open()
 {
     QSqlDatabase db = database();
@@ -57,13 +68,7 @@ void AdoConnection::open()
     // SQLite would only say "file is not a database".
     if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());
-    // The URI form opens an existing file and never creates one.
-    const QString name =
-        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(dataSource)));
-    const QString mode = file->writable ? QStringLiteral("rw") : QStringLiteral("ro");
-    db.setDatabaseName(QStringLiteral("file:%1?mode=%2").arg(name, mode));
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    pointAtDataSource(db, file->writable);
     if (!db.open())
         throw Exception(storeCannotOpen(db.lastError().text()));
     // SQLite notices a file that is not a database only at its first statement.

@@ -18,6 +18,10 @@ public:
 
     AdoConnection();
     ~AdoConnection();
+
+    // Names db1.mdb in the working directory as the database to open, with the connection's
+    // settings; opening it then never creates the file.
+    static void pointAtDataSource(QSqlDatabase &db, bool writable);
     AdoConnection(const AdoConnection &) = delete;
     AdoConnection &operator=(const AdoConnection &) = delete;
 

@@ -3,7 +3,6 @@
 #include "history/adoconnection.h"
 
 #include <QAtomicInt>
-#include <QUrl>
 
 namespace {
 
@@ -18,12 +17,7 @@ QString uniqueConnectionName()
 ReadOnlyConnection::ReadOnlyConnection() : m_name(uniqueConnectionName())
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    const QString file =
-        QString::fromUtf8(QUrl::toPercentEncoding(QString::fromLatin1(AdoConnection::dataSource)));
-    db.setDatabaseName(QStringLiteral("file:%1?mode=ro").arg(file));
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-            .arg(AdoConnection::busyTimeoutMs));
+    AdoConnection::pointAtDataSource(db, false);
     m_open = db.open();
 }
 
