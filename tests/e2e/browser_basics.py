@@ -10,7 +10,7 @@ import time
 
 import e2e
 from colourpages import ColourPages
-from e2e import click, ended_cleanly, launch, pixel, prepare_folder, stop, window, xdotool
+from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, type_into_box, window, xdotool
 from waiting import fail, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
@@ -30,7 +30,6 @@ HTML = {
 SCRIPTS = {"busy": "setTimeout(function(){location.replace('/busy?'+Date.now())},50)"}
 pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"})
 e2e.pages = pages
-GO, BOX = (480 + 136, 504 + 8), (480 + 100, 472 + 10)
 BUTTON = {n: (16 + 80 * (n - 1) + 37, 472 + 12) for n in range(1, 6)}
 PAGE = (300, 200)
 passed = 0
@@ -43,9 +42,7 @@ def ok(message):
 
 
 def open_typed(path):
-    click(*BOX)
-    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-    xdotool("type", "--delay", "10", f"{pages.base}/{path}")
+    type_into_box(f"{pages.base}/{path}")
     click(*GO)
 
 
@@ -260,9 +257,7 @@ class SlowPage:
 def escape_stops_a_load():
     slow = SlowPage()
     for press_escape in (False, True):
-        click(*BOX)
-        xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        xdotool("type", "--delay", "10", slow.url)
+        type_into_box(slow.url)
         click(*GO)
         wait_for(lambda: pixel(*PAGE) == SlowPage.FIRST, "the slow page's first part")
         if press_escape:
