@@ -13,7 +13,7 @@
 namespace {
 
 // How often the page being left may get in before the program stops insisting.
-constexpr int maxDisplacements = 3;
+constexpr int maxDisplacements = 20;
 constexpr int cancelledGraceMs = 2000;
 constexpr int selfNavigationMemoryMs = 3000;
 constexpr int unstartedAfterMs = 3000;
