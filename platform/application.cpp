@@ -29,7 +29,11 @@ void Application::adopt(QWidget *form)
         m_mainForm = form;
         return;
     }
-    // Only the main window ends the run when it closes.
+    // Every later window belongs to the main window: window managers and compositors keep it above
+    // the main window (on Wayland a click on the main window would otherwise raise it over a modal
+    // dialog, hiding what blocks it). Its own place, size and flags stay as its constructor set
+    // them. Only the main window ends the run when it closes.
+    form->setParent(m_mainForm, form->windowFlags());
     form->setAttribute(Qt::WA_QuitOnClose, false);
 }
 

@@ -47,14 +47,24 @@ void keepEngineContextLogOff()
 
 QtMessageHandler shownBefore = nullptr;
 
-// The web engine says so at every start in software drawing, which is the program's own choice:
-// nothing for a user to read, nor the empty line that follows it.
+// Software drawing is the program's own choice, and Qt says so as if it were a fault: the web
+// engine at every start (and an empty line after it), the Wayland plugin when it is told to load
+// no GL buffer integration. Nothing for a user to read.
+bool noticeOfSoftwareDrawing(const QMessageLogContext &context, const QString &message)
+{
+    if (message.trimmed() == QLatin1String("No suitable graphics backend found"))
+        return true;
+    return qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+           qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") == "none" &&
+           (message.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+            message.startsWith(QLatin1String("Available client buffer integrations")));
+}
+
 void dropSoftwareDrawingNotice(QtMsgType type, const QMessageLogContext &context,
                                const QString &message)
 {
-    if (message.trimmed() == QLatin1String("No suitable graphics backend found"))
-        return;
-    shownBefore(type, context, message);
+    if (!noticeOfSoftwareDrawing(context, message))
+        shownBefore(type, context, message);
 }
 
 } // namespace
@@ -114,8 +124,10 @@ void applyRendering(Rendering rendering)
         return;
     }
     setUnlessSet("QT_QUICK_BACKEND", "software");
-    // Not even probed: loading the GL driver alone costs more than the window's whole start.
+    // Not even probed: loading the GL driver alone costs more than the window's whole start. Each
+    // window system has its own switch; a name no plugin has makes Qt's Wayland plugin load none.
     setUnlessSet("QT_XCB_GL_INTEGRATION", "none");
+    setUnlessSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     keepEngineContextLogOff();
     shownBefore = qInstallMessageHandler(dropSoftwareDrawingNotice);
 }

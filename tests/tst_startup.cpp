@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void paneFailureAbandonsStartup();
     void missingSettingsFileStartsEmpty();
     void editorClosingLeavesProgramRunning();
+    void editorStaysAboveMainWindowInItsOwnPlace();
 };
 
 void TestStartup::referenceSetBeforeConstruction()
@@ -175,6 +177,40 @@ void TestStartup::editorClosingLeavesProgramRunning()
     QCOMPARE(entryRoutine(argc, argv), 0);
     releaseSharedState();
     QVERIFY(stillShownAfterEditorClosed);
+}
+
+// Window managers and compositors keep a window above the one it is transient for.
+void TestStartup::editorStaysAboveMainWindowInItsOwnPlace()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase());
+    FakePaneScope panes;
+    BoxRecorder boxes;
+    prepareSharedState();
+    // Read while the windows exist.
+    QString transientFor = QStringLiteral("never shown");
+    QRect placed;
+    bool separateWindow = false;
+    QTimer::singleShot(0, [&] {
+        Form2->show();
+        const QWindow *parent = Form2->windowHandle()->transientParent();
+        transientFor = !parent ? QStringLiteral("none")
+                       : parent == Form1->windowHandle() ? QStringLiteral("main window")
+                                                         : parent->title();
+        placed = Form2->geometry();
+        separateWindow = Form2->isWindow();
+        Form2->close();
+        Form1->close();
+    });
+    int argc = 1;
+    char name[] = "zolanik";
+    char *argv[] = {name, nullptr};
+    QCOMPARE(entryRoutine(argc, argv), 0);
+    releaseSharedState();
+    QCOMPARE(transientFor, QStringLiteral("main window"));
+    QVERIFY(separateWindow);
+    QCOMPARE(placed, QRect(192, 103, 417, 233));
+    QCOMPARE(boxes.messages, QStringList());
 }
 
 QTEST_MAIN(TestStartup)

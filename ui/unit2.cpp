@@ -18,7 +18,7 @@ TForm2::TForm2() : Edit1(new QLineEdit(this)), Button1(new QPushButton(QStringLi
 {
     setWindowTitle(baseCaption());
     giveClassicLook(this);
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setGeometry(192, 103, 417, 233);
 

@@ -93,6 +93,28 @@ def pixel(x, y):
     return out.strip().lower()[:6]
 
 
+def stacking():
+    """The managed windows, bottom first, as the window manager stacks them."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True, text=True).stdout
+    return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()] if "#" in out else []
+
+
+def editor_above_main_window(dialog):
+    """A click on the main window, blocked while the editor is open, must not raise it over the editor."""
+    editor, main = int(window(dialog)), int(window())
+    hint = subprocess.run(["xprop", "-id", str(editor), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+    if "#" not in hint or int(hint.split("#")[1], 16) != main:
+        fail(f"the editor is not transient for the main window: {hint.strip()}")
+    click(700, 300)
+    time.sleep(0.5)  # nothing to wait for: a wrong raise would come at once
+    order = stacking()
+    if editor not in order or main not in order or order.index(editor) < order.index(main):
+        fail(f"the editor is below the main window after a click on it: {order} (editor {editor}, main {main})")
+    if window(dialog) is None:
+        fail("the editor is hidden after a click on the main window")
+    print("ok: the editor is transient for the main window, and a click on that leaves it above")
+
+
 def prepare_folder():
     """A fresh working folder: ai.ini with the five bookmarks and the search page, an empty db1.mdb."""
     base = pages.base
@@ -186,6 +208,7 @@ def main_scenario():
         click(16 + 37, 512 + 8)
         dialog = "Переопределение кнопки  № 1"
         wait_for(lambda: window(dialog) is not None, "the bookmark editor")
+        editor_above_main_window(dialog)
         click(72 + 100, 56 + 10, dialog)
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("type", "--delay", "5", f"{base}/new")
