@@ -194,7 +194,7 @@ void TestStartup::editorStaysAboveMainWindowInItsOwnPlace()
     QTimer::singleShot(0, [&] {
         Form2->show();
         const QWindow *parent = Form2->windowHandle()->transientParent();
-        transientFor = !parent ? QStringLiteral("none")
+        transientFor = !parent                           ? QStringLiteral("none")
                        : parent == Form1->windowHandle() ? QStringLiteral("main window")
                                                          : parent->title();
         placed = Form2->geometry();
