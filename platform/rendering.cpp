@@ -1,5 +1,7 @@
 #include "platform/rendering.h"
 
+#include "platform/waylandframes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -25,6 +27,14 @@ bool onX11()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     return !qEnvironmentVariableIsEmpty("DISPLAY") &&
            (platform.isEmpty() || platform.startsWith("xcb"));
+}
+
+// Qt picks Wayland when told to, or on its own in a Wayland session.
+bool mayUseWayland()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return platform.isEmpty() ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                              : platform.startsWith("wayland");
 }
 
 void setUnlessSet(const char *variable, const QByteArray &value)
@@ -124,10 +134,13 @@ void applyRendering(Rendering rendering)
         return;
     }
     setUnlessSet("QT_QUICK_BACKEND", "software");
-    // Not even probed: loading the GL driver alone costs more than the window's whole start. Each
-    // window system has its own switch; a name no plugin has makes Qt's Wayland plugin load none.
+    // Not even probed: loading the GL driver alone costs more than the window's whole start.
     setUnlessSet("QT_XCB_GL_INTEGRATION", "none");
-    setUnlessSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    // Qt's Wayland plugin has its own switch (a name no plugin has makes it load none), but
+    // draws window frames only with a GL buffer integration: only where the compositor draws
+    // them can the driver stay unloaded without leaving windows bare.
+    if (mayUseWayland() && compositorDrawsWindowFrames(nullptr))
+        setUnlessSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     keepEngineContextLogOff();
     shownBefore = qInstallMessageHandler(dropSoftwareDrawingNotice);
 }

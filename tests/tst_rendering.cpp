@@ -1,6 +1,13 @@
 #include "platform/rendering.h"
+#include "platform/waylandframes.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <wayland-server.h>
+
+#include <atomic>
+#include <thread>
 
 Q_DECLARE_METATYPE(Rendering)
 
@@ -12,7 +19,53 @@ private Q_SLOTS:
     void choice();
     void unreachableServerLeavesTheChoiceToTheDevice();
     void xvfbOffersNoDirectRendering();
+    void compositorsThatDrawFrames_data();
+    void compositorsThatDrawFrames();
 };
+
+namespace {
+
+// A Wayland compositor that announces the globals it is given and does nothing else.
+class AnnouncingCompositor
+{
+public:
+    explicit AnnouncingCompositor(const QList<QByteArray> &globals) : m_names(globals)
+    {
+        m_display = wl_display_create();
+        for (const QByteArray &name : m_names) {
+            m_interfaces.push_back({name.constData(), 1, 0, nullptr, 0, nullptr});
+        }
+        for (const wl_interface &interface : m_interfaces)
+            wl_global_create(m_display, &interface, 1, nullptr, &bindNothing);
+        m_socket = wl_display_add_socket_auto(m_display);
+        m_loop = std::thread([this] {
+            wl_event_loop *events = wl_display_get_event_loop(m_display);
+            while (!m_stop) {
+                wl_event_loop_dispatch(events, 50);
+                wl_display_flush_clients(m_display);
+            }
+        });
+    }
+    ~AnnouncingCompositor()
+    {
+        m_stop = true;
+        m_loop.join();
+        wl_display_destroy(m_display);
+    }
+    const char *socket() const { return m_socket; }
+
+private:
+    static void bindNothing(wl_client *, void *, uint32_t, uint32_t) {}
+
+    QList<QByteArray> m_names;
+    std::vector<wl_interface> m_interfaces;
+    wl_display *m_display = nullptr;
+    const char *m_socket = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_loop;
+};
+
+} // namespace
 
 void TestRendering::choice_data()
 {
@@ -71,6 +124,28 @@ void TestRendering::xvfbOffersNoDirectRendering()
     if (qEnvironmentVariableIsEmpty("ZOLANIK_TEST_UNDER_XVFB"))
         QSKIP("needs Xvfb");
     QVERIFY(!xServerRendersDirectly(nullptr));
+}
+
+void TestRendering::compositorsThatDrawFrames_data()
+{
+    QTest::addColumn<QList<QByteArray>>("globals");
+    QTest::addColumn<bool>("drawsFrames");
+    QTest::newRow("xdg-decoration offered (Plasma, Sway)")
+        << QList<QByteArray>{"wl_compositor", "xdg_wm_base", "zxdg_decoration_manager_v1"} << true;
+    QTest::newRow("frames left to the client (GNOME, Weston)")
+        << QList<QByteArray>{"wl_compositor", "xdg_wm_base", "zxdg_output_manager_v1"} << false;
+}
+
+void TestRendering::compositorsThatDrawFrames()
+{
+    QFETCH(QList<QByteArray>, globals);
+    QFETCH(bool, drawsFrames);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    AnnouncingCompositor compositor(globals);
+    QVERIFY(compositor.socket());
+    QCOMPARE(compositorDrawsWindowFrames(compositor.socket()), drawsFrames);
+    QVERIFY(!compositorDrawsWindowFrames("no-such-compositor"));
 }
 
 QTEST_GUILESS_MAIN(TestRendering)

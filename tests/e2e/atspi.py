@@ -7,69 +7,13 @@ import sys
 import tempfile
 import time
 
-import pyatspi
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspitree import controls, documents, press, press_from_another_process, program  # noqa: E402
 from colourpages import ColourPages  # noqa: E402
 from waiting import fail, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
-
-
-
-
-def program():
-    for application in pyatspi.Registry.getDesktop(0):
-        if application is not None and application.name == "zolanik":
-            return application
-    return None
-
-
-def controls(node, found=None, depth=0):
-    """(role, name, description, node) of every named control below node, in tree order."""
-    found = [] if found is None else found
-    if depth > 12:
-        return found
-    for child in node:
-        if child is None:
-            continue
-        if child.getRoleName() in ("push button", "combo box", "text", "dialog", "frame") or child.name:
-            found.append((child.getRoleName(), child.name, child.description, child))
-        controls(child, found, depth + 1)
-    return found
-
-
-def documents(root):
-    """The text of every web document a screen reader finds, in tree order."""
-    found = []
-
-    def text_below(node, depth=0):
-        parts = [node.name or ""]
-        try:
-            text = node.queryText()
-            parts.append(text.getText(0, text.characterCount))
-        except NotImplementedError:
-            pass
-        if depth < 12:
-            parts += [text_below(child, depth + 1) for child in node if child is not None]
-        return " ".join(p for p in parts if p)
-
-    def walk(node, depth=0):
-        for child in node:
-            if child is None:
-                continue
-            if child.getRoleName().startswith("document"):
-                found.append(text_below(child))
-            elif depth < 12:
-                walk(child, depth + 1)
-
-    walk(root)
-    return found
-
-
-def press(node):
-    node.queryAction().doAction(0)
 
 
 def main():
@@ -115,11 +59,7 @@ def main():
         print("ok: the shown pane's page is read, the collapsed pane and the spare are not")
 
         # The editor waits in an event loop of its own: press its button from another process.
-        subprocess.Popen(["/usr/bin/python3", "-c", "import pyatspi,sys\n"
-                          "for a in pyatspi.Registry.getDesktop(0):\n"
-                          "  if a and a.name=='zolanik':\n"
-                          "    n=pyatspi.findDescendant(a, lambda x: x and x.description=='Изменить адрес закладки 2')\n"
-                          "    n.queryAction().doAction(0)\n"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        press_from_another_process("Изменить адрес закладки 2")
         field = wait_for(lambda: next((node for role, name, _, node in controls(program())
                                        if name == "Адрес закладки 2"), None), "the editor's field, named by its bookmark")
         dialogs = [name for role, name, _, _ in controls(program()) if role in ("dialog", "frame")]
