@@ -51,6 +51,17 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Mesa's GL driver (a DRI driver or its GLX or EGL vendor library) mapped into this process.
+int glDriverLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains("_dri.so") || mapped.contains("libGLX_mesa") ||
+           mapped.contains("libEGL_mesa");
+}
+
 // Watches paints until the first one of a shown top-level window.
 class FirstPaintWatcher : public QObject
 {
@@ -63,9 +74,9 @@ public:
         m_done = true;
         const qint64 shown = monotonicNs();
         const qint64 self = ::getpid();
-        std::printf("shown_ns=%lld pss_kib=%lld renderers=%d\n", static_cast<long long>(shown),
-                    static_cast<long long>(processTreePssKiB(self)),
-                    descendantsNamed(self, QStringLiteral("QtWebEngineProc")));
+        std::printf("shown_ns=%lld pss_kib=%lld renderers=%d gl_driver=%d\n",
+                    static_cast<long long>(shown), static_cast<long long>(processTreePssKiB(self)),
+                    descendantsNamed(self, QStringLiteral("QtWebEngineProc")), glDriverLoaded());
         std::fflush(stdout);
         QTimer::singleShot(0, [] { QApplication::closeAllWindows(); });
         return false;

@@ -15,7 +15,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from processes import children, parents
+from processes import children, gl_driver_loaded, parents
 from waiting import fail, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -56,12 +56,6 @@ def renderers(pid):
     """The web engine's renderer processes of the program: the children of its zygote helpers."""
     table = parents()
     return [r for helper in children(pid, table) for r in children(helper, table)]
-
-
-def gl_driver_loaded(pid):
-    """Whether the process has loaded an OpenGL driver (Mesa's GLX vendor library or a DRI driver)."""
-    with open(f"/proc/{pid}/maps") as f:
-        return any("libGLX_mesa" in line or "_dri.so" in line for line in f)
 
 
 def client_geometry():

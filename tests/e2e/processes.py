@@ -47,3 +47,9 @@ def pss_mib(pid):
         except (OSError, StopIteration):
             pass
     return total / 1024
+
+
+def gl_driver_loaded(pid):
+    """Whether the process has loaded Mesa's GL driver (a DRI driver, or its GLX or EGL vendor library)."""
+    with open(f"/proc/{pid}/maps") as f:
+        return any("_dri.so" in line or "libGLX_mesa" in line or "libEGL_mesa" in line for line in f)

@@ -6,7 +6,8 @@ First under Weston's headless backend: the window is maximised, bookmarks 1, 2 a
 and paint their page, the editor opens, writes its key and closes, the program exits with 0.
 Then under Weston's X11 backend on this display, which gives a seat: a click on the main window
 while the editor is open leaves the editor above it. Placement is the compositor's: nothing here
-assumes where a window is; it is read from the scene graph.
+assumes where a window is; it is read from the scene graph. Last under Sway, which draws the frames
+of its windows: drawing in software, the program loads no GL driver.
 Usage: wayland.py BUILD_DIR   (see run-wayland)
 """
 import os
@@ -19,77 +20,27 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspitree import controls, press, press_from_another_process, program  # noqa: E402
 from colourpages import ColourPages  # noqa: E402
+from compositors import Sway, Weston  # noqa: E402
+from processes import gl_driver_loaded  # noqa: E402
 from waiting import fail, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"
 EDITOR = "Переопределение кнопки  № {}"
-WIDTH, HEIGHT = 1280, 800
 pages = ColourPages({"p1": "ff8800", "p2": "0088ff", "p3": "22aa44"})
 
 
-class Weston:
-    """A Weston of our own: its own runtime folder and socket, its debugging interfaces on."""
-
-    def __init__(self, backend):
-        self.runtime = tempfile.mkdtemp(prefix="zolanik-weston-")
-        self.socket = "zolanik-wayland"
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket)
-        self.log = open(os.path.join(self.runtime, "weston.log"), "w")
-        self.process = subprocess.Popen(
-            ["weston", f"--backend={backend}-backend.so", "--use-pixman", "--shell=desktop-shell.so",
-             "--idle-time=0", f"--socket={self.socket}", f"--width={WIDTH}", f"--height={HEIGHT}", "--debug"],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
-        wait_for(lambda: self.panel() is not None, f"Weston ({backend}) and its panel")
-
-    def scene(self):
-        """The compositor's views, topmost first: (description, (x1, y1, x2, y2))."""
-        out = subprocess.run(["weston-debug", "scene-graph"], env=self.env, capture_output=True,
-                             text=True, timeout=30).stdout
-        views = re.findall(r"View \d+ \((.*)\):\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", out)
-        return [(description, tuple(int(v) for v in rest)) for description, *rest in views]
-
-    def window(self, title):
-        """The place of the top-level window with this title, or None."""
-        return next((place for description, place in self.scene() if f"top-level window '{title}'" in description),
-                    None)
-
-    def above(self, upper, lower):
-        order = [description for description, _ in self.scene()]
-        find = [next((i for i, d in enumerate(order) if f"top-level window '{t}'" in d), None) for t in (upper, lower)]
-        return None not in find and find[0] < find[1]
-
-    def panel(self):
-        return next((place for description, place in self.scene() if description.endswith("panel")
-                     or "panel for output" in description), None) if self.process.poll() is None else None
-
-    def colour_share(self, colour):
-        """The share of the output's pixels that have this colour, from the compositor's screenshot."""
-        shots = tempfile.mkdtemp(dir=self.runtime)
-        subprocess.run(["weston-screenshooter"], env=self.env, cwd=shots, capture_output=True, timeout=30)
-        names = os.listdir(shots)
-        if not names:
-            return 0.0
-        histogram = subprocess.run(["convert", os.path.join(shots, names[0]), "-alpha", "off", "-format", "%c",
-                                    "histogram:info:-"], capture_output=True, text=True).stdout
-        counts = {m.group(2).lower(): int(m.group(1)) for m in re.finditer(r"(\d+):.*#([0-9A-Fa-f]{6})", histogram)}
-        return counts.get(colour, 0) / (WIDTH * HEIGHT)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
+def launch(compositor, work):
+    env = dict(compositor.client_env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
+    # The accessibility bus is found through the session bus, which the client's own runtime folder does not hold.
+    return subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(work, "stderr.log"), "ab"))
 
 
 def start_program(weston, work):
-    env = dict(weston.env, QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               XDG_DATA_HOME=os.path.join(work, "data"))
-    env.pop("DISPLAY", None)
-    app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                           stderr=open(os.path.join(work, "stderr.log"), "ab"))
+    app = launch(weston, work)
     wait_for(lambda: weston.window(TITLE), "the main window")
-    panel = weston.panel()
-    work_area = (0, panel[3], WIDTH, HEIGHT)
-    wait_for(lambda: weston.window(TITLE) == work_area, f"the main window maximised to {work_area}")
+    wait_for(lambda: weston.window(TITLE) == weston.work_area(), f"the main window maximised to {weston.work_area()}")
     wait_for(lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
              "the window's controls on the accessibility bus")
     return app
@@ -189,6 +140,30 @@ def with_seat():
         weston.stop()
 
 
+def frames_by_the_compositor():
+    """Where the compositor draws window frames, software drawing needs no GL driver: none is loaded."""
+    sway = Sway()
+    work = prepare_folder()
+    app = launch(sway, work)
+    try:
+        wait_for(lambda: sway.window(TITLE), "the main window under Sway")
+        # Sway maps the window first and frames it once the window has asked for a frame.
+        wait_for(lambda: sway.window(TITLE)["border"] == "normal" and sway.window(TITLE)["title_bar"] > 0,
+                 "Sway's frame with a title bar around the window")
+        wait_for(lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
+                 "the window's controls on the accessibility bus")
+        asked = pages.count("p1")
+        press(control("Закладка 1: 127.0.0.1"))
+        wait_for(lambda: pages.count("p1") > asked, "bookmark 1's request")
+        if gl_driver_loaded(app.pid):
+            fail("drawing in software under Sway, yet the GL driver is loaded")
+        print("ok: under Sway, which draws the window's frame, software drawing loads no GL driver")
+        end_program(app)
+    finally:
+        app.kill()
+        sway.stop()
+
+
 def main():
     wait_for(lambda: subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                                      "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0,
@@ -196,6 +171,7 @@ def main():
     try:
         headless()
         with_seat()
+        frames_by_the_compositor()
     finally:
         pages.shutdown()
 
