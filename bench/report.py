@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Puts the benchmark results together as docs/benchmarks.md. Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md"""
+"""Puts the benchmark results together as docs/benchmarks.md.
+Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md"""
 import json
 import platform
 import subprocess
 import sys
 import time
 
-addressbox_json, startup_md, compare_md = sys.argv[1:4]
+addressbox_json, startup_md, compare_md, wayland_md = sys.argv[1:5]
 addressbox = json.load(open(addressbox_json))
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
 
@@ -129,4 +130,12 @@ print("Time from process start to the first paint of the main window, and the PS
       "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
       "first paint.\n")
 print(open(startup_md).read())
+print("## Start-up on X11 and Wayland, drawing in software\n")
+print("The same program and files, interleaved: on X11 (Xvfb), and under two Wayland compositors of "
+      "our own, both drawing with pixman. Weston, like GNOME, leaves the frames of windows (title bar, "
+      "close button) to the program; Qt 6.4 draws them only through a GL buffer integration, which "
+      "loads Mesa's GL driver, so there the driver stays: without it windows would have no frame. Sway, "
+      "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
+      "no GL integration, and no driver is loaded.\n")
+print(open(wayland_md).read())
 print(addressbox_section(addressbox))

@@ -15,14 +15,19 @@ import tempfile
 import time
 
 
-def probe(command, cwd):
+def probe(command, cwd, env=None):
+    """(ms to the first paint, PSS MiB then, renderer processes, GL driver loaded); None if it failed."""
     start = time.monotonic_ns()
-    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=60)
-    match = re.search(r"shown_ns=(\d+) pss_kib=(\d+) renderers=(\d+)", done.stdout)
+    try:
+        done = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        return None
+    match = re.search(r"shown_ns=(\d+) pss_kib=(\d+) renderers=(\d+) gl_driver=(\d)", done.stdout)
     if not match:
-        sys.exit(f"{command[0]} reported nothing:\n{done.stdout}\n{done.stderr}")
-    shown, pss, renderers = (int(g) for g in match.groups())
-    return (shown - start) / 1e6, pss / 1024, renderers
+        print(f"{command[0]} reported nothing:\n{done.stdout}\n{done.stderr}", file=sys.stderr)
+        return None
+    shown, pss, renderers, gl = (int(g) for g in match.groups())
+    return (shown - start) / 1e6, pss / 1024, renderers, bool(gl)
 
 
 def main():
@@ -39,7 +44,10 @@ def main():
     results = {name: [] for name in programs}
     for _ in range(runs):  # interleaved, so both see the same machine
         for name, command in programs.items():
-            results[name].append(probe(command, work))
+            sample = probe(command, work)
+            if sample is None:
+                sys.exit(f"{name}: the measurement failed")
+            results[name].append(sample)
     shutil.rmtree(work)
 
     rows = {}
