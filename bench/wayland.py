@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""zolanik's start-up, drawing in software, on X11 and under two Wayland compositors, measured in one
+run, interleaved: time from process start to the first paint of the main window, the PSS of the
+process tree at that moment, and whether Mesa's GL driver is loaded then. Under Weston the window's
+frame is Qt's own, which Qt 6.4 draws only through GL; Sway draws the frames of its windows.
+Usage: wayland.py BUILD_DIR RUNS   (needs the X display: run under xvfb-run)
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from compositors import Sway, Weston  # noqa: E402
+from startup import probe  # noqa: E402
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2])
+    work = tempfile.mkdtemp(prefix="zolanik-bench-")
+    with open(os.path.join(work, "ai.ini"), "w") as f:
+        f.write("[Today]\nB1=http://127.0.0.1:9/\n[Search]\nA=http://127.0.0.1:9/\n")
+    subprocess.run([os.path.join(build, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    weston, sway = Weston("headless"), Sway()
+    sessions = {
+        "X11 (Xvfb)": dict(os.environ, QT_QPA_PLATFORM="xcb"),
+        "Wayland, Weston (frames drawn by Qt)": weston.client_env(),
+        "Wayland, Sway (frames drawn by the compositor)": sway.client_env(),
+    }
+    command = [os.path.join(build, "bench/startup_probe")]
+    results = {name: [] for name in sessions}
+    failed = {name: 0 for name in sessions}
+    try:
+        for _ in range(runs):  # interleaved, so every session sees the same machine
+            for name, env in sessions.items():
+                sample = probe(command, work, env)
+                if sample is None:  # a failed measurement is retried once and counted
+                    failed[name] += 1
+                    sample = probe(command, work, env)
+                if sample is not None:
+                    results[name].append(sample)
+    finally:
+        weston.stop()
+        sway.stop()
+        shutil.rmtree(work)
+
+    print("| session | runs measured (failed) | start-up to window shown (ms, median) | "
+          "PSS of process tree (MiB, median) | GL driver loaded |")
+    print("|---|---|---|---|---|")
+    for name, samples in results.items():
+        if not samples:
+            print(f"| {name} | 0 ({failed[name]}) | - | - | - |")
+            continue
+        loaded = sum(1 for s in samples if s[3])
+        print(f"| {name} | {len(samples)} ({failed[name]}) | {statistics.median(s[0] for s in samples):.0f} | "
+              f"{statistics.median(s[1] for s in samples):.1f} | in {loaded} of {len(samples)} runs |")
+
+
+if __name__ == "__main__":
+    main()
