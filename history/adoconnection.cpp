@@ -1,6 +1,7 @@
 #include "history/adoconnection.h"
 
 #include "history/jetfile.h"
+#include "history/storebusy.h"
 #include "history/storemessages.h"
 #include "platform/exception.h"
 
@@ -74,10 +75,12 @@ void AdoConnection::open()
     // SQLite notices a file that is not a database only at its first statement.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString message = probe.lastError().text();
+        const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
-        throw Exception(storeCannotOpen(message));
+        if (StoreBusy::causedBy(error))
+            throw StoreBusy(storeCannotOpen(error.text()));
+        throw Exception(storeCannotOpen(error.text()));
     }
     m_openedFile = *file;
     ++m_generation;

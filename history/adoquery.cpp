@@ -67,12 +67,14 @@ void AdoQuery::openWithoutRows()
 // replaced or repaired meanwhile; the next operation opens it afresh.
 [[noreturn]] void AdoQuery::fail(QSqlQuery &query)
 {
-    const QString message = query.lastError().text();
+    const QSqlError error = query.lastError();
     query = QSqlQuery();
     m_prepared = QSqlQuery();
     m_preparedSql.clear();
     m_connection.close();
-    throw Exception(storeRefused(message));
+    if (StoreBusy::causedBy(error))
+        throw StoreBusy(storeRefused(error.text()));
+    throw Exception(storeRefused(error.text()));
 }
 
 // Opens the connection when needed and runs the statement with its parameter bound.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "history/storebusy.h"
+
 class AdoConnection;
 
 // A query over the address database. A selecting query is a static snapshot: opening it runs the

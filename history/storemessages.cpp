@@ -19,3 +19,10 @@ QString storeFieldMissing(const QString &queryName, const QString &fieldName)
 {
     return QStringLiteral("%1: в базе адресов нет поля '%2'").arg(queryName, fieldName);
 }
+
+QString storeKeptAddressLost(const QString &address, const QString &failure)
+{
+    return QStringLiteral("Адрес %1 не запомнен: база адресов db1.mdb оставалась занятой другой "
+                          "копией программы. %2")
+        .arg(address, failure);
+}

@@ -13,3 +13,5 @@ QString storeCannotOpen(const QString &databaseText);
 QString storeRefused(const QString &databaseText);
 // The query's rows lack a field it needs.
 QString storeFieldMissing(const QString &queryName, const QString &fieldName);
+// An address kept while the database was locked could not be written after all.
+QString storeKeptAddressLost(const QString &address, const QString &failure);

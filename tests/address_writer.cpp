@@ -1,12 +1,15 @@
 // Confirms COUNT new addresses PREFIX-1 .. PREFIX-COUNT into db1.mdb of the working folder, as
-// "GO!" does: look up, then add when new. Prints the first failure and exits 1.
+// "GO!" does: look up, then add when new, and keep for later what a lock held too long by the
+// other writer turned away. Prints each failure and exits 1.
 #include "history/addressstore.h"
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
+#include "history/pendingaddresses.h"
 #include "platform/exception.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QThread>
 
 int main(int argc, char **argv)
 {
@@ -17,15 +20,33 @@ int main(int argc, char **argv)
     const int count = QByteArray(argv[2]).toInt();
     AdoConnection connection;
     AdoQuery query(QStringLiteral("ADOQ1"), connection);
-    try {
-        for (int i = 1; i <= count; ++i) {
-            const QString address = QStringLiteral("http://%1.example/%2").arg(prefix).arg(i);
-            if (!FindAddress(query, address))
-                AddAddress(query, address);
+    int failures = 0;
+    {
+        PendingAddresses pending;
+        QObject::connect(&pending, &PendingAddresses::failed,
+                         [&](const QString &, const QString &why) {
+                             QTextStream(stderr) << why << "\n";
+                             ++failures;
+                         });
+        try {
+            for (int i = 1; i <= count; ++i) {
+                const QString address = QStringLiteral("http://%1.example/%2").arg(prefix).arg(i);
+                try {
+                    if (!FindAddress(query, address))
+                        AddAddress(query, address);
+                } catch (const StoreBusy &) {
+                    pending.keep(address);
+                }
+            }
+        } catch (const Exception &e) {
+            QTextStream(stderr) << e.message() << "\n";
+            return 1;
         }
-    } catch (const Exception &e) {
-        QTextStream(stderr) << e.message() << "\n";
-        return 1;
+        while (!pending.idle()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        QCoreApplication::processEvents();
     }
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "browser/browserpane.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
+#include "history/pendingaddresses.h"
+#include "history/pendingaddresses.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/suggestionlist.h"
 #include "tests/guisupport/formfixture.h"
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void enterOpensNothing();
     void bookmarkThenGo();
     void failingStore();
+    void goWhileAnotherCopyHoldsTheLock();
     void missingDatabaseAtStartup();
     void wheelOverUnfocusedBoxScrollsTheWindow();
     void typedTextStaysAsTyped_data();
@@ -284,6 +289,36 @@ void TestAddressBox::failingStore()
              QStringLiteral("Browser11.navigate(http://one.example/,2)"));
     QCOMPARE(fixture.boxes.messages, QStringList());
     QCOMPARE(fixture.folder.read(QStringLiteral("db1.mdb")), QByteArray(2048, '\x5a'));
+}
+
+// Another copy holds db1.mdb longer than a statement waits (a slow commit on a busy disk): the page
+// opens at once, no box, and the address is written once the lock is free.
+void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
+    QVERIFY(fixture.showMainWindow());
+    fixture.takePaneLog();
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(fixture.folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        type(QStringLiteral("http://while-locked/"));
+        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+        QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://while-locked/")));
+        QCOMPARE(fixture.boxes.messages, QStringList());
+        QVERIFY(!Form1->Pending->idle());
+        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+        hold = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
+                                  QStringLiteral("http://while-locked/")}));
+    QCOMPARE(fixture.boxes.messages, QStringList());
 }
 
 void TestAddressBox::missingDatabaseAtStartup()

@@ -1,4 +1,6 @@
 #include "history/addressstore.h"
+#include "history/adoquery.h"
+#include "history/pendingaddresses.h"
 #include "platform/exception.h"
 #include "tests/support/workfolder.h"
 
@@ -49,6 +51,9 @@ private Q_SLOTS:
     void startupCheckReadsNoRows();
     void twoProcessesAddingAtOnceLoseNothing();
     void lockHeldLongerThanBusyTimeout();
+    void addressKeptWhileLockedIsWrittenOnceFree_data();
+    void addressKeptWhileLockedIsWrittenOnceFree();
+    void addressKeptTooLongIsReported();
     void fileDeletedWhileRunning();
     void fileReplacedByGarbageWhileRunning();
     void fileMadeReadOnlyWhileRunning();
@@ -272,6 +277,78 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
     QCOMPARE(
         ListAddresses(store.ADOQ, store.ADOQAddress),
         (QStringList{QStringLiteral("kept"), QStringLiteral("theirs"), QStringLiteral("mine")}));
+}
+
+// What "GO!" does when the lock outlasts the busy timeout: the address is kept and written once
+// the other copy lets go, exactly once even if that copy stored it meanwhile.
+void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree_data()
+{
+    QTest::addColumn<bool>("otherStoresItToo");
+    QTest::newRow("only this copy has it") << false;
+    QTest::newRow("the other copy stores it meanwhile") << true;
+}
+
+void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree()
+{
+    QFETCH(bool, otherStoresItToo);
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    PendingAddresses pending;
+    QStringList stored;
+    QStringList failed;
+    connect(&pending, &PendingAddresses::stored, this, [&](const QString &a) { stored << a; });
+    connect(&pending, &PendingAddresses::failed, this, [&](const QString &a) { failed << a; });
+    AddressStoreComponents store;
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.open());
+        QSqlQuery hold(other);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY_THROWS_EXCEPTION(StoreBusy, AddAddress(store.ADOQ1, QStringLiteral("mine")));
+        pending.keep(QStringLiteral("mine"));
+        QVERIFY(!pending.idle());
+        if (otherStoresItToo)
+            QVERIFY(hold.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('mine')")));
+        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+        hold = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle() && !stored.isEmpty(), 120000);
+    QCOMPARE(stored, QStringList{QStringLiteral("mine")});
+    QCOMPARE(failed, QStringList());
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("kept"), QStringLiteral("mine")}));
+}
+
+void TestAddressStore::addressKeptTooLongIsReported()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.open());
+    QSqlQuery hold(other);
+    QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QString failure;
+    {
+        PendingAddresses pending(nullptr, std::chrono::milliseconds(1));
+        connect(&pending, &PendingAddresses::failed, this,
+                [&](const QString &, const QString &why) { failure = why; });
+        pending.keep(QStringLiteral("mine"));
+        QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 120000);
+    }
+    QVERIFY2(failure.contains(QStringLiteral("locked")), qPrintable(failure));
+    QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+    hold = QSqlQuery();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("kept")});
 }
 
 void TestAddressStore::fileDeletedWhileRunning()

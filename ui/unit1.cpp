@@ -5,6 +5,9 @@
 #include "history/addresslist.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
+#include "history/adoquery.h"
+#include "history/pendingaddresses.h"
+#include "history/storemessages.h"
 #include "platform/classiclook.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/exception.h"
@@ -112,6 +115,11 @@ void TForm1::openDatabase()
     Addresses = new AddressList(Store->ADOQ, Store->ADOQAddress, Store->ADOConnection1, this);
     ComboBox1->setModel(Addresses);
     Suggestions = new AddressSuggester(Store->ADOConnection1, this);
+    Pending = new PendingAddresses(this);
+    connect(Pending, &PendingAddresses::failed, this,
+            [](const QString &address, const QString &why) {
+                showExceptionBox(storeKeptAddressLost(address, why));
+            });
 }
 
 void TForm1::bindEvents()
@@ -212,10 +220,18 @@ void TForm1::BGoClick(QObject *)
     // Refused before anything is stored: a remembered address would be offered again.
     if (const QString refusal = refusalOf(address); !refusal.isEmpty())
         throw Exception(refusal);
-    const bool known = FindAddress(Store->ADOQ1, address);
-    if (!known && !address.isEmpty()) {
-        AddAddress(Store->ADOQ1, address);
-        Suggestions->remember(address);
+    try {
+        const bool known = FindAddress(Store->ADOQ1, address);
+        if (!known && !address.isEmpty()) {
+            AddAddress(Store->ADOQ1, address);
+            Suggestions->remember(address);
+        }
+    } catch (const StoreBusy &) {
+        // Another copy is holding the database; the address is not lost, only written later.
+        if (!address.isEmpty()) {
+            Pending->keep(address);
+            Suggestions->remember(address);
+        }
     }
     OpenTypedAddress();
 }

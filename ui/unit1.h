@@ -9,6 +9,7 @@
 
 class AddressList;
 class AddressSuggester;
+class PendingAddresses;
 struct AddressStoreComponents;
 class BrowserPane;
 class DropDownComboBox;
@@ -52,6 +53,8 @@ public:
     AddressList *Addresses;
     // The remembered addresses offered while typing in the address box.
     AddressSuggester *Suggestions;
+    // Addresses confirmed while another copy held db1.mdb locked, written once it lets go.
+    PendingAddresses *Pending;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);

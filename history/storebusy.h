@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/exception.h"
+
+#include <QSqlError>
+
+// The database stayed locked by another copy for longer than the connection waits: the statement
+// did nothing, and may work when tried again.
+class StoreBusy : public Exception
+{
+public:
+    using Exception::Exception;
+
+    // SQLITE_BUSY and SQLITE_LOCKED, primary codes 5 and 6.
+    static bool causedBy(const QSqlError &error)
+    {
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        return code == 5 || code == 6;
+    }
+};
