@@ -2,7 +2,6 @@
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
-#include "history/pendingaddresses.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/suggestionlist.h"
 #include "tests/guisupport/formfixture.h"
