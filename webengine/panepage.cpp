@@ -6,9 +6,14 @@
 #include "webengine/scriptdialog.h"
 
 #include <QAuthenticator>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+
+// What the guard decides, for a trace of a page that fights the user (off unless asked for:
+// QT_LOGGING_RULES="zolanik.paneguard.debug=true").
+Q_LOGGING_CATEGORY(paneGuard, "zolanik.paneguard", QtInfoMsg)
 
 namespace {
 
@@ -75,6 +80,7 @@ void PanePage::dismissDialog()
 
 void PanePage::expectNavigation(const QUrl &url)
 {
+    qCDebug(paneGuard) << "expecting" << url;
     m_expectedStarted = false;
     m_displaced = 0;
     ++m_expectations;
@@ -83,8 +89,10 @@ void PanePage::expectNavigation(const QUrl &url)
     // the view ends a page that does not answer at all.
     if (!url.isEmpty())
         QTimer::singleShot(unstartedAfterMs, this, [this, url, expectation = m_expectations] {
-            if (m_expectations == expectation && m_expected == url && !m_expectedStarted)
+            if (m_expectations == expectation && m_expected == url && !m_expectedStarted) {
+                qCDebug(paneGuard) << "not started: loading" << url;
                 QWebEnginePage::load(url);
+            }
         });
     // Only web pages are guarded: the program's own pages and local files need no guard, and the
     // engine may write such an address otherwise than it was given.
@@ -112,9 +120,11 @@ bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
 {
     if (isMainFrame && type != NavigationTypeTyped && !expecting(url))
         m_sinceOwnNavigation.start();
-    if (!isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped || expecting(url))
-        return true;
-    return m_expectedStarted && type == NavigationTypeRedirect;
+    const bool accepted = !isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped ||
+                          expecting(url) || (m_expectedStarted && type == NavigationTypeRedirect);
+    if (isMainFrame)
+        qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
+    return accepted;
 }
 
 // Loads of the page being left that end before the expected one starts are not its end.
@@ -122,6 +132,8 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
 {
     if (m_expected.isEmpty())
         return;
+    qCDebug(paneGuard) << "load" << load.status() << load.url() << load.errorCode()
+                       << "started:" << m_expectedStarted << "displaced:" << m_displaced;
     const bool cancelled = load.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
                            (load.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
                             load.errorCode() == abortedError);
@@ -135,6 +147,7 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
             m_expectedStarted = false;
             QWebEnginePage::load(m_expected);
         } else {
+            qCDebug(paneGuard) << "displaced too often: giving up";
             expectNavigation(QUrl());
         }
     } else if (m_expectedStarted && cancelled) {
@@ -142,11 +155,15 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
         // into a download never comes).
         m_expectedStarted = false;
         QTimer::singleShot(cancelledGraceMs, this, [this, expected = m_expected] {
-            if (m_expected == expected && !m_expectedStarted)
+            if (m_expected == expected && !m_expectedStarted) {
+                qCDebug(paneGuard) << "cancelled and not started again: giving up";
                 expectNavigation(QUrl());
+            }
         });
-    } else if (m_expectedStarted) {
-        expectNavigation(QUrl()); // loaded, or failed for a reason the engine shows
+    } else if (m_expectedStarted || (expecting(load.url()) && !cancelled)) {
+        // Loaded, or failed for a reason the engine shows. The engine does not always tell of
+        // the start of a load that begins while another is on its way: its end counts alone.
+        expectNavigation(QUrl());
     }
 }
 

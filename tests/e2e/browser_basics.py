@@ -93,12 +93,20 @@ def log_in(app):
     ok("Cancel showed the server's refusal page")
 
 
-def user_wins_over_a_busy_page():
+def guard_trace(work):
+    """What the pane guard decided lately, for a failure to be read."""
+    with open(os.path.join(work, "stderr.log"), errors="replace") as f:
+        return "".join([line for line in f if line.startswith("zolanik.paneguard")][-80:])
+
+
+def user_wins_over_a_busy_page(work):
     for attempt in range(6):
         open_typed("busy")
         wait_for(lambda: pixel(*PAGE) == COLOURS["busy"], "the busy page")
         open_typed("typed")
-        wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "the typed page over the busy one")
+        if not wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "the typed page over the busy one", fail_after=False):
+            fail(f"try {attempt + 1}: the typed page never showed over the busy one; the guard's trace:\n"
+                 + guard_trace(work))
         shown = len(pages.requests)
         # What must not happen is watched for a while: the busy page navigated every 50 ms.
         deadline = time.time() + 1.5
@@ -338,6 +346,9 @@ def proxy_log_in():
 
 
 def main():
+    # The pane guard's decisions go to the program's log, read back when the busy page wins.
+    os.environ["QT_LOGGING_RULES"] = "zolanik.paneguard.debug=true"
+    os.environ["QT_MESSAGE_PATTERN"] = "%{category}: %{message}"
     work = prepare_folder()
     with open(os.path.join(work, "ai.ini"), "w") as f:
         f.write(f"[Today]\nB1={pages.base}/secret\nB2={pages.base}/p2\nB3={pages.base}/p3\n"
@@ -346,7 +357,7 @@ def main():
     try:
         app = launch(work)
         log_in(app)
-        user_wins_over_a_busy_page()
+        user_wins_over_a_busy_page(work)
         dead_page_says_so(app)
         browser_keys()
         escape_stops_a_load()

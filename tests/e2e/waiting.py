@@ -8,12 +8,15 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(predicate, what, timeout=30, every=0.1):
-    """Polls predicate until it gives something true, and returns that; fails after timeout seconds."""
+def wait_for(predicate, what, timeout=30, every=0.1, fail_after=True):
+    """Polls predicate until it gives something true, and returns that; after timeout seconds fails
+    (or, with fail_after=False, returns None)."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         found = predicate()
         if found:
             return found
         time.sleep(every)
-    fail(f"timed out waiting for {what}")
+    if fail_after:
+        fail(f"timed out waiting for {what}")
+    return None
