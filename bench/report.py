@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Puts the benchmark results together as docs/benchmarks.md.
-Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md"""
+Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md"""
 import json
 import platform
 import subprocess
 import sys
 import time
 
-addressbox_json, startup_md, compare_md, wayland_md = sys.argv[1:5]
+addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md = sys.argv[1:6]
 addressbox = json.load(open(addressbox_json))
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
 
@@ -138,4 +138,9 @@ print("The same program and files, interleaved: on X11 (Xvfb), and under two Way
       "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
       "no GL integration, and no driver is loaded.\n")
 print(open(wayland_md).read())
+print("## Start-up with a 50 MB bookmark\n")
+print("An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
+      "file, interleaved. The file is read afresh for every value (eleven at each reset of the view, "
+      "two resets before the first paint); a click on that bookmark is refused with a message.\n")
+print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))

@@ -27,8 +27,19 @@ bool isPage(const QUrl &url)
            url.path().compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0;
 }
 
+QString tooLong(qsizetype length)
+{
+    return QStringLiteral("Адрес слишком длинный (%1 знаков): страницы с адресом длиннее %2 знаков "
+                          "не открываются. Похоже, вместо адреса вставлен текст")
+        .arg(length)
+        .arg(maxAddressLength);
+}
+
 QString refusalOf(const QString &address, const QUrl &url)
 {
+    // Counted as the engine counts: percent-encoded.
+    if (const qsizetype length = url.toEncoded().size(); length > maxAddressLength)
+        return tooLong(length);
     if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Адрес со сценарием не открывается: %1").arg(address);
     // Not an address at all: the engine shows that it cannot open it.
@@ -70,13 +81,24 @@ bool isWebAddress(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+// Encoding never shortens an address: a text already too long is refused before it is read as an
+// address, which for megabytes of text would take the processor for a minute.
+QString lengthRefusalOf(const QString &address)
+{
+    return address.size() > maxAddressLength ? tooLong(address.size()) : QString();
+}
+
 QString refusalOf(const QString &address)
 {
+    if (QString refusal = lengthRefusalOf(address); !refusal.isEmpty())
+        return refusal;
     return refusalOf(address, urlFromAddress(address));
 }
 
 NavigationPlan planNavigation(const QString &address, int flags, const PaneState &state)
 {
+    if (QString refusal = lengthRefusalOf(address); !refusal.isEmpty())
+        return {NavigationPlan::Refuse, QUrl(), refusal};
     const QUrl url = urlFromAddress(address);
     if (QString refusal = refusalOf(address, url); !refusal.isEmpty())
         return {NavigationPlan::Refuse, url, refusal};

@@ -28,6 +28,9 @@ struct PaneState
     bool navigatesItself = false;
 };
 
+// The longest address the web engine accepts, percent-encoded; a longer one it drops unseen.
+constexpr qsizetype maxAddressLength = 2 * 1024 * 1024;
+
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare
 // host name. The empty address opens a blank page.
 QUrl urlFromAddress(const QString &address);
@@ -35,11 +38,16 @@ QUrl urlFromAddress(const QString &address);
 // An http or https address: a page of the web, which another such page can replace itself with.
 bool isWebAddress(const QUrl &url);
 
-// Why the address must not be opened, or the empty text when it may. Only pages are opened: http,
+// Why the address must not be opened, or the empty text when it may. An address longer than the
+// engine accepts is refused whatever it names. Only pages are opened: http,
 // https, file and data addresses, about:blank, and the source of any of them. Script addresses
 // would run in whatever page the pane holds, and the engine's own addresses (chrome:, about:...)
 // include commands that crash or hang the whole program.
 QString refusalOf(const QString &address);
+
+// The refusal of a text too long to be an address even before it is read as one, or the empty
+// text: cheap, for a check before the text goes anywhere.
+QString lengthRefusalOf(const QString &address);
 
 // A page of our own saying that the text is not an address, for a text that the engine could not
 // even request (blanks inside a host, a web address without a host): the user sees an answer

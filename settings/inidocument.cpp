@@ -1,5 +1,8 @@
 #include "settings/inidocument.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
@@ -61,24 +64,38 @@ bool IniDocument::canHold(const QByteArray &value)
     return !value.contains('\n') && !value.contains('\r');
 }
 
-QList<IniDocument::Line> IniDocument::lines() const
+// Found with memchr, and kept until the next edit: every lookup walks the lines, and a pasted value
+// may make a single line megabytes long.
+const QList<IniDocument::Line> &IniDocument::lines() const
 {
+    if (m_lines)
+        return *m_lines;
     QList<Line> result;
+    const char *const data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
+    const auto nextOf = [&](char c, qsizetype from) {
+        const void *at = std::memchr(data + from, c, size_t(size - from));
+        return at ? static_cast<const char *>(at) - data : size;
+    };
     qsizetype begin = m_bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
+    qsizetype nextLf = nextOf('\n', begin);
+    qsizetype nextCr = nextOf('\r', begin);
     while (begin < size) {
-        qsizetype end = begin;
-        while (end < size && m_bytes[end] != '\n' && m_bytes[end] != '\r')
-            ++end;
+        if (nextLf < begin)
+            nextLf = nextOf('\n', begin);
+        if (nextCr < begin)
+            nextCr = nextOf('\r', begin);
+        const qsizetype end = std::min(nextLf, nextCr);
         qsizetype next = end;
-        if (next < size && m_bytes[next] == '\r')
+        if (next < size && data[next] == '\r')
             ++next;
-        if (next < size && m_bytes[next] == '\n' && (next == end || m_bytes[end] == '\r'))
+        if (next < size && data[next] == '\n' && (next == end || data[end] == '\r'))
             ++next;
         result.append({begin, end, next});
         begin = next;
     }
-    return result;
+    m_lines = std::move(result);
+    return *m_lines;
 }
 
 IniDocument::Location IniDocument::locate(const QList<Line> &lines, const QByteArray &section,
@@ -120,7 +137,7 @@ IniDocument::Location IniDocument::locate(const QList<Line> &lines, const QByteA
 
 std::optional<QByteArray> IniDocument::value(const QByteArray &section, const QByteArray &key) const
 {
-    const QList<Line> all = lines();
+    const QList<Line> &all = lines();
     const Location at = locate(all, section, key);
     if (at.keyLine < 0)
         return std::nullopt;
@@ -142,6 +159,7 @@ void IniDocument::setValue(const QByteArray &section, const QByteArray &key,
 {
     Q_ASSERT(canHold(value));
     const QList<Line> all = lines();
+    m_lines.reset(); // every branch below edits the bytes
     const Location at = locate(all, section, key);
     const QByteArray eol = lineBreak();
     if (at.keyLine >= 0) {

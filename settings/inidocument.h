@@ -39,10 +39,11 @@ private:
         qsizetype valueBegin = -1;  // where the key's raw value starts
     };
 
-    QList<Line> lines() const;
+    const QList<Line> &lines() const;
     Location locate(const QList<Line> &lines, const QByteArray &section,
                     const QByteArray &key) const;
     QByteArray lineBreak() const;
 
     QByteArray m_bytes;
+    mutable std::optional<QList<Line>> m_lines;
 };

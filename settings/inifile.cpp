@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,16 +76,105 @@ bool replaceWhole(const QString &target, const QByteArray &bytes)
     return file.commit();
 }
 
+// Which file stands at the path and how it was last changed. Any write changes the change time
+// (a rename over it, the inode), but file times advance by the clock's coarse tick: a write in the
+// same tick as the last could leave every field as it was. So a stamp is trusted only once its
+// change time is safely in the past.
+struct FileStamp
+{
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+
+    bool operator==(const FileStamp &other) const
+    {
+        const auto same = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size &&
+               same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+std::optional<FileStamp> settledStampOf(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 sinceChangeMs = (now.tv_sec - status.st_ctim.tv_sec) * 1000 +
+                                 (now.tv_nsec - status.st_ctim.tv_nsec) / 1000000;
+    if (sinceChangeMs < 100)
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
 } // namespace
 
+// One reading of the file, and the values asked of it so far.
+struct IniFile::Snapshot
+{
+    explicit Snapshot(const QByteArray &bytes) : text(bytes) {}
+
+    std::optional<FileStamp> stamp;
+    IniText text;
+    QHash<QByteArray, std::optional<QByteArray>> values;
+    QHash<QByteArray, QString> texts;
+
+    static QByteArray keyOf(const QByteArray &section, const QByteArray &key)
+    {
+        return section + '\0' + key;
+    }
+    const std::optional<QByteArray> &value(const QByteArray &section, const QByteArray &key)
+    {
+        const QByteArray at = keyOf(section, key);
+        auto found = values.find(at);
+        if (found == values.end())
+            found = values.insert(at, text.value(section, key));
+        return *found;
+    }
+};
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+// Called with m_mutex held.
+std::shared_ptr<IniFile::Snapshot> IniFile::snapshot() const
+{
+    const std::optional<FileStamp> before = settledStampOf(m_path);
+    if (before && m_kept && m_kept->stamp == before)
+        return m_kept;
+    bool ok = false;
+    auto fresh = std::make_shared<Snapshot>(readAll(m_path, &ok));
+    // Kept only if nothing changed the file while it was read.
+    if (before && settledStampOf(m_path) == before) {
+        fresh->stamp = before;
+        m_kept = fresh;
+    } else {
+        m_kept.reset();
+    }
+    return fresh;
+}
 
 QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
                                const QByteArray &defaultValue) const
 {
-    bool ok = false;
-    const QByteArray bytes = readAll(m_path, &ok);
-    return IniText(bytes).value(section, key).value_or(defaultValue);
+    std::lock_guard lock(m_mutex);
+    return snapshot()->value(section, key).value_or(defaultValue);
+}
+
+QString IniFile::readText(const QByteArray &section, const QByteArray &key) const
+{
+    std::lock_guard lock(m_mutex);
+    const std::shared_ptr<Snapshot> file = snapshot();
+    const QByteArray at = Snapshot::keyOf(section, key);
+    auto found = file->texts.find(at);
+    if (found == file->texts.end())
+        found = file->texts.insert(
+            at, QString::fromUtf8(file->value(section, key).value_or(QByteArray())));
+    return *found;
 }
 
 void IniFile::writeString(const QByteArray &section, const QByteArray &key,

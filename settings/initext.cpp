@@ -1,5 +1,6 @@
 #include "settings/initext.h"
 
+#include "settings/utf8.h"
 #include "settings/windows1251.h"
 
 #include <QStringDecoder>
@@ -8,13 +9,6 @@
 namespace {
 
 const QByteArray utf16Mark("\xFF\xFE", 2);
-
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError();
-}
 
 QByteArray utf8FromUtf16(const QByteArray &bytes)
 {
@@ -28,13 +22,18 @@ IniText::IniText(const QByteArray &fileBytes)
     : m_utf16(fileBytes.startsWith(utf16Mark)),
       m_document(m_utf16 ? utf8FromUtf16(fileBytes) : fileBytes)
 {
-    m_windows1251 = !m_utf16 && !isUtf8(fileBytes);
+}
+
+// Asked only when a value is written: reading needs to know only the value's own encoding.
+bool IniText::windows1251() const
+{
+    return !m_utf16 && !isValidUtf8(m_document.bytes());
 }
 
 std::optional<QByteArray> IniText::value(const QByteArray &section, const QByteArray &key) const
 {
     std::optional<QByteArray> found = m_document.value(section, key);
-    if (found && !m_utf16 && !isUtf8(*found))
+    if (found && !m_utf16 && !isValidUtf8(*found))
         found = Windows1251::decode(*found).toUtf8();
     return found;
 }
@@ -43,7 +42,7 @@ void IniText::setValue(const QByteArray &section, const QByteArray &key,
                        const QByteArray &utf8Value)
 {
     const QString text = QString::fromUtf8(utf8Value);
-    if (m_windows1251 && Windows1251::canEncode(text))
+    if (windows1251() && Windows1251::canEncode(text))
         m_document.setValue(section, key, Windows1251::encode(text));
     else
         m_document.setValue(section, key, utf8Value);

@@ -2,8 +2,8 @@
 
 #include "settings/inidocument.h"
 
-// The settings file as the Windows private-profile service reads and writes it, over the INI rules
-// of IniDocument. A file that starts with the UTF-16LE mark is UTF-16LE throughout, and stays so.
+// The settings file in the encodings a Windows INI file comes in, over the INI rules of
+// IniDocument. A file that starts with the UTF-16LE mark is UTF-16LE throughout, and stays so.
 // Any other file is 8-bit: a value that is valid UTF-8 reads as UTF-8 (files this program wrote),
 // one that is not reads as Windows-1251 (files written on Windows). A value written keeps
 // the file as it is: Windows-1251 when the file already holds Windows-1251 and the value fits in
@@ -18,7 +18,9 @@ public:
     QByteArray fileBytes() const;
 
 private:
+    // An 8-bit file that is not UTF-8 throughout.
+    bool windows1251() const;
+
     bool m_utf16;
-    bool m_windows1251 = false; // an 8-bit file that is not UTF-8 throughout
-    IniDocument m_document;     // UTF-8 for a UTF-16 file; the file's own bytes otherwise
+    IniDocument m_document; // UTF-8 for a UTF-16 file; the file's own bytes otherwise
 };

@@ -6,6 +6,7 @@
 #include "settings/inifile.h"
 #include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
+#include "ui/bookmarks.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -70,7 +71,7 @@ void TestBadInput::throughTheEditor()
     QCOMPARE(fixture.boxes.messages, QStringList());
     QCOMPARE(QString::fromUtf8(MainIni->readString("Today", "B1", "")), address);
     QCOMPARE(MainIni->readString("Today", "B2", ""), QByteArray("two"));
-    QCOMPARE(Form1->Button1->toolTip(), address);
+    QCOMPARE(Form1->Button1->toolTip(), addressForDisplay(address));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser11.navigate(%1,2)").arg(address));
@@ -86,7 +87,7 @@ void TestBadInput::throughAHandEditedFile()
     FormFixture fixture(document.bytes());
     QVERIFY(fixture.showMainWindow());
     QCOMPARE(Url4, address);
-    QCOMPARE(Form1->Button4->toolTip(), address);
+    QCOMPARE(Form1->Button4->toolTip(), addressForDisplay(address));
 }
 
 void TestBadInput::throughTheAddressBox()

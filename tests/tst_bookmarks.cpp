@@ -69,6 +69,7 @@ private Q_SLOTS:
     void refusedWriteKeepsDialogOpen();
     void handlerFailureShowsOneBoxAndGoesOn();
     void windowsBookmarkOpensAsWritten();
+    void hugeBookmarkHasAShortHint();
 };
 
 void TestBookmarks::bookmarkClickOpensItsPane_data()
@@ -362,6 +363,29 @@ void TestBookmarks::windowsBookmarkOpensAsWritten()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(fixture.takePaneLog().last(), QStringLiteral("Browser11.navigate(%1,2)").arg(address));
     QCOMPARE(Form1->ComboBox1->currentText(), address);
+}
+
+// A clumsy paste: the hint and the screen reader show the address's start and its length.
+void TestBookmarks::hugeBookmarkHasAShortHint()
+{
+    const QByteArray address = "http://example.org/" + QByteArray(3'000'000, 'x');
+    FormFixture fixture("[Today]\nB1=" + address + "\nB2=http://two.example/\n");
+    QVERIFY(fixture.showMainWindow());
+    const QString hint = Form1->Button1->toolTip();
+    QVERIFY2(hint.size() < 2100, qPrintable(QString::number(hint.size())));
+    QVERIFY(hint.startsWith(QStringLiteral("http://example.org/xxx")));
+    QVERIFY(hint.endsWith(QStringLiteral("… (3000019 знаков)")));
+    QCOMPARE(Form1->Button1->accessibleDescription(), hint);
+    QCOMPARE(Form1->Button1->accessibleName(), QStringLiteral("Закладка 1: example.org"));
+    QCOMPARE(Form1->Button2->toolTip(), QStringLiteral("http://two.example/"));
+
+    // Refused at the click, before the address box or a pane sees it.
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QVERIFY(fixture.boxes.messages.first().startsWith(QStringLiteral("Адрес слишком длинный")));
+    QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")));
+    QCOMPARE(Form1->ComboBox1->currentText(), QString());
 }
 
 QTEST_MAIN(TestBookmarks)

@@ -1,11 +1,15 @@
 #include "settings/inidocument.h"
+#include "settings/utf8.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 class TestIniDocument : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void utf8CheckedAsQtDecodes();
     void readsByTheRules_data();
     void readsByTheRules();
     void editsOnlyTheValue_data();
@@ -219,6 +223,51 @@ void TestIniDocument::oddBytesReadWithoutHarm()
     random.setValue("Today", "B5", "changed");
     QVERIFY(random.bytes().startsWith(noise));
     QCOMPARE(random.value("Today", "B5").value_or("<missing>"), QByteArray("changed"));
+}
+
+// The check that decides whether a value is UTF-8 or Windows-1251 must agree with Qt's decoder:
+// the edges of each sequence length, then random bytes weighted towards the high ones.
+void TestIniDocument::utf8CheckedAsQtDecodes()
+{
+    const auto decodes = [](const QByteArray &bytes) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(bytes);
+        return !decoder.hasError();
+    };
+    QList<QByteArray> cases = {
+        "",
+        "plain",
+        "\xD0\xBF\xD1\x80",
+        "\xC2\x80",
+        "\xDF\xBF",
+        "\xE0\xA0\x80",
+        "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xC0\x80",
+        "\xC1\xBF",
+        "\xE0\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xF8\x88\x80\x80\x80",
+        "\xFF",
+        "\x80",
+        "\xD0",
+        "\xE0\xA0",
+        "\xEF\xF0\xE8\xEC\xE5\xF0",
+        "a\xD0\xBFb\xD1",
+    };
+    QRandomGenerator random(1251);
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray bytes(random.bounded(1, 9), Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(random.bounded(2) ? 0x80 + random.bounded(0x80) : random.bounded(0x100));
+        cases.append(bytes);
+    }
+    for (const QByteArray &bytes : std::as_const(cases))
+        QVERIFY2(isValidUtf8(bytes) == decodes(bytes), bytes.toHex(' ').constData());
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -3,6 +3,7 @@
 #include "settings/settingspath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,7 @@ class TestIniFile : public QObject
 private Q_SLOTS:
     void init();
     void missingFileReadsDefault();
+    void everyReadSeesTheLatestWrite();
     void firstWriteCreatesTheFile();
     void writeKeepsEveryOtherByte();
     void writeThenReadThroughAnotherAccessor();
@@ -267,6 +269,38 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
             QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
     }
     QCOMPARE(IniFile(path()).readString("Today", "B3", ""), QByteArray("final"));
+}
+
+// What was read is kept while the file is unchanged: a hand edit of the same size, in place, is
+// seen at the next read however soon it comes (file times advance by a coarse tick), and still once
+// the file has stood long enough for a reading of it to be kept.
+void TestIniFile::everyReadSeesTheLatestWrite()
+{
+    const IniFile ini(path());
+    const auto writeInPlace = [&](int n) {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QStringLiteral("[Today]\nB1=http://x/%1\n")
+                               .arg(n, 6, 10, QLatin1Char('0'))
+                               .toUtf8()) > 0);
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int n = 0;
+    for (; elapsed.elapsed() < 400; ++n) {
+        writeInPlace(n);
+        const QString expected = QStringLiteral("http://x/%1").arg(n, 6, 10, QLatin1Char('0'));
+        QCOMPARE(ini.readText("Today", "B1"), expected);
+        QCOMPARE(QString::fromUtf8(ini.readString("Today", "b1", "")), expected);
+        // Read again once the file has stood still: from what was kept, and still the same.
+        if (n % 50 == 0) {
+            QElapsedTimer still;
+            still.start();
+            while (still.elapsed() < 150)
+                QCOMPARE(ini.readText("Today", "B1"), expected);
+        }
+    }
+    QVERIFY(n > 2);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

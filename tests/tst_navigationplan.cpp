@@ -15,6 +15,8 @@ private Q_SLOTS:
     void scriptCarriesAddressAsDataOnly();
     void textNamingNoPageGetsAnExplanation_data();
     void textNamingNoPageGetsAnExplanation();
+    void addressLongerThanTheEngineTakesIsRefused_data();
+    void addressLongerThanTheEngineTakesIsRefused();
 };
 
 void TestNavigationPlan::plans_data()
@@ -88,6 +90,37 @@ void TestNavigationPlan::plans()
         QCOMPARE(planNavigation(address, flags, {hasWebPage, rendererAlive, true}).method,
                  NavigationPlan::Load);
     QCOMPARE(plan.url.toString(), url);
+}
+
+// The engine drops a longer address unseen; counted percent-encoded, as the engine counts.
+void TestNavigationPlan::addressLongerThanTheEngineTakesIsRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("refused");
+    const QString base = QStringLiteral("http://a/");
+    QTest::newRow("just short enough")
+        << base + QString(maxAddressLength - base.size(), QLatin1Char('x')) << false;
+    QTest::newRow("one character too long")
+        << base + QString(maxAddressLength - base.size() + 1, QLatin1Char('x')) << true;
+    // Each Cyrillic letter is six characters encoded.
+    QTest::newRow("short in letters, too long encoded")
+        << base + QString(maxAddressLength / 5, QChar(0x0436)) << true;
+    QTest::newRow("50 MB pasted as a bookmark") << QString(50'000'000, QLatin1Char('x')) << true;
+}
+
+void TestNavigationPlan::addressLongerThanTheEngineTakesIsRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, refused);
+    const NavigationPlan plan = planNavigation(address, 2, {});
+    QCOMPARE(plan.method == NavigationPlan::Refuse, refused);
+    QCOMPARE(refusalOf(address).isEmpty(), !refused);
+    if (refused) {
+        QVERIFY2(plan.refusal.startsWith(QStringLiteral("Адрес слишком длинный")),
+                 qPrintable(plan.refusal));
+        // The message names the length, not the text.
+        QVERIFY(plan.refusal.size() < 300);
+    }
 }
 
 void TestNavigationPlan::scriptCarriesAddressAsDataOnly_data()

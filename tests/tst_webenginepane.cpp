@@ -260,6 +260,9 @@ void TestWebEnginePane::refusedAddressesLeaveThePageAndTheProgram_data()
     QTest::newRow("browser crash") << QStringLiteral("chrome://inducebrowsercrashforrealz");
     QTest::newRow("UI thread hang") << QStringLiteral("chrome://uithreadhang");
     QTest::newRow("about: alias") << QStringLiteral("about:inducebrowsercrashforrealz");
+    // Longer than the engine takes: it would be dropped unseen, after a minute's work.
+    QTest::newRow("a 50 MB paste")
+        << QStringLiteral("http://127.0.0.1/") + QString(50'000'000, QLatin1Char('x'));
 }
 
 void TestWebEnginePane::refusedAddressesLeaveThePageAndTheProgram()

@@ -17,3 +17,12 @@ const Bookmark &bookmark(int number)
     Q_ASSERT(number >= 1 && number <= bookmarkCount);
     return bookmarks[number - 1];
 }
+
+QString addressForDisplay(const QString &address)
+{
+    // Longer than the longest addresses of real pages (some 2,000 characters).
+    constexpr qsizetype shown = 2000;
+    if (address.size() <= shown)
+        return address;
+    return QStringLiteral("%1… (%2 знаков)").arg(address.left(shown)).arg(address.size());
+}

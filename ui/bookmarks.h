@@ -27,3 +27,7 @@ const Bookmark &bookmark(int number);
 inline const char *const todaySection = "Today";
 inline const char *const searchSection = "Search";
 inline const char *const searchKey = "A";
+
+// A bookmark's address as its hint and screen-reader texts show it: whole up to 2,000 characters,
+// otherwise its start and how long it is (a clumsy paste may be megabytes long).
+QString addressForDisplay(const QString &address);

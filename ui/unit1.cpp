@@ -36,13 +36,16 @@ namespace {
 
 QString readSetting(const char *section, const char *key)
 {
-    return QString::fromUtf8(MainIni->readString(section, key, QByteArray()));
+    return MainIni->readText(section, key);
 }
 
 void openBookmark(int number)
 {
     const Bookmark &mark = bookmark(number);
     ResetView();
+    // Megabytes pasted as an address would freeze the address box before the pane refused them.
+    if (const QString refusal = lengthRefusalOf(*mark.slot); !refusal.isEmpty())
+        throw Exception(refusal);
     BrowserPane *pane = Form1->*mark.pane;
     showPane(pane);
     Form1->ComboBox1->setEditText(*mark.slot);
@@ -269,7 +272,7 @@ void ResetView()
     UrlSearch = readSetting(searchSection, searchKey);
 
     for (int n = 1; n <= bookmarkCount; ++n) {
-        const QString address = readSetting(todaySection, bookmark(n).key);
+        const QString address = addressForDisplay(readSetting(todaySection, bookmark(n).key));
         (Form1->*bookmark(n).button)->setToolTip(address);
         describeBookmarkButton(Form1->*bookmark(n).button, n, address);
     }
