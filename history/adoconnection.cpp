@@ -15,6 +15,15 @@
 #include <unistd.h>
 
 namespace {
+
+// The working folder as the first connection found it: a connection made after the folder was
+// deleted finds none.
+const QString &folderAtStart()
+{
+    static const QString folder = QDir::currentPath();
+    return folder;
+}
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -22,7 +31,9 @@ QString uniqueConnectionName()
 }
 } // namespace
 
-AdoConnection::AdoConnection() : m_name(uniqueConnectionName())
+AdoConnection::AdoConnection()
+    : m_name(uniqueConnectionName()),
+      m_folder(QDir::currentPath().isEmpty() ? folderAtStart() : QDir::currentPath())
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
 }
@@ -57,6 +68,14 @@ void AdoConnection::pointAtDataSource(QSqlDatabase &db, bool writable)
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
 }
 
+// Once the folder has been deleted the system no longer gives its path, and a message about it
+// would name no folder: the folder the connection was made in is named.
+QString AdoConnection::workingFolder() const
+{
+    const QString now = QDir::currentPath();
+    return now.isEmpty() ? m_folder : now;
+}
+
 void AdoConnection::open()
 {
     QSqlDatabase db = database();
@@ -65,7 +84,7 @@ void AdoConnection::open()
         return;
     db.close();
     if (!file)
-        throw Exception(storeFileMissing(QDir::currentPath()));
+        throw Exception(storeFileMissing(workingFolder()));
     // SQLite would only say "file is not a database".
     if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());

@@ -49,8 +49,10 @@ private:
         }
     };
     static std::optional<FileIdentity> currentFile();
+    QString workingFolder() const;
 
     QString m_name;
+    QString m_folder;
     FileIdentity m_openedFile;
     int m_generation = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "tests/support/workfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void addressKeptWhileLockedIsWrittenOnceFree();
     void addressKeptTooLongIsReported();
     void fileDeletedWhileRunning();
+    void workingFolderDeletedWhileRunning();
     void fileReplacedByGarbageWhileRunning();
     void fileMadeReadOnlyWhileRunning();
 };
@@ -349,6 +351,20 @@ void TestAddressStore::addressKeptTooLongIsReported()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("kept")});
+}
+
+// The system no longer gives the path of a deleted working folder; the message still names it.
+void TestAddressStore::workingFolderDeletedWhileRunning()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("old")}));
+    AddressStoreComponents store;
+    QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("old")));
+    QVERIFY(QDir(folder.path()).removeRecursively());
+    const QString failure = failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("lost?")); });
+    QVERIFY2(failure.contains(QStringLiteral("db1.mdb")) && failure.contains(folder.path()),
+             qPrintable(failure));
+    QVERIFY(QDir().mkpath(folder.path())); // for the folder's own clean-up
 }
 
 void TestAddressStore::fileDeletedWhileRunning()
