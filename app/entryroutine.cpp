@@ -28,8 +28,5 @@ int entryRoutine(int &argc, char **argv)
             application.run();
         });
     }
-    // The windows went with the application object; their references must not outlive them.
-    Form2 = nullptr;
-    Form1 = nullptr;
     return 0;
 }

@@ -5,3 +5,13 @@
 // the bookmark editor's unit first, then the main window's.
 void prepareSharedState();
 void releaseSharedState();
+
+// Prepared for as long as it lives: for tests and benchmarks that build the windows themselves.
+class SharedStateScope
+{
+public:
+    SharedStateScope() { prepareSharedState(); }
+    ~SharedStateScope() { releaseSharedState(); }
+    SharedStateScope(const SharedStateScope &) = delete;
+    SharedStateScope &operator=(const SharedStateScope &) = delete;
+};

@@ -5,8 +5,7 @@
 
 int zolanikMain(int argc, char **argv)
 {
-    prepareSharedState();
+    SharedStateScope shared;
     entryRoutine(argc, argv);
-    releaseSharedState();
     return 0;
 }

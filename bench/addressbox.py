@@ -31,8 +31,7 @@ def main():
     for size in SIZES:
         folder = tempfile.mkdtemp(prefix=f"zolanik-bench-{size}-")
         measure(folder, "fill", str(size))
-        figures = {"dropdown": {"zolanik": [], "naive": []}, "typing": {"zolanik": [], "naive": []},
-                   "failed": []}
+        figures = {"dropdown": {"zolanik": [], "naive": []}, "typing": {"zolanik": [], "naive": []}, "failed": []}
         for run in range(RUNS):
             for variant in ("zolanik", "naive"):
                 for kind in ("dropdown", "typing"):

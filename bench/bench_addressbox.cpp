@@ -131,7 +131,6 @@ private:
 std::unique_ptr<Application> mainWindow()
 {
     setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
-    prepareSharedState();
     auto application = std::make_unique<Application>();
     application->createForm<TForm1>(Form1);
     Form1->setWindowState(Qt::WindowNoState);
@@ -167,7 +166,6 @@ void dropDown(const QString &variant)
         Form1->ComboBox1->itemText(rows / 2) != addressNumber(rows / 2))
         qFatal("the list does not show the table's rows in order");
     Form1->ComboBox1->hidePopup();
-    Form1 = nullptr;
 }
 
 // Keys typed at a brisk 25 a second while a heartbeat on the event loop notes the longest wait
@@ -268,7 +266,6 @@ void typing(const QString &variant)
     }
     if (naive)
         out << "index,0,0," << residentMiB() - before << ",0\n";
-    Form1 = nullptr;
 }
 
 void find()
@@ -281,7 +278,6 @@ void find()
             found += FindAddress(Form1->Store->ADOQ1, addressNumber(i * 7));
     });
     out << "find," << ms * 1000 / lookups << ',' << found << '\n';
-    Form1 = nullptr;
 }
 
 } // namespace
@@ -289,6 +285,7 @@ void find()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const SharedStateScope shared;
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QLatin1String("fill"))
@@ -302,6 +299,5 @@ int main(int argc, char **argv)
     else
         qFatal("usage: bench_addressbox fill ROWS | dropdown VARIANT | typing VARIANT | find");
     out.flush();
-    releaseSharedState();
     return 0;
 }

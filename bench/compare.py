@@ -43,9 +43,16 @@ XPROBE = os.path.join(BUILD, "bench/xprobe")
 AGAIN = 3
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
 # Two colours a page: the second answers the page's next request.
-COLOURS = {"p1": ("e04010", "f0a020"), "p2": ("1060e0", "60a0f0"), "p3": ("10a040", "60d080"),
-           "p4": ("a010a0", "d060d0"), "p5": ("808000", "c0c040"), "search": ("404040", "707070"),
-           "typed": ("00a0a0", "40d0d0"), "start": ("202080", "5050b0")}
+COLOURS = {
+    "p1": ("e04010", "f0a020"),
+    "p2": ("1060e0", "60a0f0"),
+    "p3": ("10a040", "60d080"),
+    "p4": ("a010a0", "d060d0"),
+    "p5": ("808000", "c0c040"),
+    "search": ("404040", "707070"),
+    "typed": ("00a0a0", "40d0d0"),
+    "start": ("202080", "5050b0"),
+}
 pages = ColourPages(COLOURS, separate_sites=True)
 
 
@@ -140,8 +147,13 @@ class Zolanik(Program):
             f.write("[Today]\n" + "".join(f"B{n}={pages.url(f'p{n}')}\n" for n in range(1, 6)))
             f.write(f"[Search]\nA={pages.url('search')}\n")
         subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(folder, "db1.mdb")], check=True)
-        self.process = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=folder, env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            [os.path.join(BUILD, "app/zolanik")],
+            cwd=folder,
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
 
     def click(self, x, y):
         window = window_geometry(self.process.pid)[0]
@@ -197,8 +209,9 @@ class Zolanik(Program):
 
 class Falkon(Program):
     def start(self):
-        self.process = subprocess.Popen(["falkon", "-e", pages.url("start")], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            ["falkon", "-e", pages.url("start")], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
 
     def type_address(self, page, new_tab):
         window = window_geometry(self.process.pid)[0]
@@ -240,8 +253,15 @@ class Falkon(Program):
 
 
 class Chromium(Program):
-    FLAGS = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--disable-quic", "--no-default-browser-check", "--password-store=basic"]
+    FLAGS = [
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-quic",
+        "--no-default-browser-check",
+        "--password-store=basic",
+    ]
 
     def command(self, page):
         extra = ["--no-sandbox"] if os.geteuid() == 0 else []
@@ -249,14 +269,16 @@ class Chromium(Program):
 
     def start(self):
         self.profile = tempfile.mkdtemp(dir=self.work)
-        self.process = subprocess.Popen(self.command("p1"), env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            self.command("p1"), env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
 
     def measure(self):
         result = {"start": self.launch()}
         for page in PAGES[1:]:
-            subprocess.run(self.command(page), env=self.env, timeout=30,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(
+                self.command(page), env=self.env, timeout=30, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+            )
             time.sleep(0.3)
         loaded = wait_seen(PAGES)
         time.sleep(3)
@@ -267,16 +289,32 @@ class Chromium(Program):
 
 def main():
     work = tempfile.mkdtemp(prefix="zolanik-compare-")
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
-               XDG_CACHE_HOME=os.path.join(work, "cache"))
+    env = dict(
+        os.environ,
+        XDG_CONFIG_HOME=os.path.join(work, "config"),
+        XDG_DATA_HOME=os.path.join(work, "data"),
+        XDG_CACHE_HOME=os.path.join(work, "cache"),
+    )
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    programs = [Zolanik("zolanik", work, env), Zolanik("zolanik through OpenGL", work, dict(env, ZOLANIK_RENDERING="gpu")),
-                Falkon("Falkon", work, env), Chromium("Chromium --app", work, env)]
+    programs = [
+        Zolanik("zolanik", work, env),
+        Zolanik("zolanik through OpenGL", work, dict(env, ZOLANIK_RENDERING="gpu")),
+        Falkon("Falkon", work, env),
+        Chromium("Chromium --app", work, env),
+    ]
     # What the engine's paint holding (the old page stays until the new one has painted content)
     # costs a reload; the clicks only.
-    without_holding = Zolanik("zolanik without paint holding", work, dict(
-        env, QTWEBENGINE_CHROMIUM_FLAGS=(env.get("QTWEBENGINE_CHROMIUM_FLAGS", "") + " --disable-features=PaintHolding").strip()))
+    without_holding = Zolanik(
+        "zolanik without paint holding",
+        work,
+        dict(
+            env,
+            QTWEBENGINE_CHROMIUM_FLAGS=(
+                env.get("QTWEBENGINE_CHROMIUM_FLAGS", "") + " --disable-features=PaintHolding"
+            ).strip(),
+        ),
+    )
     samples = {p.name: [] for p in programs}
     for run in range(RUNS):
         for program in programs:
@@ -296,50 +334,79 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
 
     def med(name, key):
-        values = [v for s in samples[name] if key in s for v in (s[key] if isinstance(s[key], list) else [s[key]])
-                  if v == v]
+        values = [
+            v for s in samples[name] if key in s for v in (s[key] if isinstance(s[key], list) else [s[key]]) if v == v
+        ]
         if key == "start":
             values += [s["start_idle"] for s in samples[name] if "start_idle" in s]
         return statistics.median(values) if values else float("nan")
 
-    z, f, c = (lambda key: med("zolanik", key)), (lambda key: med("Falkon", key)), (lambda key: med("Chromium --app", key))
+    z, f, c = (
+        (lambda key: med("zolanik", key)),
+        (lambda key: med("Falkon", key)),
+        (lambda key: med("Chromium --app", key)),
+    )
     rows = [
-        ("first bookmark, 2 s after the window appears (ms)", z("first"),
-         "Falkon, address typed into its running window", f("typed"), 0.75),
+        (
+            "first bookmark, 2 s after the window appears (ms)",
+            z("first"),
+            "Falkon, address typed into its running window",
+            f("typed"),
+            0.75,
+        ),
         ("first bookmark (ms)", z("first"), "zolanik's own second bookmark", z("second"), 1.5),
         ("second bookmark, another site (ms)", z("second"), "Falkon, new tab", f("new_tab"), 1.0),
-        (f"the same bookmark again, its page shown (ms; {AGAIN} a run)", z("again"), "Falkon, same address typed again", f("typed_again"), 0.5),
+        (
+            f"the same bookmark again, its page shown (ms; {AGAIN} a run)",
+            z("again"),
+            "Falkon, same address typed again",
+            f("typed_again"),
+            0.5,
+        ),
         ("start to window shown (ms)", z("start"), "Falkon", f("start"), 0.35),
         ("PSS 5 s after start (MiB)", z("pss_start"), "Falkon", f("pss_start"), 0.6),
         ("PSS with seven pages open (MiB)", z("pss_seven"), "Chromium --app, seven windows", c("pss_seven"), 0.6),
     ]
-    lines = [f"| measure (median of {RUNS}) | zolanik | beside | figure | ratio | target | met |",
-             "|---|---|---|---|---|---|---|"]
+    lines = [
+        f"| measure (median of {RUNS}) | zolanik | beside | figure | ratio | target | met |",
+        "|---|---|---|---|---|---|---|",
+    ]
     for label, ours, other, theirs, target in rows:
         ratio = ours / theirs
-        lines.append(f"| {label} | {ours:.1f} | {other} | {theirs:.1f} | {ratio:.2f} | ≤ {target} "
-                     f"| {'yes' if ratio <= target else 'NO'} |")
+        lines.append(
+            f"| {label} | {ours:.1f} | {other} | {theirs:.1f} | {ratio:.2f} | ≤ {target} "
+            f"| {'yes' if ratio <= target else 'NO'} |"
+        )
     lines.append("")
-    lines.append(f"Also measured: back to the first bookmark from the second (its pane shown again, its page "
-                 f"loaded anew) {z('back'):.1f} ms; Chromium --app start to window shown {c('start'):.0f} ms; "
-                 f"Falkon PSS with seven pages {f('pss_seven'):.1f} MiB.")
+    lines.append(
+        f"Also measured: back to the first bookmark from the second (its pane shown again, its page "
+        f"loaded anew) {z('back'):.1f} ms; Chromium --app start to window shown {c('start'):.0f} ms; "
+        f"Falkon PSS with seven pages {f('pss_seven'):.1f} MiB."
+    )
     complete = {p.name: all(s["all_seven"] for s in samples[p.name]) for p in programs}
-    lines.append("All seven pages requested in every run: "
-                 + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items()) + ".")
+    lines.append(
+        "All seven pages requested in every run: "
+        + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items())
+        + "."
+    )
     g = lambda key: med("zolanik through OpenGL", key)  # noqa: E731
     lines.append("")
-    lines.append("zolanik told to draw through OpenGL (`ZOLANIK_RENDERING=gpu`; emulated on the processor here), same runs: "
-                 f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, back {g('back'):.1f} ms, "
-                 f"again {g('again'):.1f} ms, "
-                 f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
-                 f"{g('pss_seven'):.1f} MiB.")
+    lines.append(
+        "zolanik told to draw through OpenGL (`ZOLANIK_RENDERING=gpu`; emulated on the processor here), same runs: "
+        f"first bookmark {g('first'):.1f} ms, second {g('second'):.1f} ms, back {g('back'):.1f} ms, "
+        f"again {g('again'):.1f} ms, "
+        f"start {g('start'):.1f} ms, PSS 5 s after start {g('pss_start'):.1f} MiB, with seven pages "
+        f"{g('pss_seven'):.1f} MiB."
+    )
     h = lambda key: med(without_holding.name, key)  # noqa: E731
     lines.append("")
-    lines.append("zolanik with the engine's paint holding turned off "
-                 "(`QTWEBENGINE_CHROMIUM_FLAGS=--disable-features=PaintHolding`; not how it runs), same runs: "
-                 f"first bookmark {h('first'):.1f} ms, second {h('second'):.1f} ms, back {h('back'):.1f} ms, "
-                 f"again {h('again'):.1f} ms "
-                 f"({h('again') / f('typed_again'):.2f} of Falkon's).")
+    lines.append(
+        "zolanik with the engine's paint holding turned off "
+        "(`QTWEBENGINE_CHROMIUM_FLAGS=--disable-features=PaintHolding`; not how it runs), same runs: "
+        f"first bookmark {h('first'):.1f} ms, second {h('second'):.1f} ms, back {h('back'):.1f} ms, "
+        f"again {h('again'):.1f} ms "
+        f"({h('again') / f('typed_again'):.2f} of Falkon's)."
+    )
     table = "\n".join(lines)
     print(table)
     with open(OUT, "w") as out:

@@ -9,7 +9,10 @@ import time
 
 addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md = sys.argv[1:6]
 addressbox = json.load(open(addressbox_json))
-cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
+cpu = next(
+    (l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine()
+)
+
 
 def median(values):
     values = sorted(values)
@@ -29,35 +32,41 @@ def met(ok):
 
 def addressbox_section(results):
     """The address box's tables: the drop-down, then typing with suggestions, beside the naive way."""
-    out = ["## The address box over a long history\n",
-           "Each measurement in a process of its own, zolanik and the naive way interleaved run by run "
-           "(`bench/addressbox.py`), on addresses spread over 9,973 hosts, each address of its own, as "
-           "years of typing leave them. Medians; each cell says how many runs it holds.\n",
-           "**Drop-down.** zolanik as it runs (the drop-down handler runs the list statement afresh, the "
-           "list opens) beside the naive way (every row read into a `QStringList`, `QComboBox::addItems`, "
-           "`showPopup`). Memory: resident memory added by opening the list. Targets: at most 100 ms "
-           "and 50 MB added at 1,000,000 rows.\n",
-           "| rows | zolanik (ms) | added (MiB) | naive (ms) | added (MiB) | ratio | targets met |",
-           "|---|---|---|---|---|---|---|"]
+    out = [
+        "## The address box over a long history\n",
+        "Each measurement in a process of its own, zolanik and the naive way interleaved run by run "
+        "(`bench/addressbox.py`), on addresses spread over 9,973 hosts, each address of its own, as "
+        "years of typing leave them. Medians; each cell says how many runs it holds.\n",
+        "**Drop-down.** zolanik as it runs (the drop-down handler runs the list statement afresh, the "
+        "list opens) beside the naive way (every row read into a `QStringList`, `QComboBox::addItems`, "
+        "`showPopup`). Memory: resident memory added by opening the list. Targets: at most 100 ms "
+        "and 50 MB added at 1,000,000 rows.\n",
+        "| rows | zolanik (ms) | added (MiB) | naive (ms) | added (MiB) | ratio | targets met |",
+        "|---|---|---|---|---|---|---|",
+    ]
     for size, figures in results["sizes"].items():
         ours = [[float(l[1]), float(l[2])] for run in figures["dropdown"]["zolanik"] for l in lines_of(run, "dropdown")]
         naive = [[float(l[1]), float(l[2])] for run in figures["dropdown"]["naive"] for l in lines_of(run, "dropdown")]
         ms, mib = median([o[0] for o in ours]), median([o[1] for o in ours])
         nms, nmib = median([n[0] for n in naive]), median([n[1] for n in naive])
-        out.append(f"| {int(size):,} | {ms:.1f} (n={len(ours)}) | {mib:.1f} | {nms:.1f} (n={len(naive)}) | "
-                   f"{nmib:.1f} | {ms / nms:.3f} | {met(ms <= 100 and mib <= 50)} |")
-    out += ["",
-            "**Typing.** Keys typed into the box, each timed until its suggestions are ready and drawn "
-            "(the key's handling and the event loop's work after it): a host's beginning (`site42`), a "
-            "word's (`page-12`), text inside words (`ample.org/p`) and text nothing holds (`html?x`, "
-            "`aple`: every address looked at). The naive way is the one the program had: every row read "
-            "into a completer over a `QStringList` at the first key, filtered by any part of the text "
-            "(it stops after a minute of keys; n says how many were timed). The longest event-loop gap "
-            "is measured while six keys are typed 40 ms apart, at once after the window is shown "
-            "(zolanik's index still being built) and again later. Targets: a key within 16 ms (median), "
-            "no gap over 50 ms.\n",
-            "| rows | zolanik: key (ms), median / slowest | gap at start / later (ms) | naive: key (ms), median / slowest | naive gap at start / later (ms) | targets met |",
-            "|---|---|---|---|---|---|"]
+        out.append(
+            f"| {int(size):,} | {ms:.1f} (n={len(ours)}) | {mib:.1f} | {nms:.1f} (n={len(naive)}) | "
+            f"{nmib:.1f} | {ms / nms:.3f} | {met(ms <= 100 and mib <= 50)} |"
+        )
+    out += [
+        "",
+        "**Typing.** Keys typed into the box, each timed until its suggestions are ready and drawn "
+        "(the key's handling and the event loop's work after it): a host's beginning (`site42`), a "
+        "word's (`page-12`), text inside words (`ample.org/p`) and text nothing holds (`html?x`, "
+        "`aple`: every address looked at). The naive way is the one the program had: every row read "
+        "into a completer over a `QStringList` at the first key, filtered by any part of the text "
+        "(it stops after a minute of keys; n says how many were timed). The longest event-loop gap "
+        "is measured while six keys are typed 40 ms apart, at once after the window is shown "
+        "(zolanik's index still being built) and again later. Targets: a key within 16 ms (median), "
+        "no gap over 50 ms.\n",
+        "| rows | zolanik: key (ms), median / slowest | gap at start / later (ms) | naive: key (ms), median / slowest | naive gap at start / later (ms) | targets met |",
+        "|---|---|---|---|---|---|",
+    ]
     for size, figures in results["sizes"].items():
         cells = []
         for variant in ("zolanik", "naive"):
@@ -68,48 +77,64 @@ def addressbox_section(results):
             cells.append((keys, start, later))
         (keys, start, later), (nkeys, nstart, nlater) = cells
         ok = median(keys) <= 16 and max(start + later, default=1e9) <= 50
-        out.append(f"| {int(size):,} | {median(keys):.2f} / {max(keys, default=float('nan')):.2f} (n={len(keys)}) | "
-                   f"{median(start):.1f} / {median(later):.1f} | "
-                   f"{median(nkeys):.1f} / {max(nkeys, default=float('nan')):.1f} (n={len(nkeys)}) | "
-                   f"{median(nstart):.1f} / {median(nlater):.1f} | {met(ok)} |")
-    out += ["", "**The index behind the suggestions** (zolanik; built on a thread of its own at idle "
-            "priority once the window is shown, the newest 20,000 addresses first; until it is complete, "
-            "what is ready is offered):\n",
-            "| rows | built after (s) | index (MiB) | resident memory added from showing the window to the index built (MiB) | suggestions offered at the first key after start |",
-            "|---|---|---|---|---|"]
+        out.append(
+            f"| {int(size):,} | {median(keys):.2f} / {max(keys, default=float('nan')):.2f} (n={len(keys)}) | "
+            f"{median(start):.1f} / {median(later):.1f} | "
+            f"{median(nkeys):.1f} / {max(nkeys, default=float('nan')):.1f} (n={len(nkeys)}) | "
+            f"{median(nstart):.1f} / {median(nlater):.1f} | {met(ok)} |"
+        )
+    out += [
+        "",
+        "**The index behind the suggestions** (zolanik; built on a thread of its own at idle "
+        "priority once the window is shown, the newest 20,000 addresses first; until it is complete, "
+        "what is ready is offered):\n",
+        "| rows | built after (s) | index (MiB) | resident memory added from showing the window to the index built (MiB) | suggestions offered at the first key after start |",
+        "|---|---|---|---|---|",
+    ]
     for size, figures in results["sizes"].items():
         runs = figures["typing"]["zolanik"]
         index = [l for run in runs for l in lines_of(run, "index")]
         offered = [l[1] == "1" for run in runs for l in lines_of(run, "offered-at-start")]
-        out.append(f"| {int(size):,} | {median([float(l[1]) / 1000 for l in index]):.1f} | "
-                   f"{median([float(l[2]) / 2**20 for l in index]):.1f} | {median([float(l[3]) for l in index]):.1f} | "
-                   f"{sum(offered)} of {len(offered)} runs |")
+        out.append(
+            f"| {int(size):,} | {median([float(l[1]) / 1000 for l in index]):.1f} | "
+            f"{median([float(l[2]) / 2**20 for l in index]):.1f} | {median([float(l[3]) for l in index]):.1f} | "
+            f"{sum(offered)} of {len(offered)} runs |"
+        )
     failed = [f"{size}: {what}" for size, figures in results["sizes"].items() for what in figures["failed"]]
-    out.append("\nFailed measurements (retried once, then left out of the medians): " + (", ".join(failed) or "none") + ".")
+    out.append(
+        "\nFailed measurements (retried once, then left out of the medians): " + (", ".join(failed) or "none") + "."
+    )
     largest, figures = list(results["sizes"].items())[-1]
     if figures.get("find"):
         us = float(figures["find"][0][1])
-        out.append(f"\nA look-up (`FindAddress`) on {int(largest):,} rows, through the index: {us:.1f} µs on "
-                   f"average over 2,000 look-ups (target: under 50 µs).\n")
+        out.append(
+            f"\nA look-up (`FindAddress`) on {int(largest):,} rows, through the index: {us:.1f} µs on "
+            f"average over 2,000 look-ups (target: under 50 µs).\n"
+        )
     return "\n".join(out)
 
 
 print("# Benchmarks\n")
-print(f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
-      f"{subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores, under Xvfb "
-      "(no GPU: OpenGL only emulated on the processor) with openbox. Every figure of a table comes from one run of the script, so all "
-      "programs saw the same machine.\n")
+print(
+    f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
+    f"{subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores, under Xvfb "
+    "(no GPU: OpenGL only emulated on the processor) with openbox. Every figure of a table comes from one run of the script, so all "
+    "programs saw the same machine.\n"
+)
 print("## zolanik beside Falkon and Chromium's app mode\n")
-print("The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
-      "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
-      "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
-      "again, the page answers each request in the other of two colours, so the page already on screen "
-      "does not count; a page opened again is measured three times a run, on both sides, as its time varies most. The timed input is one command either way: zolanik's click with the pointer "
-      "already on the button (a button acts when it is released), Falkon's Enter with the address "
-      "already typed (it acts when the key goes down). The screen is watched from before the input, so "
-      "the time the input command itself takes to exit is not counted. Targets beside each figure.\n")
+print(
+    "The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
+    "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
+    "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
+    "again, the page answers each request in the other of two colours, so the page already on screen "
+    "does not count; a page opened again is measured three times a run, on both sides, as its time varies most. The timed input is one command either way: zolanik's click with the pointer "
+    "already on the button (a button acts when it is released), Falkon's Enter with the address "
+    "already typed (it acts when the key goes down). The screen is watched from before the input, so "
+    "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
+)
 print(open(compare_md).read())
-print("""Reading the comparison: zolanik readies its web engine in the background once its window has been
+print(
+    """Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
 the first click finds the engine started. After a pane takes the ready view, the next is readied once
 that pane's page has loaded: one spare at a time. Here, as on any display without direct rendering,
@@ -124,23 +149,30 @@ takes some 20 ms from the answer to the page parsed, and keeps the old page on s
 one has painted content (its paint holding), which costs about a frame more. The paint-holding line
 under the table measures that cost; zolanik keeps it on, as the engine has it by default, so a
 page opened again never flashes blank before its content.
-""")
+"""
+)
 print("## Start-up beside a bare Qt window\n")
-print("Time from process start to the first paint of the main window, and the PSS of the process tree "
-      "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
-      "first paint.\n")
+print(
+    "Time from process start to the first paint of the main window, and the PSS of the process tree "
+    "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
+    "first paint.\n"
+)
 print(open(startup_md).read())
 print("## Start-up on X11 and Wayland, drawing in software\n")
-print("The same program and files, interleaved: on X11 (Xvfb), and under two Wayland compositors of "
-      "our own, both drawing with pixman. Weston, like GNOME, leaves the frames of windows (title bar, "
-      "close button) to the program; Qt 6.4 draws them only through a GL buffer integration, which "
-      "loads Mesa's GL driver, so there the driver stays: without it windows would have no frame. Sway, "
-      "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
-      "no GL integration, and no driver is loaded.\n")
+print(
+    "The same program and files, interleaved: on X11 (Xvfb), and under two Wayland compositors of "
+    "our own, both drawing with pixman. Weston, like GNOME, leaves the frames of windows (title bar, "
+    "close button) to the program; Qt 6.4 draws them only through a GL buffer integration, which "
+    "loads Mesa's GL driver, so there the driver stays: without it windows would have no frame. Sway, "
+    "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
+    "no GL integration, and no driver is loaded.\n"
+)
 print(open(wayland_md).read())
 print("## Start-up with a 50 MB bookmark\n")
-print("An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
-      "file, interleaved. The file is read afresh for every value (eleven at each reset of the view, "
-      "two resets before the first paint); a click on that bookmark is refused with a message.\n")
+print(
+    "An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
+    "file, interleaved. The file is read afresh for every value (eleven at each reset of the view, "
+    "two resets before the first paint); a click on that bookmark is refused with a message.\n"
+)
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))

@@ -52,10 +52,15 @@ def main():
 
     rows = {}
     for name, samples in results.items():
-        rows[name] = (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples),
-                      max(s[2] for s in samples))
+        rows[name] = (
+            statistics.median(s[0] for s in samples),
+            statistics.median(s[1] for s in samples),
+            max(s[2] for s in samples),
+        )
     ours, bare = rows["zolanik"], rows["bare Qt window"]
-    print(f"| program | start-up to window shown (ms, median of {runs}) | PSS of process tree (MiB) | renderer processes |")
+    print(
+        f"| program | start-up to window shown (ms, median of {runs}) | PSS of process tree (MiB) | renderer processes |"
+    )
     print("|---|---|---|---|")
     for name, (ms, mib, renderers) in rows.items():
         print(f"| {name} | {ms:.0f} | {mib:.1f} | {renderers} |")

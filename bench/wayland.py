@@ -47,16 +47,20 @@ def main():
         sway.stop()
         shutil.rmtree(work)
 
-    print("| session | runs measured (failed) | start-up to window shown (ms, median) | "
-          "PSS of process tree (MiB, median) | GL driver loaded |")
+    print(
+        "| session | runs measured (failed) | start-up to window shown (ms, median) | "
+        "PSS of process tree (MiB, median) | GL driver loaded |"
+    )
     print("|---|---|---|---|---|")
     for name, samples in results.items():
         if not samples:
             print(f"| {name} | 0 ({failed[name]}) | - | - | - |")
             continue
         loaded = sum(1 for s in samples if s[3])
-        print(f"| {name} | {len(samples)} ({failed[name]}) | {statistics.median(s[0] for s in samples):.0f} | "
-              f"{statistics.median(s[1] for s in samples):.1f} | in {loaded} of {len(samples)} runs |")
+        print(
+            f"| {name} | {len(samples)} ({failed[name]}) | {statistics.median(s[0] for s in samples):.0f} | "
+            f"{statistics.median(s[1] for s in samples):.1f} | in {loaded} of {len(samples)} runs |"
+        )
 
 
 if __name__ == "__main__":

@@ -12,6 +12,9 @@ Application::~Application()
     // Later windows may refer to earlier ones; take them down in reverse order of creation.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         delete *it;
+    // The windows' references must not outlive them.
+    for (const auto &forget : m_forgetForms)
+        forget();
 }
 
 void Application::initialize(int &argc, char **argv)

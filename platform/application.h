@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -23,7 +24,9 @@ public:
 
     // Builds a window of class T. The reference points at the window before its constructor runs,
     // so code running during construction reaches the window through it; a constructor that
-    // throws leaves the reference null and the failure goes on to the caller.
+    // throws leaves the reference null and the failure goes on to the caller. The reference is
+    // nulled again when the application object goes, with the window; it must outlive the
+    // application object.
     template <class T, class Reference> void createForm(Reference *&reference);
 
     // Shows the main window in the state its constructor set, then runs the event loop until the
@@ -37,6 +40,7 @@ private:
 
     std::unique_ptr<QApplication> m_ownedApplication;
     std::vector<QWidget *> m_forms;
+    std::vector<std::function<void()>> m_forgetForms;
     QWidget *m_mainForm = nullptr;
 };
 
@@ -52,4 +56,5 @@ template <class T, class Reference> void Application::createForm(Reference *&ref
         throw;
     }
     adopt(static_cast<T *>(memory));
+    m_forgetForms.push_back([&reference] { reference = nullptr; });
 }

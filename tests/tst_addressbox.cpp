@@ -38,17 +38,6 @@ QStringList listItems()
     return items;
 }
 
-QStringList openTyped(const QString &address)
-{
-    QStringList calls;
-    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55",
-                             "Browser66", "Browser77"})
-        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane))
-              << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
-    return calls << QStringLiteral("Browser66.height=440") << QStringLiteral("Browser66.width=770")
-                 << QStringLiteral("Browser66.navigate(%1,2)").arg(address);
-}
-
 void type(const QString &text)
 {
     Form1->ComboBox1->lineEdit()->clear();
@@ -162,7 +151,8 @@ void TestAddressBox::go()
     type(typed);
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(rows(), stored);
-    QCOMPARE(fixture.takePaneLog(), opened ? openTyped(typed) : QStringList());
+    QCOMPARE(fixture.takePaneLog(),
+             opened ? FakePane::expectedOpen(QStringLiteral("Browser66"), typed) : QStringList());
     QCOMPARE(Form1->ComboBox1->currentText(), typed);
     QCOMPARE(UrlTyped, opened ? typed : QString());
     QCOMPARE(fixture.boxes.messages, QStringList());
@@ -214,7 +204,8 @@ void TestAddressBox::pickOpensWithoutStoring()
     const QRect item = view->visualRect(Form1->ComboBox1->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://b/"));
-    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://b/")));
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("http://b/")));
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
 }
 
@@ -259,7 +250,8 @@ void TestAddressBox::bookmarkThenGo()
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://one.example/")});
-    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://one.example/")));
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                                           QStringLiteral("http://one.example/")));
 }
 
 void TestAddressBox::failingStore()
@@ -306,7 +298,9 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
         QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         type(QStringLiteral("http://while-locked/"));
         QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-        QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://while-locked/")));
+        QCOMPARE(fixture.takePaneLog(),
+                 FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                        QStringLiteral("http://while-locked/")));
         QCOMPARE(fixture.boxes.messages, QStringList());
         QVERIFY(!Form1->Pending->idle());
         QVERIFY(hold.exec(QStringLiteral("COMMIT")));
@@ -339,7 +333,8 @@ void TestAddressBox::missingDatabaseAtStartup()
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages.size(), 1);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://later/")});
-    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://later/")));
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("http://later/")));
 }
 
 // Turned while the pointer passes over the box, the wheel must not step through the history and
@@ -465,7 +460,8 @@ void TestAddressBox::pickedSuggestionOpensWithoutStoring()
     const QRect first = suggestionList()->visualRect(suggestionList()->model()->index(0, 0));
     QTest::mouseClick(suggestionList()->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://two.example/"));
-    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("http://two.example/")));
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                                           QStringLiteral("http://two.example/")));
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://one.example/news"),
                                   QStringLiteral("http://two.example/")}));
     QVERIFY(!suggestionList()->isVisible());
@@ -494,7 +490,8 @@ void TestAddressBox::goWithSuggestionsShownTakesWhatWasTyped()
     QVERIFY(typeWithSuggestions(fixture, QStringLiteral("example.org")));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(), openTyped(QStringLiteral("example.org")));
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("example.org")));
     QCOMPARE(rows().last(), QStringLiteral("example.org"));
     // What "GO!" stored is offered at once.
     Form1->ComboBox1->setFocus();
@@ -540,7 +537,9 @@ void TestAddressBox::suggestionKeys()
     QCOMPARE(QApplication::focusWidget(), Form1->ComboBox1);
     for (int key : keys)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QCOMPARE(fixture.takePaneLog(), opened.isEmpty() ? QStringList() : openTyped(opened));
+    QCOMPARE(fixture.takePaneLog(),
+             opened.isEmpty() ? QStringList()
+                              : FakePane::expectedOpen(QStringLiteral("Browser66"), opened));
     QCOMPARE(Form1->ComboBox1->currentText(), opened.isEmpty() ? QStringLiteral("news") : opened);
     QCOMPARE(suggestionList()->isVisible(), listShown);
     QCOMPARE(rows().size(), 3);

@@ -2,6 +2,7 @@
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
 #include "platform/exception.h"
+#include "tests/support/failure.h"
 #include "tests/support/workfolder.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QString failureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 // Bytes that are no database: SQLite reads the first page and finds no header.
 QByteArray notADatabase()

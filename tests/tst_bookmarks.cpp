@@ -21,23 +21,6 @@ const QByteArray settings =
 
 const QString base = QStringLiteral("Переопределение кнопки");
 
-QStringList collapseAll()
-{
-    QStringList calls;
-    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55",
-                             "Browser66", "Browser77"})
-        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane))
-              << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
-    return calls;
-}
-
-QStringList openPane(const QString &pane, const QString &address)
-{
-    return collapseAll() << pane + QStringLiteral(".height=440")
-                         << pane + QStringLiteral(".width=770")
-                         << QStringLiteral("%1.navigate(%2,2)").arg(pane, address);
-}
-
 QStringList hints()
 {
     QStringList texts;
@@ -100,7 +83,7 @@ void TestBookmarks::bookmarkClickOpensItsPane()
 
     auto *button = Form1->findChild<QPushButton *>(QStringLiteral("Button%1").arg(number));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(), openPane(pane, address));
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(pane, address));
     QCOMPARE(Form1->ComboBox1->currentText(), address);
     QCOMPARE(Form1->ComboBox1->count(), 1);
     QCOMPARE(Form1->ComboBox1->itemText(0), QStringLiteral("kept"));
@@ -114,8 +97,8 @@ void TestBookmarks::secondClickOpensAgain()
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(),
-             openPane(QStringLiteral("Browser22"), QStringLiteral("http://two.example/")));
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser22"),
+                                                           QStringLiteral("http://two.example/")));
 }
 
 void TestBookmarks::searchLeavesAddressBoxAlone()
@@ -126,7 +109,8 @@ void TestBookmarks::searchLeavesAddressBoxAlone()
     fixture.takePaneLog();
     QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
     QCOMPARE(fixture.takePaneLog(),
-             openPane(QStringLiteral("Browser77"), QStringLiteral("http://search.example/")));
+             FakePane::expectedOpen(QStringLiteral("Browser77"),
+                                    QStringLiteral("http://search.example/")));
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("typed by hand"));
     QCOMPARE(UrlSearch, QStringLiteral("http://search.example/"));
 }
@@ -139,7 +123,7 @@ void TestBookmarks::missingTodaySection()
     Form1->ComboBox1->setEditText(QStringLiteral("something"));
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(), openPane(QStringLiteral("Browser22"), QString()));
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser22"), QString()));
     QCOMPARE(Form1->ComboBox1->currentText(), QString());
     QCOMPARE(Form1->Browser22->size(), QSize(770, 440));
 }
@@ -219,7 +203,7 @@ void TestBookmarks::okWritesFieldAndResetsView()
     QTest::mouseClick(Form1->B3, Qt::LeftButton);
 
     QVERIFY(!Form2->isVisible());
-    QCOMPARE(fixture.takePaneLog(), collapseAll());
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedCollapseAll());
     QCOMPARE(Form1->Button3->toolTip(), QStringLiteral("http://новый.example/"));
     QByteArray expected = settings;
     expected.replace("B3=http://three.example/?q='x'", "B3=http://новый.example/");
@@ -270,7 +254,7 @@ void TestBookmarks::frameCloseWritesNothing()
     });
     QTest::mouseClick(Form1->B1, Qt::LeftButton);
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
-    QCOMPARE(fixture.takePaneLog(), collapseAll());
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedCollapseAll());
 
     QString field;
     whenEditorShown([&] {
@@ -327,7 +311,7 @@ void TestBookmarks::refusedWriteKeepsDialogOpen()
     QVERIFY(stillOpen);
     QCOMPARE(messagesWhileOpen, QStringList{QStringLiteral("Unable to write to %1").arg(path)});
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
-    QCOMPARE(fixture.takePaneLog(), collapseAll());
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedCollapseAll());
     QCOMPARE(Form2->windowTitle(), base);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/exception.h"
 #include "settings/inifile.h"
 #include "settings/settingspath.h"
+#include "tests/support/failure.h"
+#include "tests/support/workfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@ class TestIniFile : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanup();
     void missingFileReadsDefault();
     void everyReadSeesTheLatestWrite();
     void firstWriteCreatesTheFile();
@@ -41,30 +44,34 @@ private Q_SLOTS:
     void notARegularFile();
 
 private:
-    QString path() const { return m_dir->filePath(QStringLiteral("ai.ini")); }
+    QString path() const { return m_folder->file(QStringLiteral("ai.ini")); }
     [[nodiscard]] bool write(const QByteArray &bytes) const;
     QByteArray read() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkFolder> m_folder;
 };
 
 void TestIniFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_folder = std::make_unique<WorkFolder>();
+}
+
+// Gone before the next test's folder is made, so that each puts back the working directory it
+// found.
+void TestIniFile::cleanup()
+{
+    m_folder.reset();
 }
 
 bool TestIniFile::write(const QByteArray &bytes) const
 {
-    QFile file(path());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
+    return m_folder->write(QStringLiteral("ai.ini"), bytes);
 }
 
 QByteArray TestIniFile::read() const
 {
-    QFile file(path());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+    return QFile::exists(path()) ? m_folder->read(QStringLiteral("ai.ini"))
+                                 : QByteArray("<no file>");
 }
 
 void TestIniFile::missingFileReadsDefault()
@@ -114,10 +121,10 @@ void TestIniFile::handEditSeenByNextRead()
 
 void TestIniFile::unreadablePathsReadDefault()
 {
-    QVERIFY(
-        QDir(m_dir->path()).mkdir(QStringLiteral("ai.ini"))); // a folder where the file should be
+    QVERIFY(QDir(m_folder->path())
+                .mkdir(QStringLiteral("ai.ini"))); // a folder where the file should be
     QCOMPARE(IniFile(path()).readString("Today", "B1", "d"), QByteArray("d"));
-    QCOMPARE(IniFile(m_dir->filePath(QStringLiteral("gone/ai.ini"))).readString("Today", "B1", "d"),
+    QCOMPARE(IniFile(m_folder->file(QStringLiteral("gone/ai.ini"))).readString("Today", "B1", "d"),
              QByteArray("d"));
 }
 
@@ -138,23 +145,19 @@ void TestIniFile::refusedWrites()
     QFETCH(bool, existing);
     QFETCH(QString, readOnly);
     const QByteArray before = "[Today]\nB3=old\n";
-    const QString file = m_dir->filePath(target);
+    const QString file = m_folder->file(target);
     if (existing)
         QVERIFY(write(before));
     if (!readOnly.isEmpty())
-        QVERIFY(QFile::setPermissions(m_dir->filePath(readOnly),
+        QVERIFY(QFile::setPermissions(m_folder->file(readOnly),
                                       QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
-    try {
-        IniFile(file).writeString("Today", "B3", "new");
-        QFAIL("the write was not refused");
-    } catch (const Exception &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(file));
-    }
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(failureOf([&] { IniFile(file).writeString("Today", "B3", "new"); }),
+             QStringLiteral("Unable to write to %1").arg(file));
+    QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     if (existing)
         QCOMPARE(read(), before);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
 }
 
 void TestIniFile::refusesLineBreakAndKeepsFile()
@@ -167,7 +170,7 @@ void TestIniFile::refusesLineBreakAndKeepsFile()
 
 void TestIniFile::keepsPermissionsAndFollowsLinks()
 {
-    const QString real = m_dir->filePath(QStringLiteral("real.ini"));
+    const QString real = m_folder->file(QStringLiteral("real.ini"));
     {
         QFile file(real);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -181,14 +184,14 @@ void TestIniFile::keepsPermissionsAndFollowsLinks()
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(IniFile(real).readString("Today", "B1", ""), QByteArray("b"));
     QCOMPARE(QFile::permissions(real) & 0x7077, permissions);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("ai.ini"), QStringLiteral("real.ini")}));
 }
 
 void TestIniFile::pathBuiltOnceFromWorkingDirectory()
 {
     const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir::setCurrent(m_folder->path()));
     const IniFile ini(settingsPathInWorkingDirectory());
     QCOMPARE(ini.fileName(), QDir::currentPath() + QStringLiteral("/ai.ini"));
     QVERIFY(write("[Today]\nB1=here\n"));
@@ -231,7 +234,7 @@ void TestIniFile::twoProcessesWritingAtOnceLoseNothing()
     const QByteArray expected = "[Today]\nB1=one\nB2=two\n; keep me\n" +
                                 (b3First ? b3 + b4 : b4 + b3) + "[Search]\nA=search\n";
     QCOMPARE(read(), expected);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("ai.ini")});
 }
 
@@ -261,13 +264,12 @@ void TestIniFile::writerKilledMidwayLeavesOldOrNewFile()
     }
     QVERIFY(changed > 0); // the kills did land in the middle of writing
     // A killed writer leaves no lock behind to block the next one.
-    try {
-        IniFile(path()).writeString("Today", "B3", "final");
-    } catch (const Exception &e) {
-        QFAIL(qPrintable(
-            e.message() + QStringLiteral(" | folder: ") +
-            QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
-    }
+    const QString failure = failureOf([&] { IniFile(path()).writeString("Today", "B3", "final"); });
+    QVERIFY2(
+        failure.isEmpty(),
+        qPrintable(
+            failure + QStringLiteral(" | folder: ") +
+            QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' '))));
     QCOMPARE(IniFile(path()).readString("Today", "B3", ""), QByteArray("final"));
 }
 
@@ -312,7 +314,7 @@ void TestIniFile::fullDiskKeepsTheOldFile()
 {
     if (::geteuid() != 0)
         QSKIP("mounting a small file system for the test needs root");
-    const QString mountPoint = m_dir->filePath(QStringLiteral("small"));
+    const QString mountPoint = m_folder->file(QStringLiteral("small"));
     QVERIFY(QDir().mkpath(mountPoint));
     if (QProcess::execute(QStringLiteral("mount"),
                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
@@ -342,12 +344,9 @@ void TestIniFile::fullDiskKeepsTheOldFile()
     }
     filler.close();
 
-    try {
-        IniFile(settings).writeString("Today", "B3", "http://new.example/");
-        QFAIL("the write on a full disk was not refused");
-    } catch (const Exception &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(settings));
-    }
+    QCOMPARE(
+        failureOf([&] { IniFile(settings).writeString("Today", "B3", "http://new.example/"); }),
+        QStringLiteral("Unable to write to %1").arg(settings));
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
@@ -393,12 +392,8 @@ void TestIniFile::notARegularFile()
     QVERIFY(make(path()));
 
     QCOMPARE(IniFile(path()).readString("Today", "B1", "default"), QByteArray("default"));
-    try {
-        IniFile(path()).writeString("Today", "B1", "http://x/");
-        QFAIL("the write was not refused");
-    } catch (const Exception &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(path()));
-    }
+    QCOMPARE(failureOf([&] { IniFile(path()).writeString("Today", "B1", "http://x/"); }),
+             QStringLiteral("Unable to write to %1").arg(path()));
     QVERIFY(!QFileInfo(path()).isFile() || QFileInfo(path()).isSymLink());
 }
 

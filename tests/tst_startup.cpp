@@ -59,19 +59,23 @@ private Q_SLOTS:
 
 void TestStartup::referenceSetBeforeConstruction()
 {
-    Application application;
     PlainForm *form = nullptr;
-    PlainForm::reference = &form;
-    application.createForm<PlainForm>(form);
-    QVERIFY(form);
-    QCOMPARE(PlainForm::seenDuringConstruction, form);
-    QCOMPARE(application.mainForm(), form);
+    {
+        Application application;
+        PlainForm::reference = &form;
+        application.createForm<PlainForm>(form);
+        QVERIFY(form);
+        QCOMPARE(PlainForm::seenDuringConstruction, form);
+        QCOMPARE(application.mainForm(), form);
+    }
+    // The window went with the application object, and its reference with it.
+    QCOMPARE(form, nullptr);
 }
 
 void TestStartup::failedConstructionLeavesReferenceNull()
 {
-    Application application;
     QWidget *form = reinterpret_cast<QWidget *>(0x1);
+    Application application;
     QVERIFY_THROWS_EXCEPTION(Exception, application.createForm<ThrowingForm>(form));
     QCOMPARE(form, nullptr);
     QCOMPARE(application.mainForm(), nullptr);
@@ -115,12 +119,11 @@ void TestStartup::paneFailureAbandonsStartup()
     FakePaneScope panes;
     FakePane::failCreation() = true;
     BoxRecorder boxes;
-    prepareSharedState();
+    SharedStateScope shared;
     int argc = 1;
     char name[] = "zolanik";
     char *argv[] = {name, nullptr};
     QCOMPARE(entryRoutine(argc, argv), 0);
-    releaseSharedState();
 
     QCOMPARE(boxes.messages, QStringList{QStringLiteral("no engine")});
     QCOMPARE(Form1, nullptr);
@@ -136,7 +139,7 @@ void TestStartup::missingSettingsFileStartsEmpty()
     QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
-    prepareSharedState();
+    SharedStateScope shared;
     QCOMPARE(MainIni->fileName(), folder.file(QStringLiteral("ai.ini")));
     QCOMPARE(DialogIni->fileName(), folder.file(QStringLiteral("ai.ini")));
     QCOMPARE(NavFlags.typeId(), QMetaType::Int);
@@ -151,8 +154,6 @@ void TestStartup::missingSettingsFileStartsEmpty()
     QCOMPARE(Form1->windowTitle(), QStringLiteral("ЗОЛАНИК"));
     QCOMPARE(boxes.messages, QStringList());
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("ai.ini"))));
-    Form1 = nullptr;
-    Form2 = nullptr;
 }
 
 void TestStartup::editorClosingLeavesProgramRunning()
@@ -161,7 +162,7 @@ void TestStartup::editorClosingLeavesProgramRunning()
     QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
-    prepareSharedState();
+    SharedStateScope shared;
     bool stillShownAfterEditorClosed = false;
     QTimer::singleShot(0, [&] {
         Form2->show();
@@ -175,7 +176,6 @@ void TestStartup::editorClosingLeavesProgramRunning()
     char name[] = "zolanik";
     char *argv[] = {name, nullptr};
     QCOMPARE(entryRoutine(argc, argv), 0);
-    releaseSharedState();
     QVERIFY(stillShownAfterEditorClosed);
 }
 
@@ -186,7 +186,7 @@ void TestStartup::editorStaysAboveMainWindowInItsOwnPlace()
     QVERIFY(folder.createDatabase());
     FakePaneScope panes;
     BoxRecorder boxes;
-    prepareSharedState();
+    SharedStateScope shared;
     // Read while the windows exist.
     QString transientFor = QStringLiteral("never shown");
     QRect placed;
@@ -206,7 +206,6 @@ void TestStartup::editorStaysAboveMainWindowInItsOwnPlace()
     char name[] = "zolanik";
     char *argv[] = {name, nullptr};
     QCOMPARE(entryRoutine(argc, argv), 0);
-    releaseSharedState();
     QCOMPARE(transientFor, QStringLiteral("main window"));
     QVERIFY(separateWindow);
     QCOMPARE(placed, QRect(192, 103, 417, 233));

@@ -5,7 +5,6 @@
 #include "webengine/findbar.h"
 #include "webengine/fullscreenwindow.h"
 #include "webengine/panepage.h"
-#include "webengine/spareview.h"
 #include "webengine/webprofile.h"
 
 #include <QPrintDialog>
@@ -66,10 +65,6 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
             });
     connect(this, &QWebEngineView::printRequested, this, &EngineView::askToPrint);
     connect(this, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
-    // The next pane's first page finds a renderer ready; readied only now, so that starting it
-    // does not slow this page.
-    connect(page, &QWebEnginePage::loadFinished, this, &SpareView::prepareNext,
-            Qt::SingleShotConnection);
 }
 
 EngineView::~EngineView()
@@ -218,24 +213,4 @@ void EngineView::restartRendererFor(const QUrl &url)
         return;
     }
     m_afterRestart = url;
-}
-
-extern "C" Q_DECL_EXPORT PaneEngine *zolanikCreatePaneEngine(QWidget *parent)
-{
-    if (EngineView *spare = SpareView::take(parent))
-        return spare;
-    return new EngineView(parent);
-}
-
-// One step of readying the engine before any page is asked for; false once all is ready.
-extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
-{
-    switch (step) {
-    case 0:
-        sharedWebProfile();
-        return true;
-    default:
-        SpareView::prepare(qobject_cast<QWidget *>(owner));
-        return false;
-    }
 }

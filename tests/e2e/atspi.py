@@ -5,10 +5,17 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspitree import controls, documents, press, press_from_another_process, program  # noqa: E402
+from atspitree import (
+    document_paths,
+    controls,
+    documents,
+    press,
+    press_from_another_process,
+    program,
+    wait_for_accessibility_bus,
+)  # noqa: E402
 from colourpages import ColourPages  # noqa: E402
 from waiting import fail, wait_for  # noqa: E402
 
@@ -17,24 +24,30 @@ pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
 
 
 def main():
+    wait_for_accessibility_bus()
     work = tempfile.mkdtemp(prefix="zolanik-atspi-")
     with open(os.path.join(work, "ai.ini"), "w") as f:
         f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
-    app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = subprocess.Popen(
+        [os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
     try:
         root = wait_for(program, "the program on the accessibility bus")
         wait_for(lambda: any(n == "Адрес" for _, n, _, _ in controls(root)), "the window's controls")
         seen = {(role, name, description) for role, name, description, _ in controls(root)}
-        expected = [("push button", "Закладка 1: 127.0.0.1", f"{pages.base}/p1"),
-                    ("push button", "Закладка 3: пусто", "")]
+        expected = [
+            ("push button", "Закладка 1: 127.0.0.1", f"{pages.base}/p1"),
+            ("push button", "Закладка 3: пусто", ""),
+        ]
         expected += [("push button", "изм. адрес", f"Изменить адрес закладки {n}") for n in range(1, 6)]
-        expected += [("push button", "GO!", "Открыть адрес из строки адреса и запомнить его"),
-                     ("push button", "ПОИСК  ГОСТЕВЫХ", "Открыть страницу поиска"),
-                     ("combo box", "Адрес", "Адрес страницы; GO! открывает его и запоминает"),
-                     ("label", "http://", "")]
+        expected += [
+            ("push button", "GO!", "Открыть адрес из строки адреса и запомнить его"),
+            ("push button", "ПОИСК  ГОСТЕВЫХ", "Открыть страницу поиска"),
+            ("combo box", "Адрес", "Адрес страницы; GO! открывает его и запоминает"),
+            ("label", "http://", ""),
+        ]
         for row in expected:
             if row not in seen:
                 fail(f"not read as expected: {row}")
@@ -50,18 +63,26 @@ def main():
         print("ok: pressing bookmark 1 through AT-SPI opened its page")
         # The shown pane's page is reachable; the spare view the engine keeps ready is not.
         wait_for(lambda: len(documents(program())) == 1, "one web document: the shown pane's")
+        first = document_paths(program())
         press(next(node for role, name, _, node in controls(program()) if name == "Закладка 2: 127.0.0.1"))
         wait_for(lambda: pages.seen("p2"), "bookmark 2's page")
-        time.sleep(1)
-        # Still one: the collapsed pane's page is not read at all.
-        if len(documents(program())) != 1:
-            fail(f"{len(documents(program()))} web documents read with one pane shown")
+
+        # Bookmark 2's page alone, a document other than bookmark 1's: the collapsed pane's page is
+        # not read at all.
+        def only_bookmark_2():
+            found = document_paths(program())
+            return len(found) == 1 and found != first
+
+        if not wait_for(only_bookmark_2, "bookmark 2's page as the one web document read", fail_after=False):
+            fail(f"web documents read with bookmark 2's pane shown: {document_paths(program())}, before {first}")
         print("ok: the shown pane's page is read, the collapsed pane and the spare are not")
 
         # The editor waits in an event loop of its own: press its button from another process.
         press_from_another_process("Изменить адрес закладки 2")
-        field = wait_for(lambda: next((node for role, name, _, node in controls(program())
-                                       if name == "Адрес закладки 2"), None), "the editor's field, named by its bookmark")
+        field = wait_for(
+            lambda: next((node for role, name, _, node in controls(program()) if name == "Адрес закладки 2"), None),
+            "the editor's field, named by its bookmark",
+        )
         dialogs = [name for role, name, _, _ in controls(program()) if role in ("dialog", "frame")]
         if "Переопределение кнопки  № 2" not in dialogs:
             fail(f"the editor is not announced by its caption: {dialogs}")

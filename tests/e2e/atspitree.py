@@ -4,6 +4,8 @@ import subprocess
 
 import pyatspi
 
+from waiting import wait_for
+
 
 def program():
     for application in pyatspi.Registry.getDesktop(0):
@@ -23,6 +25,23 @@ def controls(node, found=None, depth=0):
         if child.getRoleName() in ("push button", "combo box", "text", "dialog", "frame") or child.name:
             found.append((child.getRoleName(), child.name, child.description, child))
         controls(child, found, depth + 1)
+    return found
+
+
+def document_paths(root):
+    """The accessibility bus paths of every web document a screen reader finds, in tree order."""
+    found = []
+
+    def walk(node, depth=0):
+        for child in node:
+            if child is None:
+                continue
+            if child.getRoleName().startswith("document"):
+                found.append(child.path)
+            elif depth < 12:
+                walk(child, depth + 1)
+
+    walk(root)
     return found
 
 
@@ -61,9 +80,36 @@ def press(node):
 def press_from_another_process(description):
     """Presses the program's control with this description from another process: a press that opens
     a modal window gets its reply only once that window has closed."""
-    subprocess.Popen(["/usr/bin/python3", "-c", "import pyatspi, sys\n"
-                      "for a in pyatspi.Registry.getDesktop(0):\n"
-                      "  if a and a.name == 'zolanik':\n"
-                      "    n = pyatspi.findDescendant(a, lambda x: x and x.description == sys.argv[1])\n"
-                      "    n.queryAction().doAction(0)\n", description],
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.Popen(
+        [
+            "/usr/bin/python3",
+            "-c",
+            "import pyatspi, sys\n"
+            "for a in pyatspi.Registry.getDesktop(0):\n"
+            "  if a and a.name == 'zolanik':\n"
+            "    n = pyatspi.findDescendant(a, lambda x: x and x.description == sys.argv[1])\n"
+            "    n.queryAction().doAction(0)\n",
+            description,
+        ],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+
+
+def wait_for_accessibility_bus():
+    """Until the accessibility bus answers on the session bus, as a screen reader finds it."""
+    wait_for(
+        lambda: subprocess.run(
+            [
+                "dbus-send",
+                "--session",
+                "--print-reply",
+                "--dest=org.a11y.Bus",
+                "/org/a11y/bus",
+                "org.a11y.Bus.GetAddress",
+            ],
+            capture_output=True,
+        ).returncode
+        == 0,
+        "the accessibility bus",
+    )

@@ -14,10 +14,25 @@ from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, t
 from waiting import fail, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
-COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
-           "search": "444444", "secret": "118811", "busy": "777700", "typed": "00cccc",
-           "zoom": "ffffff", "a": "aa0000", "b": "0000aa", "find": "ffffff", "print": "dd7700",
-           "full": "0077dd", "file": "336633", "colour": "663366"}
+COLOURS = {
+    "p1": "ff8800",
+    "p2": "0088ff",
+    "p3": "22aa44",
+    "p4": "aa22aa",
+    "p5": "888800",
+    "search": "444444",
+    "secret": "118811",
+    "busy": "777700",
+    "typed": "00cccc",
+    "zoom": "ffffff",
+    "a": "aa0000",
+    "b": "0000aa",
+    "find": "ffffff",
+    "print": "dd7700",
+    "full": "0077dd",
+    "file": "336633",
+    "colour": "663366",
+}
 HTML = {
     "zoom": "<div style='position:fixed;left:0;top:0;width:100px;height:300px;background:#cc0000'></div>",
     "a": f"<a href='/b' style='{FILL};opacity:1;display:block'></a>",
@@ -55,8 +70,13 @@ def dialog_titled(prefix):
 def marked(x, y, width, height):
     """Whether the engine marks a match (yellow, or orange for the current one) in the area."""
     shot = subprocess.run(["import", "-window", window(), "png:-"], capture_output=True).stdout
-    area = subprocess.run(["convert", "png:-", "-crop", f"{width}x{height}+{x}+{y}", "txt:-"],
-                          input=shot, capture_output=True).stdout.decode().lower()
+    area = (
+        subprocess.run(
+            ["convert", "png:-", "-crop", f"{width}x{height}+{x}+{y}", "txt:-"], input=shot, capture_output=True
+        )
+        .stdout.decode()
+        .lower()
+    )
     return "#ffff00" in area or "#ff9632" in area
 
 
@@ -105,8 +125,10 @@ def user_wins_over_a_busy_page(work):
         wait_for(lambda: pixel(*PAGE) == COLOURS["busy"], "the busy page")
         open_typed("typed")
         if not wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "the typed page over the busy one", fail_after=False):
-            fail(f"try {attempt + 1}: the typed page never showed over the busy one; the guard's trace:\n"
-                 + guard_trace(work))
+            fail(
+                f"try {attempt + 1}: the typed page never showed over the busy one; the guard's trace:\n"
+                + guard_trace(work)
+            )
         shown = len(pages.requests)
         # What must not happen is watched for a while: the busy page navigated every 50 ms.
         deadline = time.time() + 1.5
@@ -199,10 +221,17 @@ def full_screen(app):
             if i != main and "FULLSCREEN" in state:
                 return i
         return None
+
     full = wait_for(full_screen_window, "a window filling the screen")
     screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True).stdout
-    corner = subprocess.run(["convert", "png:-", "-format", "%[hex:p{1270,790}]", "info:"],
-                            input=screen, capture_output=True).stdout.decode().strip().lower()[:6]
+    corner = (
+        subprocess.run(
+            ["convert", "png:-", "-format", "%[hex:p{1270,790}]", "info:"], input=screen, capture_output=True
+        )
+        .stdout.decode()
+        .strip()
+        .lower()[:6]
+    )
     if corner != COLOURS["full"]:
         fail(f"the screen's corner shows {corner}, not the page")
     keys("Escape")
@@ -231,11 +260,13 @@ def russian_choosers():
 class SlowPage:
     """A page that shows one colour at once and, its last part sent two seconds later, another: it is
     still loading until then."""
+
     FIRST, LAST = "aa5500", "0055aa"
 
     def __init__(self):
         import http.server
         import threading
+
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -244,13 +275,15 @@ class SlowPage:
                 self.send_header("Content-Type", "text/html")
                 self.send_header("Connection", "close")
                 self.end_headers()
-                self.wfile.write(f"<html><body style='margin:0;background:#{owner.FIRST};height:100vh'>slow"
-                                 .encode() + b" " * 4096)
+                self.wfile.write(
+                    f"<html><body style='margin:0;background:#{owner.FIRST};height:100vh'>slow".encode() + b" " * 4096
+                )
                 self.wfile.flush()
                 time.sleep(2)
                 try:
-                    self.wfile.write(f"<script>document.body.style.background='#{owner.LAST}'</script>"
-                                     "</body></html>".encode())
+                    self.wfile.write(
+                        f"<script>document.body.style.background='#{owner.LAST}'</script>" "</body></html>".encode()
+                    )
                 except OSError:
                     pass  # the engine stopped listening
 
@@ -285,12 +318,14 @@ def escape_stops_a_load():
 class LoginProxy:
     """A proxy on 127.0.0.1 that asks for a log-in (407) and then serves every page itself, in one
     colour: the engine is pointed at it with its own --proxy-server switch."""
+
     COLOUR = "55aa99"
 
     def __init__(self, login):
         import base64
         import http.server
         import threading
+
         wanted = "Basic " + base64.b64encode(login.encode()).decode()
         owner = self
         self.asked = 0
@@ -322,9 +357,10 @@ def proxy_log_in():
     """A second run of the program, its engine behind a proxy that asks for a log-in."""
     proxy = LoginProxy("carl:pw")
     work = prepare_folder()
-    os.environ["QTWEBENGINE_CHROMIUM_FLAGS"] = (os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "") +
-                                                f" --proxy-server=127.0.0.1:{proxy.server.server_port}"
-                                                " --proxy-bypass-list=<-loopback>")
+    os.environ["QTWEBENGINE_CHROMIUM_FLAGS"] = (
+        os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "") + f" --proxy-server=127.0.0.1:{proxy.server.server_port}"
+        " --proxy-bypass-list=<-loopback>"
+    )
     app = None
     try:
         app = launch(work)
@@ -351,8 +387,10 @@ def main():
     os.environ["QT_MESSAGE_PATTERN"] = "%{category}: %{message}"
     work = prepare_folder()
     with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write(f"[Today]\nB1={pages.base}/secret\nB2={pages.base}/p2\nB3={pages.base}/p3\n"
-                f"B4={pages.base}/p4\nB5={pages.base}/p5\n[Search]\nA={pages.base}/search\n")
+        f.write(
+            f"[Today]\nB1={pages.base}/secret\nB2={pages.base}/p2\nB3={pages.base}/p3\n"
+            f"B4={pages.base}/p4\nB5={pages.base}/p5\n[Search]\nA={pages.base}/search\n"
+        )
     app = None
     try:
         app = launch(work)

@@ -19,9 +19,9 @@ class ColourPages:
         self.requests = []
         self.cookies = cookies or {}  # page name -> a Set-Cookie value sent with it
         self.scripts = scripts or {}  # page name -> a script the page runs
-        self.html = html or {}        # page name -> markup put into the page's body
-        self.logins = logins or {}    # page name -> "user:password" the page asks for (Basic)
-        self.cookies_sent = []        # (page name, the Cookie header of its request)
+        self.html = html or {}  # page name -> markup put into the page's body
+        self.logins = logins or {}  # page name -> "user:password" the page asks for (Basic)
+        self.cookies_sent = []  # (page name, the Cookie header of its request)
         self.servers = {}
         owner = self
 
@@ -37,8 +37,10 @@ class ColourPages:
                     self.end_headers()
                     return
                 if name in owner.logins and not self.logged_in(owner.logins[name]):
-                    body = (f"<!DOCTYPE html><html><body style='margin:0;background:#{owner.REFUSED};"
-                            f"height:100vh'>refused</body></html>").encode()
+                    body = (
+                        f"<!DOCTYPE html><html><body style='margin:0;background:#{owner.REFUSED};"
+                        f"height:100vh'>refused</body></html>"
+                    ).encode()
                     self.send_response(401)
                     self.send_header("WWW-Authenticate", f'Basic realm="{name} realm"')
                     self.send_header("Content-Type", "text/html; charset=utf-8")
@@ -48,10 +50,12 @@ class ColourPages:
                     return
                 colour = colours[served % len(colours)]
                 # A line of text, as any real page has: the engine shows a page once it paints content.
-                body = (f"<!DOCTYPE html><html><head><title>{name}</title></head>"
-                        f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
-                        f"{name}{owner.html.get(name, '')}<script>{owner.scripts.get(name, '')}</script>"
-                        "</body></html>").encode()
+                body = (
+                    f"<!DOCTYPE html><html><head><title>{name}</title></head>"
+                    f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
+                    f"{name}{owner.html.get(name, '')}<script>{owner.scripts.get(name, '')}</script>"
+                    "</body></html>"
+                ).encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
@@ -68,9 +72,12 @@ class ColourPages:
             def log_message(self, *args):
                 pass
 
-        hosts = ([f"127.0.0.{21 + i}" for i in range(len(self.colours))] if separate_sites
-                 else ["127.0.0.1"] * len(self.colours))
-        for (name, host) in zip(self.colours, hosts):
+        hosts = (
+            [f"127.0.0.{21 + i}" for i in range(len(self.colours))]
+            if separate_sites
+            else ["127.0.0.1"] * len(self.colours)
+        )
+        for name, host in zip(self.colours, hosts):
             if host not in self.servers:
                 server = http.server.ThreadingHTTPServer((host, 0), Handler)
                 threading.Thread(target=server.serve_forever, daemon=True).start()

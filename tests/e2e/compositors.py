@@ -6,6 +6,7 @@ import os
 import re
 import subprocess
 import tempfile
+import threading
 
 from waiting import wait_for
 
@@ -30,8 +31,12 @@ class Compositor:
 
     def client_env(self, base=None):
         """What a Wayland client started here needs: the socket by its path, a runtime folder of its own."""
-        env = dict(base if base is not None else os.environ, WAYLAND_DISPLAY=self.socket,
-                   XDG_RUNTIME_DIR=self.client_runtime, QT_QPA_PLATFORM="wayland")
+        env = dict(
+            base if base is not None else os.environ,
+            WAYLAND_DISPLAY=self.socket,
+            XDG_RUNTIME_DIR=self.client_runtime,
+            QT_QPA_PLATFORM="wayland",
+        )
         env.pop("DISPLAY", None)
         return env
 
@@ -45,24 +50,39 @@ class Weston(Compositor):
 
     def __init__(self, backend):
         runtime = private_folder("zolanik-weston-")
-        super().__init__(["weston", f"--backend={backend}-backend.so", "--use-pixman", "--shell=desktop-shell.so",
-                          "--idle-time=0", "--socket=wayland-zolanik", f"--width={WIDTH}", f"--height={HEIGHT}",
-                          "--debug"], dict(os.environ, XDG_RUNTIME_DIR=runtime), runtime, "wayland-zolanik")
+        super().__init__(
+            [
+                "weston",
+                f"--backend={backend}-backend.so",
+                "--use-pixman",
+                "--shell=desktop-shell.so",
+                "--idle-time=0",
+                "--socket=wayland-zolanik",
+                f"--width={WIDTH}",
+                f"--height={HEIGHT}",
+                "--debug",
+            ],
+            dict(os.environ, XDG_RUNTIME_DIR=runtime),
+            runtime,
+            "wayland-zolanik",
+        )
 
     def ready(self):
         return self.panel() is not None
 
     def scene(self):
         """The compositor's views, topmost first: (description, (x1, y1, x2, y2))."""
-        out = subprocess.run(["weston-debug", "scene-graph"], env=self.client_env(), capture_output=True,
-                             text=True, timeout=30).stdout
+        out = subprocess.run(
+            ["weston-debug", "scene-graph"], env=self.client_env(), capture_output=True, text=True, timeout=30
+        ).stdout
         views = re.findall(r"View \d+ \((.*)\):\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", out)
         return [(description, tuple(int(v) for v in rest)) for description, *rest in views]
 
     def window(self, title):
         """The place of the top-level window with this title, or None."""
-        return next((place for description, place in self.scene() if f"top-level window '{title}'" in description),
-                    None)
+        return next(
+            (place for description, place in self.scene() if f"top-level window '{title}'" in description), None
+        )
 
     def above(self, upper, lower):
         order = [description for description, _ in self.scene()]
@@ -76,6 +96,21 @@ class Weston(Compositor):
         """Where a maximised window goes: the output below the panel."""
         return (0, self.panel()[3], WIDTH, HEIGHT)
 
+    def protocol(self):
+        """Every message between Weston and its clients from now on, as lines gathered as they come;
+        stop with .terminate() on the returned process."""
+        stream = subprocess.Popen(
+            ["weston-debug", "proto"],
+            env=self.client_env(),
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            text=True,
+            errors="replace",
+        )
+        stream.lines = []
+        threading.Thread(target=lambda: stream.lines.extend(stream.stdout), daemon=True).start()
+        return stream
+
     def colour_share(self, colour):
         """The share of the output's pixels that have this colour, from the compositor's screenshot."""
         shots = tempfile.mkdtemp()
@@ -83,8 +118,11 @@ class Weston(Compositor):
         names = os.listdir(shots)
         if not names:
             return 0.0
-        histogram = subprocess.run(["convert", os.path.join(shots, names[0]), "-alpha", "off", "-format", "%c",
-                                    "histogram:info:-"], capture_output=True, text=True).stdout
+        histogram = subprocess.run(
+            ["convert", os.path.join(shots, names[0]), "-alpha", "off", "-format", "%c", "histogram:info:-"],
+            capture_output=True,
+            text=True,
+        ).stdout
         counts = {m.group(2).lower(): int(m.group(1)) for m in re.finditer(r"(\d+):.*#([0-9A-Fa-f]{6})", histogram)}
         return counts.get(colour, 0) / (WIDTH * HEIGHT)
 
@@ -99,8 +137,14 @@ class Sway(Compositor):
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT}\n")
         os.chmod(config, 0o644)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                   WLR_LIBINPUT_NO_DEVICES="1", HOME=runtime)
+        env = dict(
+            os.environ,
+            XDG_RUNTIME_DIR=runtime,
+            WLR_BACKENDS="headless",
+            WLR_RENDERER="pixman",
+            WLR_LIBINPUT_NO_DEVICES="1",
+            HOME=runtime,
+        )
         env.pop("DISPLAY", None)
         command = ["sway", "-c", config]
         if nobody is not None:
@@ -117,14 +161,21 @@ class Sway(Compositor):
 
     def windows(self):
         """Every window Sway manages: its title, the frame Sway draws around it, and its place."""
-        out = subprocess.run(["swaymsg", "-s", self.ipc(), "-r", "-t", "get_tree"], capture_output=True,
-                             text=True, timeout=30).stdout
+        out = subprocess.run(
+            ["swaymsg", "-s", self.ipc(), "-r", "-t", "get_tree"], capture_output=True, text=True, timeout=30
+        ).stdout
         found = []
 
         def walk(node):
             if node.get("pid"):
-                found.append({"title": node.get("name"), "border": node.get("border"), "rect": node.get("rect"),
-                              "title_bar": node.get("deco_rect", {}).get("height", 0)})
+                found.append(
+                    {
+                        "title": node.get("name"),
+                        "border": node.get("border"),
+                        "rect": node.get("rect"),
+                        "title_bar": node.get("deco_rect", {}).get("height", 0),
+                    }
+                )
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 

@@ -21,12 +21,24 @@ from waiting import fail, wait_for
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
 TITLE = "ЗОЛАНИК"
-COLOURS = {"p1": "ff8800", "p2": "0088ff", "p3": "22aa44", "p4": "aa22aa", "p5": "888800",
-           "search": "444444", "new": "cc0033", "typed": "00cccc", "typed1": "115599",
-           "typed2": "995511", "typed3": "559911", "pasted": "6600cc"}
+COLOURS = {
+    "p1": "ff8800",
+    "p2": "0088ff",
+    "p3": "22aa44",
+    "p4": "aa22aa",
+    "p5": "888800",
+    "search": "444444",
+    "new": "cc0033",
+    "typed": "00cccc",
+    "typed1": "115599",
+    "typed2": "995511",
+    "typed3": "559911",
+    "pasted": "6600cc",
+}
 pages = ColourPages(COLOURS)
 # Xvfb offers no direct rendering, so the program draws in software unless told otherwise.
 RENDERING = os.environ.get("ZOLANIK_RENDERING", "software")
+FACE = "c0c0c0"  # the window's own colour
 
 
 def xdotool(*args):
@@ -72,8 +84,10 @@ def screen_size():
 
 
 def set_maximised(on):
-    subprocess.run(["wmctrl", "-i", "-r", window(), "-b",
-                    ("add" if on else "remove") + ",maximized_vert,maximized_horz"], check=True)
+    subprocess.run(
+        ["wmctrl", "-i", "-r", window(), "-b", ("add" if on else "remove") + ",maximized_vert,maximized_horz"],
+        check=True,
+    )
 
 
 def pixel(x, y):
@@ -82,9 +96,16 @@ def pixel(x, y):
     if shown is None:
         return ""
     shot = subprocess.run(["import", "-window", shown, "png:-"], capture_output=True).stdout
-    out = subprocess.run(["convert", "png:-", "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
-                         input=shot, capture_output=True).stdout.decode()
+    out = subprocess.run(
+        ["convert", "png:-", "-format", f"%[hex:p{{{x},{y}}}]", "info:"], input=shot, capture_output=True
+    ).stdout.decode()
     return out.strip().lower()[:6]
+
+
+def painted():
+    """The maximised window is drawn: its width is the screen's, and its face colour is where no
+    control or pane is."""
+    return client_geometry()[2] == screen_size()[0] and pixel(5, 5) == FACE
 
 
 def stacking():
@@ -100,7 +121,9 @@ def editor_above_main_window(dialog):
     if "#" not in hint or int(hint.split("#")[1], 16) != main:
         fail(f"the editor is not transient for the main window: {hint.strip()}")
     click(700, 300)
-    time.sleep(0.5)  # nothing to wait for: a wrong raise would come at once
+    # What must not happen has no event to wait for: the window manager raises at the click, so
+    # half a second is ample even on a loaded machine.
+    time.sleep(0.5)
     order = stacking()
     if editor not in order or main not in order or order.index(editor) < order.index(main):
         fail(f"the editor is below the main window after a click on it: {order} (editor {editor}, main {main})")
@@ -129,12 +152,17 @@ def start_program(work=None):
 def launch(work):
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=os.path.join(work, "run"))
     # What the program says goes beside its files, for a failure to be read.
-    app = subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env,
-                           stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr.log"), "ab"))
+    app = subprocess.Popen(
+        [os.path.join(BUILD, "app/zolanik")],
+        cwd=work,
+        env=env,
+        stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(work, "stderr.log"), "ab"),
+    )
     print(f"working folder: {work}", flush=True)
     wait_for(lambda: window() is not None, "the main window")
     wait_for(maximised, "the window to be maximised")
-    time.sleep(0.5)
+    wait_for(painted, "the window painted at its full size")
     return app
 
 
@@ -224,7 +252,7 @@ def main_scenario():
         wait_for(lambda: pages.seen("typed"), "the request for the typed address")
         wait_for(lambda: pixel(300, 200) == COLOURS["typed"], "the typed address's page")
         click(480 + 136, 504 + 8)
-        time.sleep(1)
+        wait_for(lambda: pages.count("typed") >= 2, "the typed address opened again")
         rows = sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a").fetchall()
         if rows != [(f"127.0.0.1:{pages.server.server_port}/typed",)]:
             fail(f"db1.mdb holds {rows}")
@@ -249,7 +277,6 @@ def low_screen_scenario():
     lowest control, is wholly in view where the layout puts it."""
     work, app = start_program()
     try:
-        time.sleep(1)
         _, _, _, height = client_geometry()
         if height >= 561:
             fail(f"the screen is not low: client height {height}")
@@ -271,6 +298,11 @@ def session_end_scenario():
     """SIGTERM, SIGINT and SIGHUP end the program as its close button does: exit code 0, and a
     login cookie set just before is there at the next start."""
     pages.cookies["p1"] = "login=yes; Max-Age=86400; Path=/"
+    # The page turns this colour once its document sees the cookie: the engine holds it then.
+    cookie_held = "aa5500"
+    pages.scripts[
+        "p1"
+    ] = f"if (document.cookie.indexOf('login=yes') >= 0) document.body.style.background = '#{cookie_held}';"
     work = app = None
     try:
         for signal_name in ("SIGTERM", "SIGINT", "SIGHUP"):
@@ -278,8 +310,7 @@ def session_end_scenario():
                 shutil.rmtree(os.path.join(work, "data"), ignore_errors=True)
             work, app = start_program(work)
             click(16 + 37, 472 + 12)
-            wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the login page")
-            time.sleep(0.5)
+            wait_for(lambda: pixel(300, 200) == cookie_held, "the login page, holding its cookie")
             app.send_signal(getattr(signal, signal_name))
             ended_cleanly(app, signal_name)
             app = launch(work)
@@ -421,14 +452,17 @@ def logging_rules_scenario():
     os.environ["QT_LOGGING_RULES"] = "qt.webenginecontext.info=true;qt.webenginecontext.debug=true"
     work, app = start_program()
     try:
+
         def still_running():
             if app.poll() is not None:
                 fail(f"with the engine's context log on the program ended with code {app.returncode}")
             return True
+
         still_running()
         click(16 + 37, 472 + 12)
-        wait_for(lambda: still_running() and pixel(300, 200) == COLOURS["p1"],
-                 "bookmark 1's page with the engine's log on")
+        wait_for(
+            lambda: still_running() and pixel(300, 200) == COLOURS["p1"], "bookmark 1's page with the engine's log on"
+        )
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
         print(f"ok: with the engine's context log on, drawn {RENDERING}, a page opened and the program ended cleanly")
@@ -462,9 +496,15 @@ def installed_scenario(make_prefix=installed_prefix):
     program finds its engine from where it is installed (the build tree's copy moved away)."""
     root, prefix = make_prefix()
     desktop = os.path.join(prefix, "share/applications/org.zolanik.Zolanik.desktop")
-    for check in (["desktop-file-validate", desktop],
-                  ["appstreamcli", "validate", "--no-net",
-                   os.path.join(prefix, "share/metainfo/org.zolanik.Zolanik.metainfo.xml")]):
+    for check in (
+        ["desktop-file-validate", desktop],
+        [
+            "appstreamcli",
+            "validate",
+            "--no-net",
+            os.path.join(prefix, "share/metainfo/org.zolanik.Zolanik.metainfo.xml"),
+        ],
+    ):
         done = subprocess.run(check, capture_output=True, text=True)
         if done.returncode != 0:
             fail(f"{check[0]}: {done.stdout}{done.stderr}")
@@ -500,7 +540,7 @@ def installed_scenario(make_prefix=installed_prefix):
         before = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
         app = subprocess.Popen([launcher], cwd="/", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: window() is not None, "the window of the second run")
-        time.sleep(1)
+        wait_for(painted, "the window of the second run painted")
         click(16 + 37, 472 + 12)
         wait_for(lambda: pages.seen("p1"), "the bookmark's page, with the build tree's engine moved away")
         after = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
@@ -531,19 +571,33 @@ def sandboxed_scenario():
     with open(os.path.join(folder, "ai.ini"), "w") as f:
         f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
     auth = os.path.join(home, "xauthority")
-    cookie = subprocess.run(["xauth", "-f", os.environ["XAUTHORITY"], "nextract", "-", os.environ["DISPLAY"]],
-                            capture_output=True, text=True).stdout
+    cookie = subprocess.run(
+        ["xauth", "-f", os.environ["XAUTHORITY"], "nextract", "-", os.environ["DISPLAY"]],
+        capture_output=True,
+        text=True,
+    ).stdout
     subprocess.run(["xauth", "-f", auth, "nmerge", "-"], input=cookie, text=True, check=True)
     os.chmod(home, 0o755)
     subprocess.run(["chown", "-R", "nobody:nogroup", home], check=True)
-    env = ["env", "-i", f"HOME={home}", f"DISPLAY={os.environ['DISPLAY']}", f"XAUTHORITY={auth}",
-           f"XDG_RUNTIME_DIR={home}/run", "PATH=/usr/bin:/bin", "LANG=C.UTF-8"]
+    env = [
+        "env",
+        "-i",
+        f"HOME={home}",
+        f"DISPLAY={os.environ['DISPLAY']}",
+        f"XAUTHORITY={auth}",
+        f"XDG_RUNTIME_DIR={home}/run",
+        "PATH=/usr/bin:/bin",
+        "LANG=C.UTF-8",
+    ]
     app = None
     try:
-        app = subprocess.Popen(as_nobody + env + [os.path.join(prefix, "bin/zolanik-launcher")],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        app = subprocess.Popen(
+            as_nobody + env + [os.path.join(prefix, "bin/zolanik-launcher")],
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
         wait_for(lambda: window() is not None, "the window of the program run as nobody")
-        time.sleep(1)
+        wait_for(painted, "the window of the program run as nobody painted")
         click(16 + 37, 472 + 12)
         wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the page, opened with the sandbox on")
         found = renderers(app.pid)
@@ -557,8 +611,10 @@ def sandboxed_scenario():
         with open(f"/proc/{app.pid}/environ", "rb") as f:
             if b"QTWEBENGINE_DISABLE_SANDBOX" in f.read():
                 fail("the sandbox was turned off")
-        print(f"ok: run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in "
-              "user and PID namespaces of their own")
+        print(
+            f"ok: run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in "
+            "user and PID namespaces of their own"
+        )
         close_window(app, window())
     finally:
         stop(app)
@@ -567,7 +623,14 @@ def sandboxed_scenario():
 
 
 if __name__ == "__main__":
-    {"sandboxed": sandboxed_scenario, "installed": installed_scenario, "package": lambda: installed_scenario(extracted_package),
-     "main": main_scenario, "low-screen": low_screen_scenario, "session-end": session_end_scenario,
-     "script-dialogs": script_dialogs_scenario, "address-box": address_box_scenario,
-     "logging-rules": logging_rules_scenario}[SCENARIO]()
+    {
+        "sandboxed": sandboxed_scenario,
+        "installed": installed_scenario,
+        "package": lambda: installed_scenario(extracted_package),
+        "main": main_scenario,
+        "low-screen": low_screen_scenario,
+        "session-end": session_end_scenario,
+        "script-dialogs": script_dialogs_scenario,
+        "address-box": address_box_scenario,
+        "logging-rules": logging_rules_scenario,
+    }[SCENARIO]()

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspitree import controls, press, press_from_another_process, program  # noqa: E402
+from atspitree import controls, press, press_from_another_process, program, wait_for_accessibility_bus  # noqa: E402
 from colourpages import ColourPages  # noqa: E402
 from compositors import Sway, Weston  # noqa: E402
 from processes import gl_driver_loaded  # noqa: E402
@@ -33,16 +33,23 @@ pages = ColourPages({"p1": "ff8800", "p2": "0088ff", "p3": "22aa44"})
 def launch(compositor, work):
     env = dict(compositor.client_env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
     # The accessibility bus is found through the session bus, which the client's own runtime folder does not hold.
-    return subprocess.Popen([os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(work, "stderr.log"), "ab"))
+    return subprocess.Popen(
+        [os.path.join(BUILD, "app/zolanik")],
+        cwd=work,
+        env=env,
+        stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(work, "stderr.log"), "ab"),
+    )
 
 
 def start_program(weston, work):
     app = launch(weston, work)
     wait_for(lambda: weston.window(TITLE), "the main window")
     wait_for(lambda: weston.window(TITLE) == weston.work_area(), f"the main window maximised to {weston.work_area()}")
-    wait_for(lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
-             "the window's controls on the accessibility bus")
+    wait_for(
+        lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
+        "the window's controls on the accessibility bus",
+    )
     return app
 
 
@@ -92,8 +99,10 @@ def headless():
         wait_for(lambda: weston.window(editor), "the editor")
         if not weston.above(editor, TITLE):
             fail("the editor opened below the main window")
-        field = wait_for(lambda: next((node for _, n, _, node in controls(program()) if n == "Адрес закладки 2"),
-                                      None), "the editor's field")
+        field = wait_for(
+            lambda: next((node for _, n, _, node in controls(program()) if n == "Адрес закладки 2"), None),
+            "the editor's field",
+        )
         field.queryEditableText().setTextContents(f"{pages.base}/p3")
         press(next(node for role, n, _, node in controls(program()) if role == "push button" and n == "OK"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
@@ -123,11 +132,18 @@ def with_seat():
         # A point of the main window the editor does not cover; the output sits at the display's origin.
         x = shown[0] - 20 if shown[0] - 20 > main[0] else shown[2] + 20
         y = (main[1] + main[3]) // 2
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-        # Weston has the click once its cursor stands where it was made; each read below is a round
-        # trip to it after that.
-        wait_for(lambda: any("cursor" in d and abs(p[0] - x) < 32 and abs(p[1] - y) < 32 for d, p in weston.scene()),
-                 "the compositor's cursor at the click")
+        # Weston has the click once it has sent the program the button's release: every read of the
+        # stacking after that comes after the click.
+        protocol = weston.protocol()
+        try:
+            # Another client's traffic shows when the stream is on.
+            wait_for(lambda: weston.scene() and protocol.lines, "Weston's protocol stream")
+            subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+            released = lambda: any(".button(" in line and line.rstrip().endswith(", 0)") for line in protocol.lines)
+            if not wait_for(released, "Weston sending the click to the program", fail_after=False):
+                fail("Weston never sent the click: " + "".join(l for l in protocol.lines if "pointer" in l)[-2000:])
+        finally:
+            protocol.terminate()
         for _ in range(5):
             if not weston.above(editor, TITLE) or weston.window(editor) is None:
                 fail("a click on the main window raised it over the editor")
@@ -148,10 +164,14 @@ def frames_by_the_compositor():
     try:
         wait_for(lambda: sway.window(TITLE), "the main window under Sway")
         # Sway maps the window first and frames it once the window has asked for a frame.
-        wait_for(lambda: sway.window(TITLE)["border"] == "normal" and sway.window(TITLE)["title_bar"] > 0,
-                 "Sway's frame with a title bar around the window")
-        wait_for(lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
-                 "the window's controls on the accessibility bus")
+        wait_for(
+            lambda: sway.window(TITLE)["border"] == "normal" and sway.window(TITLE)["title_bar"] > 0,
+            "Sway's frame with a title bar around the window",
+        )
+        wait_for(
+            lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
+            "the window's controls on the accessibility bus",
+        )
         asked = pages.count("p1")
         press(control("Закладка 1: 127.0.0.1"))
         wait_for(lambda: pages.count("p1") > asked, "bookmark 1's request")
@@ -165,9 +185,7 @@ def frames_by_the_compositor():
 
 
 def main():
-    wait_for(lambda: subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                                     "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0,
-             "the accessibility bus")
+    wait_for_accessibility_bus()
     try:
         headless()
         with_seat()

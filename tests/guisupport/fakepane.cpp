@@ -34,6 +34,23 @@ bool &FakePane::failNavigation()
     return fail;
 }
 
+QStringList FakePane::expectedCollapseAll()
+{
+    QStringList calls;
+    for (const char *pane : {"Browser11", "Browser22", "Browser33", "Browser44", "Browser55",
+                             "Browser66", "Browser77"})
+        calls << QStringLiteral("%1.height=0").arg(QLatin1String(pane))
+              << QStringLiteral("%1.width=0").arg(QLatin1String(pane));
+    return calls;
+}
+
+QStringList FakePane::expectedOpen(const QString &pane, const QString &address)
+{
+    return expectedCollapseAll() << pane + QStringLiteral(".height=440")
+                                 << pane + QStringLiteral(".width=770")
+                                 << QStringLiteral("%1.navigate(%2,2)").arg(pane, address);
+}
+
 void FakePane::record(const QString &entry)
 {
     log().append(objectName() + QLatin1Char('.') + entry);

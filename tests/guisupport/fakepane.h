@@ -25,6 +25,12 @@ public:
     // Makes Navigate throw, to stand in for a pane that refuses an address.
     static bool &failNavigation();
 
+    // The log a reset of the view leaves: all seven panes collapsed, in order.
+    static QStringList expectedCollapseAll();
+    // The log of opening an address in one pane: every pane collapsed, then that one shown (770 by
+    // 440) and sent to the address with the navigation flags 2.
+    static QStringList expectedOpen(const QString &pane, const QString &address);
+
 private:
     void record(const QString &entry);
 };

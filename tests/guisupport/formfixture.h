@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sharedstate.h"
 #include "browser/panefactory.h"
 #include "platform/application.h"
 #include "tests/guisupport/boxrecorder.h"
@@ -32,6 +33,7 @@ public:
     QStringList takePaneLog();
 
 private:
+    SharedStateScope m_shared; // prepared in the working folder, released after the windows
     std::unique_ptr<Application> m_application;
     bool m_ready = true;
 };
