@@ -17,7 +17,7 @@ from atspitree import (
     wait_for_accessibility_bus,
 )  # noqa: E402
 from colourpages import ColourPages  # noqa: E402
-from waiting import fail, wait_for  # noqa: E402
+from waiting import fail, ok, summary, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
@@ -51,16 +51,16 @@ def main():
         for row in expected:
             if row not in seen:
                 fail(f"not read as expected: {row}")
-        print(f"ok: {len(expected)} controls read with their roles, names and descriptions")
+        ok(f"{len(expected)} controls read with their roles, names and descriptions")
         windows = [(child.getRoleName(), child.name) for child in root if child is not None]
         if ("frame", "ЗОЛАНИК") not in windows:
             fail(f"the main window is not read as a frame named ЗОЛАНИК: {windows}")
-        print("ok: the main window is read as a frame named ЗОЛАНИК")
+        ok("the main window is read as a frame named ЗОЛАНИК")
 
         bookmark = next(node for role, name, _, node in controls(root) if name == "Закладка 1: 127.0.0.1")
         press(bookmark)
         wait_for(lambda: pages.seen("p1"), "the bookmark's page, pressed through AT-SPI")
-        print("ok: pressing bookmark 1 through AT-SPI opened its page")
+        ok("pressing bookmark 1 through AT-SPI opened its page")
         # The shown pane's page is reachable; the spare view the engine keeps ready is not.
         wait_for(lambda: len(documents(program())) == 1, "one web document: the shown pane's")
         first = document_paths(program())
@@ -75,7 +75,7 @@ def main():
 
         if not wait_for(only_bookmark_2, "bookmark 2's page as the one web document read", fail_after=False):
             fail(f"web documents read with bookmark 2's pane shown: {document_paths(program())}, before {first}")
-        print("ok: the shown pane's page is read, the collapsed pane and the spare are not")
+        ok("the shown pane's page is read, the collapsed pane and the spare are not")
 
         # The editor waits in an event loop of its own: press its button from another process.
         press_from_another_process("Изменить адрес закладки 2")
@@ -87,14 +87,14 @@ def main():
         if "Переопределение кнопки  № 2" not in dialogs:
             fail(f"the editor is not announced by its caption: {dialogs}")
         field.queryEditableText().setTextContents(f"{pages.base}/p3")
-        ok = next(node for role, name, _, node in controls(program()) if role == "push button" and name == "OK")
-        press(ok)
+        ok_button = next(node for role, name, _, node in controls(program()) if role == "push button" and name == "OK")
+        press(ok_button)
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
-        print("ok: the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
+        ok("the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
     finally:
         app.kill()
         pages.shutdown()
-    print("5 passed, 0 failed")
+    summary()
 
 
 if __name__ == "__main__":

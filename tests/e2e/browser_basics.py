@@ -11,7 +11,7 @@ import time
 import e2e
 from colourpages import ColourPages
 from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, type_into_box, window, xdotool
-from waiting import fail, wait_for
+from waiting import fail, ok, summary, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
 COLOURS = {
@@ -47,13 +47,6 @@ pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:
 e2e.pages = pages
 BUTTON = {n: (16 + 80 * (n - 1) + 37, 472 + 12) for n in range(1, 6)}
 PAGE = (300, 200)
-passed = 0
-
-
-def ok(message):
-    global passed
-    passed += 1
-    print("ok:", message, flush=True)
 
 
 def open_typed(path):
@@ -408,7 +401,7 @@ def main():
         proxy_log_in()
     finally:
         stop(app)
-    print(f"{passed} passed, 0 failed")
+    summary()
 
 
 main()

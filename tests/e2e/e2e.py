@@ -16,7 +16,7 @@ import time
 
 from colourpages import ColourPages
 from processes import children, gl_driver_loaded, parents
-from waiting import fail, wait_for
+from waiting import fail, ok, summary, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
@@ -129,7 +129,7 @@ def editor_above_main_window(dialog):
         fail(f"the editor is below the main window after a click on it: {order} (editor {editor}, main {main})")
     if window(dialog) is None:
         fail("the editor is hidden after a click on the main window")
-    print("ok: the editor is transient for the main window, and a click on that leaves it above")
+    ok("the editor is transient for the main window, and a click on that leaves it above")
 
 
 def prepare_folder():
@@ -192,11 +192,11 @@ def main_scenario():
     try:
         # Once the window has been painted the engine readies itself: a renderer waits for the first page.
         wait_for(lambda: len(renderers(app.pid)) == 1, "a renderer ready before the first click")
-        print("ok: one renderer ready before any page was asked for")
+        ok("one renderer ready before any page was asked for")
         helpers = len(children(app.pid))
         if helpers != 1:
             fail(f"the engine keeps {helpers} helper processes, not one")
-        print("ok: one engine helper process: no unsandboxed one held for the run")
+        ok("one engine helper process: no unsandboxed one held for the run")
 
         # Bookmark 1: its page is requested and painted in the pane area.
         native = window()
@@ -207,11 +207,11 @@ def main_scenario():
             fail(f"the first page replaced the native window ({native} -> {window()})")
         if not maximised():
             fail("the window is no longer maximised after the first page")
-        print("ok: bookmark 1 opened and painted in the same native window, still maximised")
+        ok("bookmark 1 opened and painted in the same native window, still maximised")
         driver_loaded = gl_driver_loaded(app.pid)
         if driver_loaded != (RENDERING == "gpu"):
             fail(f"drawing {RENDERING}, yet the OpenGL driver is {'' if driver_loaded else 'not '}loaded")
-        print(f"ok: drawn {'through OpenGL' if RENDERING == 'gpu' else 'in software, no OpenGL driver loaded'}")
+        ok(f"drawn {'through OpenGL' if RENDERING == 'gpu' else 'in software, no OpenGL driver loaded'}")
 
         # Un-maximised after a page has loaded: the normal size, centred; maximised again: full size.
         set_maximised(False)
@@ -224,7 +224,7 @@ def main_scenario():
         wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again", timeout=10)
         if pixel(300, 200) != COLOURS["p1"]:
             fail("the page is gone after restoring and maximising")
-        print("ok: restored to 789x556 centred after a page, and maximised again")
+        ok("restored to 789x556 centred after a page, and maximised again")
 
         # "изм. адрес" under bookmark 1: a new address, OK, then the bookmark opens it.
         click(16 + 37, 512 + 8)
@@ -242,7 +242,7 @@ def main_scenario():
         click(16 + 37, 472 + 12)
         wait_for(lambda: pages.seen("new"), "the request for the changed bookmark")
         wait_for(lambda: pixel(300, 200) == COLOURS["new"], "the changed bookmark's page")
-        print("ok: the editor changed bookmark 1 and the next click opened it")
+        ok("the editor changed bookmark 1 and the next click opened it")
 
         # An address typed into the box and confirmed with "GO!": stored once and opened.
         click(480 + 100, 472 + 10)
@@ -256,20 +256,20 @@ def main_scenario():
         rows = sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a").fetchall()
         if rows != [(f"127.0.0.1:{pages.server.server_port}/typed",)]:
             fail(f"db1.mdb holds {rows}")
-        print("ok: the typed address was stored once, trimmed, and opened")
+        ok("the typed address was stored once, trimmed, and opened")
 
         # Closing the window through the window manager ends the program with exit code 0.
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
-        print("ok: closing the window ended the program with exit code 0")
+        ok("closing the window ended the program with exit code 0")
         with open(os.path.join(work, "stderr.log")) as f:
             said = f.read()
         if "No suitable graphics backend found" in said or "\n\n" in said or "QUrl::" in said:
             fail(f"the program printed notices that mean nothing to a user: {said!r}")
-        print("ok: nothing meaningless printed on the terminal")
+        ok("nothing meaningless printed on the terminal")
     finally:
         stop(app)
-    print("9 passed, 0 failed")
+    summary()
 
 
 def low_screen_scenario():
@@ -286,12 +286,12 @@ def low_screen_scenario():
             fail("the search button cannot be wholly in view")
         click(16 + 76, search_top + 8)
         wait_for(lambda: pages.seen("search"), "the search page, clicked where the search button must be")
-        print(f"ok: client height {height}, content scrolled by {scrolled}: the search button is in view")
+        ok(f"client height {height}, content scrolled by {scrolled}: the search button is in view")
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
     finally:
         stop(app)
-    print("1 passed, 0 failed")
+    summary()
 
 
 def session_end_scenario():
@@ -322,10 +322,10 @@ def session_end_scenario():
                 fail(f"after {signal_name} the login cookie is lost (sent: {cookie!r})")
             app.terminate()
             app.wait(timeout=30)
-            print(f"ok: {signal_name} closed the window, exit code 0, the login cookie kept")
+            ok(f"{signal_name} closed the window, exit code 0, the login cookie kept")
     finally:
         stop(app)
-    print("3 passed, 0 failed")
+    summary()
 
 
 def script_dialogs_scenario():
@@ -338,10 +338,10 @@ def script_dialogs_scenario():
         click(16 + 37, 472 + 12)
         wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Сообщение страницы"), "the page's dialog")
         close_window(app, main)
-        print("ok: with the page's dialog open, the window's close request ended the program, exit code 0")
+        ok("with the page's dialog open, the window's close request ended the program, exit code 0")
     finally:
         stop(app)
-    print("1 passed, 0 failed")
+    summary()
 
 
 BOX = (480 + 100, 472 + 10)
@@ -394,7 +394,7 @@ def address_box_scenario():
             wait_for(lambda: pixel(300, 200) == COLOURS[name], f"the typed address's page ({name})")
             if pages.pages_requested(before) != [f"/{name}"]:
                 fail(f"a click on GO! with {suggestions} suggestion(s) shown requested {pages.pages_requested(before)}")
-            print(f"ok: with {suggestions} suggestion(s) shown, one click on GO! opened what was typed")
+            ok(f"with {suggestions} suggestion(s) shown, one click on GO! opened what was typed")
         if f"{host}/typed" not in stored(work):
             fail(f"GO! did not store the typed address: {stored(work)}")
 
@@ -403,14 +403,14 @@ def address_box_scenario():
             wait_for(suggestions_shown, "the suggestions")
             click(*spot)
             wait_for(lambda: pages.seen(page), f"{what}'s page after one click", timeout=10)
-            print(f"ok: with suggestions shown, one click on {what} opened its pane")
+            ok(f"with suggestions shown, one click on {what} opened its pane")
 
         # Newest first: typed (stored above), typed3, typed2, typed1.
         type_into_box("typed")
         wait_for(suggestions_shown, "the suggestions")
         xdotool("key", "--clearmodifiers", "Down", "Down", "Return")
         wait_for(lambda: pixel(300, 200) == COLOURS["typed3"], "the second suggestion's page, picked with the keys")
-        print("ok: Down, Down, Return opened the second suggestion")
+        ok("Down, Down, Return opened the second suggestion")
         type_into_box(f"{host}/typed")
         wait_for(suggestions_shown, "the suggestions")
         xdotool("key", "--clearmodifiers", "Escape")
@@ -421,21 +421,21 @@ def address_box_scenario():
         wait_for(lambda: len(pages.requests) > requests, "GO! after Escape")
         if pages.pages_requested(requests) != ["/typed"]:
             fail(f"Escape did not keep the typed text: {pages.requests[-1]} was requested")
-        print("ok: Escape closed the list and kept the typed text; Return alone opened nothing")
+        ok("Escape closed the list and kept the typed text; Return alone opened nothing")
 
         paste_into_box(f"{host}/pas\n  ted\n")
         click(*GO)
         wait_for(lambda: pixel(300, 200) == COLOURS["pasted"], "the pasted address's page, its line break dropped")
         if not any(r.endswith("/pasted") for r in stored(work)) or any("\n" in r for r in stored(work)):
             fail(f"the pasted address was stored as {stored(work)}")
-        print("ok: a pasted address wrapped over two lines was stored and opened as one line")
+        ok("a pasted address wrapped over two lines was stored and opened as one line")
 
         # Pasted: xdotool types letters missing from the keyboard map by remapping keys, and loses some.
         paste_into_box("погода москва")
         started = time.time()
         click(*GO)
         wait_for(lambda: pixel(300, 200) == "ffffff", "a page saying the text is no address")
-        print(f"ok: text that is no address showed a page saying so after {time.time() - started:.2f} s")
+        ok(f"text that is no address showed a page saying so after {time.time() - started:.2f} s")
         if "погода москва" not in stored(work):
             fail(f"the trimmed text was not remembered: {stored(work)}")
 
@@ -443,7 +443,7 @@ def address_box_scenario():
         ended_cleanly(app, "alt+F4")
     finally:
         stop(app)
-    print("8 passed, 0 failed")
+    summary()
 
 
 def logging_rules_scenario():
@@ -465,10 +465,10 @@ def logging_rules_scenario():
         )
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
-        print(f"ok: with the engine's context log on, drawn {RENDERING}, a page opened and the program ended cleanly")
+        ok(f"with the engine's context log on, drawn {RENDERING}, a page opened and the program ended cleanly")
     finally:
         stop(app)
-    print("1 passed, 0 failed")
+    summary()
 
 
 def installed_prefix():
@@ -484,7 +484,7 @@ def extracted_package():
     checked = subprocess.run(["lintian", "--fail-on", "error,warning", package], capture_output=True, text=True)
     if checked.returncode != 0:
         fail(f"lintian: {checked.stdout}{checked.stderr}")
-    print("ok: the package passes lintian")
+    ok("the package passes lintian")
     root = tempfile.mkdtemp(prefix="zolanik-deb-")
     subprocess.run(["dpkg-deb", "-x", package, root], check=True)
     return root, os.path.join(root, "usr")
@@ -508,7 +508,7 @@ def installed_scenario(make_prefix=installed_prefix):
         done = subprocess.run(check, capture_output=True, text=True)
         if done.returncode != 0:
             fail(f"{check[0]}: {done.stdout}{done.stderr}")
-    print("ok: desktop entry and AppStream metadata validate")
+    ok("desktop entry and AppStream metadata validate")
 
     built_module = os.path.join(BUILD, "lib", "zolanik")
     os.rename(built_module, built_module + ".away")
@@ -533,7 +533,7 @@ def installed_scenario(make_prefix=installed_prefix):
         if f'"{wanted}"' not in wm_class:
             fail(f"the window's class {wm_class.strip()} is not the menu entry's {wanted}")
         close_window(app, window())
-        print("ok: the first run prepared the folder, ai.ini and db1.mdb, and opened the window")
+        ok("the first run prepared the folder, ai.ini and db1.mdb, and opened the window")
 
         with open(os.path.join(folder, "ai.ini"), "w") as f:
             f.write(f"[Today]\nB1={pages.base}/p1\n[Search]\nA=\n")
@@ -547,12 +547,12 @@ def installed_scenario(make_prefix=installed_prefix):
         if after != before:
             fail("the second run changed the user's files")
         close_window(app, window())
-        print("ok: the second run left the files as they were and opened the bookmark from the installed engine")
+        ok("the second run left the files as they were and opened the bookmark from the installed engine")
     finally:
         os.rename(built_module + ".away", built_module)
         stop(app)
         shutil.rmtree(root, ignore_errors=True)
-    print("3 passed, 0 failed")
+    summary()
 
 
 def sandboxed_scenario():
@@ -619,7 +619,7 @@ def sandboxed_scenario():
     finally:
         stop(app)
         subprocess.run(["rm", "-rf", home, root])
-    print("1 passed, 0 failed")
+    summary()
 
 
 if __name__ == "__main__":

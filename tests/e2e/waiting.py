@@ -3,6 +3,20 @@ import sys
 import time
 
 
+passed = 0
+
+
+def ok(message):
+    """One check passed: said at once, and counted for summary()."""
+    global passed
+    passed += 1
+    print("ok:", message, flush=True)
+
+
+def summary():
+    print(f"{passed} passed, 0 failed")
+
+
 def fail(message):
     print("FAIL:", message)
     sys.exit(1)

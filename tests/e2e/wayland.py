@@ -22,7 +22,7 @@ from atspitree import controls, press, press_from_another_process, program, wait
 from colourpages import ColourPages  # noqa: E402
 from compositors import Sway, Weston  # noqa: E402
 from processes import gl_driver_loaded  # noqa: E402
-from waiting import fail, wait_for  # noqa: E402
+from waiting import fail, ok, summary, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"
@@ -85,14 +85,14 @@ def headless():
     work = prepare_folder()
     app = start_program(weston, work)
     try:
-        print("ok: under Weston (headless), the window came up maximised")
+        ok("under Weston (headless), the window came up maximised")
         for number, page in ((1, "p1"), (2, "p2"), (1, "p1")):
             asked = pages.count(page)
             press(control(f"Закладка {number}: 127.0.0.1"))
             wait_for(lambda: pages.count(page) > asked, f"bookmark {number}'s request")
             # The pane is most of the window: its page's colour covers a good third of the screen.
             wait_for(lambda: weston.colour_share(pages.colour(page)) > 0.3, f"bookmark {number}'s page on the screen")
-        print("ok: bookmarks 1, 2 and 1 each requested and painted their page")
+        ok("bookmarks 1, 2 and 1 each requested and painted their page")
 
         open_editor(2)
         editor = EDITOR.format(2)
@@ -107,14 +107,14 @@ def headless():
         press(next(node for role, n, _, node in controls(program()) if role == "push button" and n == "OK"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         wait_for(lambda: weston.window(editor) is None, "the editor to close")
-        print("ok: the editor opened above the window, wrote its key and closed")
+        ok("the editor opened above the window, wrote its key and closed")
         end_program(app)
-        print("ok: the program ended with exit code 0")
+        ok("the program ended with exit code 0")
         with open(os.path.join(work, "stderr.log")) as f:
             said = f.read()
         if "qt.qpa.wayland" in said or "No suitable graphics backend found" in said or "\n\n" in said:
             fail(f"the program printed notices that mean nothing to a user: {said!r}")
-        print("ok: nothing meaningless printed on the terminal")
+        ok("nothing meaningless printed on the terminal")
     finally:
         app.kill()
         weston.stop()
@@ -147,7 +147,7 @@ def with_seat():
         for _ in range(5):
             if not weston.above(editor, TITLE) or weston.window(editor) is None:
                 fail("a click on the main window raised it over the editor")
-        print("ok: under Weston with a seat, a click on the main window leaves the editor above it")
+        ok("under Weston with a seat, a click on the main window leaves the editor above it")
         press(next(node for role, n, _, node in controls(program()) if role == "push button" and n == "OK"))
         wait_for(lambda: weston.window(editor) is None, "the editor to close")
         end_program(app)
@@ -177,7 +177,7 @@ def frames_by_the_compositor():
         wait_for(lambda: pages.count("p1") > asked, "bookmark 1's request")
         if gl_driver_loaded(app.pid):
             fail("drawing in software under Sway, yet the GL driver is loaded")
-        print("ok: under Sway, which draws the window's frame, software drawing loads no GL driver")
+        ok("under Sway, which draws the window's frame, software drawing loads no GL driver")
         end_program(app)
     finally:
         app.kill()
@@ -192,6 +192,7 @@ def main():
         frames_by_the_compositor()
     finally:
         pages.shutdown()
+    summary()
 
 
 if __name__ == "__main__":
