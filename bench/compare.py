@@ -333,13 +333,22 @@ def main():
         print(f"run {run + 1} {without_holding.name}: {sample}", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
-    def med(name, key):
-        values = [
-            v for s in samples[name] if key in s for v in (s[key] if isinstance(s[key], list) else [s[key]]) if v == v
-        ]
+    def measured(name, key):
+        """Every measurement of the key, failed ones (NaN) included."""
+        values = [v for s in samples[name] if key in s for v in (s[key] if isinstance(s[key], list) else [s[key]])]
         if key == "start":
             values += [s["start_idle"] for s in samples[name] if "start_idle" in s]
+        return values
+
+    def med(name, key):
+        values = [v for v in measured(name, key) if v == v]
         return statistics.median(values) if values else float("nan")
+
+    def held(name, key):
+        """How many measurements the median holds, and how many failed: said beside each figure."""
+        values = measured(name, key)
+        good = sum(1 for v in values if v == v)
+        return f"{good} of {len(values)}" + (f", {len(values) - good} failed" if good < len(values) else "")
 
     z, f, c = (
         (lambda key: med("zolanik", key)),
@@ -349,33 +358,40 @@ def main():
     rows = [
         (
             "first bookmark, 2 s after the window appears (ms)",
-            z("first"),
+            ("zolanik", "first"),
             "Falkon, address typed into its running window",
-            f("typed"),
+            ("Falkon", "typed"),
             0.75,
         ),
-        ("first bookmark (ms)", z("first"), "zolanik's own second bookmark", z("second"), 1.5),
-        ("second bookmark, another site (ms)", z("second"), "Falkon, new tab", f("new_tab"), 1.0),
+        ("first bookmark (ms)", ("zolanik", "first"), "zolanik's own second bookmark", ("zolanik", "second"), 1.5),
+        ("second bookmark, another site (ms)", ("zolanik", "second"), "Falkon, new tab", ("Falkon", "new_tab"), 1.0),
         (
             f"the same bookmark again, its page shown (ms; {AGAIN} a run)",
-            z("again"),
+            ("zolanik", "again"),
             "Falkon, same address typed again",
-            f("typed_again"),
+            ("Falkon", "typed_again"),
             0.5,
         ),
-        ("start to window shown (ms)", z("start"), "Falkon", f("start"), 0.35),
-        ("PSS 5 s after start (MiB)", z("pss_start"), "Falkon", f("pss_start"), 0.6),
-        ("PSS with seven pages open (MiB)", z("pss_seven"), "Chromium --app, seven windows", c("pss_seven"), 0.6),
+        ("start to window shown (ms)", ("zolanik", "start"), "Falkon", ("Falkon", "start"), 0.35),
+        ("PSS 5 s after start (MiB)", ("zolanik", "pss_start"), "Falkon", ("Falkon", "pss_start"), 0.6),
+        (
+            "PSS with seven pages open (MiB)",
+            ("zolanik", "pss_seven"),
+            "Chromium --app, seven windows",
+            ("Chromium --app", "pss_seven"),
+            0.6,
+        ),
     ]
     lines = [
-        f"| measure (median of {RUNS}) | zolanik | beside | figure | ratio | target | met |",
+        f"| measure (median of the runs measured, of {RUNS} runs) | zolanik | beside | figure | ratio | target | met |",
         "|---|---|---|---|---|---|---|",
     ]
-    for label, ours, other, theirs, target in rows:
+    for label, (we, key), other, (they, their_key), target in rows:
+        ours, theirs = med(we, key), med(they, their_key)
         ratio = ours / theirs
         lines.append(
-            f"| {label} | {ours:.1f} | {other} | {theirs:.1f} | {ratio:.2f} | ≤ {target} "
-            f"| {'yes' if ratio <= target else 'NO'} |"
+            f"| {label} | {ours:.1f} ({held(we, key)}) | {other} | {theirs:.1f} ({held(they, their_key)}) "
+            f"| {ratio:.2f} | ≤ {target} | {'yes' if ratio <= target else 'NO'} |"
         )
     lines.append("")
     lines.append(

@@ -99,6 +99,8 @@ void PanePage::expectNavigation(const QUrl &url)
     m_expected = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
                      ? url
                      : QUrl();
+    m_leavingItself =
+        !m_expected.isEmpty() && navigatedItselfLately() ? QWebEnginePage::url() : QUrl();
 }
 
 bool PanePage::expecting(const QUrl &url) const
@@ -120,8 +122,17 @@ bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
 {
     if (isMainFrame && type != NavigationTypeTyped && !expecting(url))
         m_sinceOwnNavigation.start();
-    const bool accepted = !isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped ||
-                          expecting(url) || (m_expectedStarted && type == NavigationTypeRedirect);
+    // The engine reports the page being left navigating during the expected load as a redirect,
+    // as it does a server's redirect of the expected page; a page that keeps reloading itself
+    // under a new query is known by its address.
+    const auto withoutQuery = [](const QUrl &address) {
+        return address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    };
+    const bool leavingPageAgain =
+        !m_leavingItself.isEmpty() && withoutQuery(url) == withoutQuery(m_leavingItself);
+    const bool accepted =
+        !isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped || expecting(url) ||
+        (m_expectedStarted && type == NavigationTypeRedirect && !leavingPageAgain);
     if (isMainFrame)
         qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
     return accepted;

@@ -64,4 +64,7 @@ private:
     int m_expectations = 0; // expectNavigation calls, so that a late check knows its own
     int m_displaced = 0;    // times the page being left navigated first
     QElapsedTimer m_sinceOwnNavigation; // since the page last navigated itself
+    // The page being left, when it navigated itself lately: its next navigation to itself (a new
+    // query on the same address) is told apart from a redirect of the expected page.
+    QUrl m_leavingItself;
 };
