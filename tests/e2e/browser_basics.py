@@ -11,6 +11,7 @@ import time
 import e2e
 from colourpages import ColourPages
 from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, type_into_box, window, xdotool
+from processes import renderers
 from waiting import fail, ok, summary, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
@@ -135,7 +136,7 @@ def user_wins_over_a_busy_page(work):
 def dead_page_says_so(app):
     click(*BUTTON[3])
     wait_for(lambda: pixel(*PAGE) == COLOURS["p3"], "bookmark 3's page")
-    for renderer in e2e.renderers(app.pid):
+    for renderer in renderers(app.pid):
         os.kill(renderer, signal.SIGKILL)
     started = time.time()
     wait_for(lambda: pixel(*PAGE) == "ffffff", "the page saying the page stopped working")

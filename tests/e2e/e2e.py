@@ -15,7 +15,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from processes import children, gl_driver_loaded, parents
+from processes import children, gl_driver_loaded, renderers
 from waiting import fail, ok, summary, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -62,12 +62,6 @@ def click(x, y, name=TITLE):
 def maximised():
     state = subprocess.run(["xprop", "-id", window(), "_NET_WM_STATE"], capture_output=True, text=True).stdout
     return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
-
-
-def renderers(pid):
-    """The web engine's renderer processes of the program: the children of its zygote helpers."""
-    table = parents()
-    return [r for helper in children(pid, table) for r in children(helper, table)]
 
 
 def client_geometry():

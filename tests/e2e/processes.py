@@ -53,3 +53,9 @@ def gl_driver_loaded(pid):
     """Whether the process has loaded Mesa's GL driver (a DRI driver, or its GLX or EGL vendor library)."""
     with open(f"/proc/{pid}/maps") as f:
         return any("_dri.so" in line or "libGLX_mesa" in line or "libEGL_mesa" in line for line in f)
+
+
+def renderers(pid):
+    """The web engine's renderer processes of the program: the children of its zygote helpers."""
+    table = parents()
+    return [r for helper in children(pid, table) for r in children(helper, table)]
