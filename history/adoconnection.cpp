@@ -24,6 +24,13 @@ const QString &folderAtStart()
     return folder;
 }
 
+// Once a folder has been deleted the system no longer gives its path.
+QString currentFolderOr(const QString &fallback)
+{
+    const QString now = QDir::currentPath();
+    return now.isEmpty() ? fallback : now;
+}
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -32,8 +39,7 @@ QString uniqueConnectionName()
 } // namespace
 
 AdoConnection::AdoConnection()
-    : m_name(uniqueConnectionName()),
-      m_folder(QDir::currentPath().isEmpty() ? folderAtStart() : QDir::currentPath())
+    : m_name(uniqueConnectionName()), m_folder(currentFolderOr(folderAtStart()))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
 }
@@ -68,12 +74,11 @@ void AdoConnection::pointAtDataSource(QSqlDatabase &db, bool writable)
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
 }
 
-// Once the folder has been deleted the system no longer gives its path, and a message about it
-// would name no folder: the folder the connection was made in is named.
+// A message about a deleted folder would otherwise name no folder: the folder the connection was
+// made in is named.
 QString AdoConnection::workingFolder() const
 {
-    const QString now = QDir::currentPath();
-    return now.isEmpty() ? m_folder : now;
+    return currentFolderOr(m_folder);
 }
 
 void AdoConnection::open()
@@ -97,9 +102,7 @@ void AdoConnection::open()
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
-        if (StoreBusy::causedBy(error))
-            throw StoreBusy(storeCannotOpen(error.text()));
-        throw Exception(storeCannotOpen(error.text()));
+        throwStoreFailure(error, storeCannotOpen(error.text()));
     }
     m_openedFile = *file;
     ++m_generation;

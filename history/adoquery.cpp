@@ -72,9 +72,7 @@ void AdoQuery::openWithoutRows()
     m_prepared = QSqlQuery();
     m_preparedSql.clear();
     m_connection.close();
-    if (StoreBusy::causedBy(error))
-        throw StoreBusy(storeRefused(error.text()));
-    throw Exception(storeRefused(error.text()));
+    throwStoreFailure(error, storeRefused(error.text()));
 }
 
 // Opens the connection when needed and runs the statement with its parameter bound.

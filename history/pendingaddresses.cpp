@@ -64,14 +64,13 @@ void PendingAddresses::writeWhileRunning()
             failure = refused.message();
         }
         lock.lock();
+        m_writing = false;
         if (!done) {
             // The lock is another copy's: try again shortly, whether or not this one is ending.
-            m_writing = false;
-            m_changed.wait_for(lock, pause, [] { return false; });
+            m_changed.wait_for(lock, pause);
             continue;
         }
         m_waiting.pop_front();
-        m_writing = false;
         firstTry = {};
         if (failure.isEmpty())
             QMetaObject::invokeMethod(this, [this, address] { Q_EMIT stored(address); });

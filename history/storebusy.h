@@ -18,3 +18,12 @@ public:
         return code == 5 || code == 6;
     }
 };
+
+// Throws the store's failure with the message: StoreBusy when the database's error says another
+// copy held it too long, Exception otherwise.
+[[noreturn]] inline void throwStoreFailure(const QSqlError &error, const QString &message)
+{
+    if (StoreBusy::causedBy(error))
+        throw StoreBusy(message);
+    throw Exception(message);
+}

@@ -78,8 +78,9 @@ const QList<IniDocument::Line> &IniDocument::lines() const
         return at ? static_cast<const char *>(at) - data : size;
     };
     qsizetype begin = m_bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0;
-    qsizetype nextLf = nextOf('\n', begin);
-    qsizetype nextCr = nextOf('\r', begin);
+    // Where the next of each line break is; looked for again only once passed.
+    qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
     while (begin < size) {
         if (nextLf < begin)
             nextLf = nextOf('\n', begin);

@@ -124,16 +124,27 @@ struct IniFile::Snapshot
     QHash<QByteArray, std::optional<QByteArray>> values;
     QHash<QByteArray, QString> texts;
 
-    static QByteArray keyOf(const QByteArray &section, const QByteArray &key)
-    {
-        return section + '\0' + key;
-    }
     const std::optional<QByteArray> &value(const QByteArray &section, const QByteArray &key)
     {
-        const QByteArray at = keyOf(section, key);
-        auto found = values.find(at);
-        if (found == values.end())
-            found = values.insert(at, text.value(section, key));
+        return remembered(values, section, key, [&] { return text.value(section, key); });
+    }
+    const QString &textOf(const QByteArray &section, const QByteArray &key)
+    {
+        return remembered(texts, section, key, [&] {
+            return QString::fromUtf8(value(section, key).value_or(QByteArray()));
+        });
+    }
+
+private:
+    // What was worked out for the key before, or now and from then on.
+    template <class Value, class Work>
+    static const Value &remembered(QHash<QByteArray, Value> &memory, const QByteArray &section,
+                                   const QByteArray &key, Work work)
+    {
+        const QByteArray at = section + '\0' + key;
+        auto found = memory.find(at);
+        if (found == memory.end())
+            found = memory.insert(at, work());
         return *found;
     }
 };
@@ -168,13 +179,7 @@ QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
 QString IniFile::readText(const QByteArray &section, const QByteArray &key) const
 {
     std::lock_guard lock(m_mutex);
-    const std::shared_ptr<Snapshot> file = snapshot();
-    const QByteArray at = Snapshot::keyOf(section, key);
-    auto found = file->texts.find(at);
-    if (found == file->texts.end())
-        found = file->texts.insert(
-            at, QString::fromUtf8(file->value(section, key).value_or(QByteArray())));
-    return *found;
+    return snapshot()->textOf(section, key);
 }
 
 void IniFile::writeString(const QByteArray &section, const QByteArray &key,
