@@ -5,6 +5,7 @@
 #include "platform/dropdowncombobox.h"
 #include "platform/suggestionlist.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/othercopylock.h"
 #include "ui/unit1.h"
 
 #include <QAbstractItemView>
@@ -15,8 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -290,12 +289,8 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
     QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
     {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(fixture.folder.file(QStringLiteral("db1.mdb")));
-        QVERIFY(other.open());
-        QSqlQuery hold(other);
-        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
         type(QStringLiteral("http://while-locked/"));
         QTest::mouseClick(Form1->BGo, Qt::LeftButton);
         QCOMPARE(fixture.takePaneLog(),
@@ -303,11 +298,8 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
                                         QStringLiteral("http://while-locked/")));
         QCOMPARE(fixture.boxes.messages, QStringList());
         QVERIFY(!Form1->Pending->idle());
-        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
-        hold = QSqlQuery();
-        other.close();
+        QVERIFY(other.commit());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
                                   QStringLiteral("http://while-locked/")}));

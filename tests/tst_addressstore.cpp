@@ -3,13 +3,12 @@
 #include "history/pendingaddresses.h"
 #include "platform/exception.h"
 #include "tests/support/failure.h"
+#include "tests/support/othercopylock.h"
 #include "tests/support/workfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -252,20 +251,13 @@ void TestAddressStore::lockHeldLongerThanBusyTimeout()
     AddressStoreComponents store;
     QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("x")));
     {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
-        QVERIFY(other.open());
-        QSqlQuery hold(other);
-        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(hold.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('theirs')")));
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        QVERIFY(other.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('theirs')")));
         const QString failure = failureOf([&] { AddAddress(store.ADOQ1, QStringLiteral("mine")); });
         QVERIFY2(failure.contains(QStringLiteral("locked")), qPrintable(failure));
-        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
-        hold = QSqlQuery();
-        other.close();
+        QVERIFY(other.commit());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     AddAddress(store.ADOQ1, QStringLiteral("mine"));
     QCOMPARE(
         ListAddresses(store.ADOQ, store.ADOQAddress),
@@ -293,22 +285,15 @@ void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree()
     connect(&pending, &PendingAddresses::failed, this, [&](const QString &a) { failed << a; });
     AddressStoreComponents store;
     {
-        QSqlDatabase other =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
-        QVERIFY(other.open());
-        QSqlQuery hold(other);
-        QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
         QVERIFY_THROWS_EXCEPTION(StoreBusy, AddAddress(store.ADOQ1, QStringLiteral("mine")));
         pending.keep(QStringLiteral("mine"));
         QVERIFY(!pending.idle());
         if (otherStoresItToo)
-            QVERIFY(hold.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('mine')")));
-        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
-        hold = QSqlQuery();
-        other.close();
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('mine')")));
+        QVERIFY(other.commit());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QTRY_VERIFY_WITH_TIMEOUT(pending.idle() && !stored.isEmpty(), 120000);
     QCOMPARE(stored, QStringList{QStringLiteral("mine")});
     QCOMPARE(failed, QStringList());
@@ -320,12 +305,8 @@ void TestAddressStore::addressKeptTooLongIsReported()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
-    QSqlDatabase other =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-    other.setDatabaseName(folder.file(QStringLiteral("db1.mdb")));
-    QVERIFY(other.open());
-    QSqlQuery hold(other);
-    QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.held());
     QString failure;
     {
         PendingAddresses pending(nullptr, std::chrono::milliseconds(1));
@@ -335,11 +316,7 @@ void TestAddressStore::addressKeptTooLongIsReported()
         QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 120000);
     }
     QVERIFY2(failure.contains(QStringLiteral("locked")), qPrintable(failure));
-    QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
-    hold = QSqlQuery();
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(other.rollback());
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("kept")});
 }
