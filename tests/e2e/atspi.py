@@ -8,19 +8,20 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspitree import (
-    document_paths,
+    control,
     controls,
+    document_paths,
     documents,
     press,
     press_from_another_process,
     program,
     wait_for_accessibility_bus,
 )  # noqa: E402
-from colourpages import ColourPages  # noqa: E402
+from colourpages import PAGE_COLOURS, ColourPages  # noqa: E402
 from waiting import fail, ok, summary, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
-pages = ColourPages({"p1": "ff8800", "p2": "0088ff"})
+pages = ColourPages(PAGE_COLOURS)
 
 
 def main():
@@ -35,7 +36,7 @@ def main():
     )
     try:
         root = wait_for(program, "the program on the accessibility bus")
-        wait_for(lambda: any(n == "Адрес" for _, n, _, _ in controls(root)), "the window's controls")
+        wait_for(lambda: control("Адрес"), "the window's controls")
         seen = {(role, name, description) for role, name, description, _ in controls(root)}
         expected = [
             ("push button", "Закладка 1: 127.0.0.1", f"{pages.base}/p1"),
@@ -57,14 +58,14 @@ def main():
             fail(f"the main window is not read as a frame named ЗОЛАНИК: {windows}")
         ok("the main window is read as a frame named ЗОЛАНИК")
 
-        bookmark = next(node for role, name, _, node in controls(root) if name == "Закладка 1: 127.0.0.1")
+        bookmark = control("Закладка 1: 127.0.0.1")
         press(bookmark)
         wait_for(lambda: pages.seen("p1"), "the bookmark's page, pressed through AT-SPI")
         ok("pressing bookmark 1 through AT-SPI opened its page")
         # The shown pane's page is reachable; the spare view the engine keeps ready is not.
         wait_for(lambda: len(documents(program())) == 1, "one web document: the shown pane's")
         first = document_paths(program())
-        press(next(node for role, name, _, node in controls(program()) if name == "Закладка 2: 127.0.0.1"))
+        press(control("Закладка 2: 127.0.0.1"))
         wait_for(lambda: pages.seen("p2"), "bookmark 2's page")
 
         # Bookmark 2's page alone, a document other than bookmark 1's: the collapsed pane's page is
@@ -79,16 +80,12 @@ def main():
 
         # The editor waits in an event loop of its own: press its button from another process.
         press_from_another_process("Изменить адрес закладки 2")
-        field = wait_for(
-            lambda: next((node for role, name, _, node in controls(program()) if name == "Адрес закладки 2"), None),
-            "the editor's field, named by its bookmark",
-        )
+        field = wait_for(lambda: control("Адрес закладки 2"), "the editor's field, named by its bookmark")
         dialogs = [name for role, name, _, _ in controls(program()) if role in ("dialog", "frame")]
         if "Переопределение кнопки  № 2" not in dialogs:
             fail(f"the editor is not announced by its caption: {dialogs}")
         field.queryEditableText().setTextContents(f"{pages.base}/p3")
-        ok_button = next(node for role, name, _, node in controls(program()) if role == "push button" and name == "OK")
-        press(ok_button)
+        press(control("OK", "push button"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         ok("the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
     finally:

@@ -45,6 +45,14 @@ def document_paths(root):
     return found
 
 
+def control(name, role=None):
+    """The program's control with this name (and role, when given); None while there is none."""
+    root = program()
+    if root is None:
+        return None
+    return next((node for r, n, _, node in controls(root) if n == name and role in (None, r)), None)
+
+
 def documents(root):
     """The text of every web document a screen reader finds, in tree order."""
     found = []

@@ -9,22 +9,16 @@ import subprocess
 import time
 
 import e2e
-from colourpages import ColourPages
+from colourpages import PAGE_COLOURS, ColourPages
 from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, type_into_box, window, xdotool
 from processes import renderers
 from waiting import fail, ok, summary, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
 COLOURS = {
-    "p1": "ff8800",
-    "p2": "0088ff",
-    "p3": "22aa44",
-    "p4": "aa22aa",
-    "p5": "888800",
-    "search": "444444",
+    **PAGE_COLOURS,
     "secret": "118811",
     "busy": "777700",
-    "typed": "00cccc",
     "zoom": "ffffff",
     "a": "aa0000",
     "b": "0000aa",

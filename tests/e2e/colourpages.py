@@ -10,6 +10,18 @@ import base64
 import http.server
 import threading
 
+# The pages the bookmarks, the search button and a typed address open in the end-to-end scripts, by
+# colour: a pixel tells which page a pane shows.
+PAGE_COLOURS = {
+    "p1": "ff8800",
+    "p2": "0088ff",
+    "p3": "22aa44",
+    "p4": "aa22aa",
+    "p5": "888800",
+    "search": "444444",
+    "typed": "00cccc",
+}
+
 
 class ColourPages:
     REFUSED = "884400"  # the colour of the page a server sends with its refusal (401)

@@ -14,22 +14,17 @@ import sys
 import tempfile
 import time
 
-from colourpages import ColourPages
+from colourpages import PAGE_COLOURS, ColourPages
 from processes import children, gl_driver_loaded, renderers
+from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
 TITLE = "ЗОЛАНИК"
 COLOURS = {
-    "p1": "ff8800",
-    "p2": "0088ff",
-    "p3": "22aa44",
-    "p4": "aa22aa",
-    "p5": "888800",
-    "search": "444444",
+    **PAGE_COLOURS,
     "new": "cc0033",
-    "typed": "00cccc",
     "typed1": "115599",
     "typed2": "995511",
     "typed3": "559911",
@@ -256,11 +251,7 @@ def main_scenario():
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
         ok("closing the window ended the program with exit code 0")
-        with open(os.path.join(work, "stderr.log")) as f:
-            said = f.read()
-        if "No suitable graphics backend found" in said or "\n\n" in said or "QUrl::" in said:
-            fail(f"the program printed notices that mean nothing to a user: {said!r}")
-        ok("nothing meaningless printed on the terminal")
+        printed_nothing_meaningless(work)
     finally:
         stop(app)
     summary()

@@ -11,23 +11,23 @@ of its windows: drawing in software, the program loads no GL driver.
 Usage: wayland.py BUILD_DIR   (see run-wayland)
 """
 import os
-import re
 import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspitree import controls, press, press_from_another_process, program, wait_for_accessibility_bus  # noqa: E402
-from colourpages import ColourPages  # noqa: E402
+from atspitree import control, press, press_from_another_process, wait_for_accessibility_bus  # noqa: E402
+from colourpages import PAGE_COLOURS, ColourPages  # noqa: E402
 from compositors import Sway, Weston  # noqa: E402
 from processes import gl_driver_loaded  # noqa: E402
+from terminal import printed_nothing_meaningless  # noqa: E402
 from waiting import fail, ok, summary, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"
 EDITOR = "Переопределение кнопки  № {}"
-pages = ColourPages({"p1": "ff8800", "p2": "0088ff", "p3": "22aa44"})
+pages = ColourPages(PAGE_COLOURS)
 
 
 def launch(compositor, work):
@@ -47,7 +47,7 @@ def start_program(weston, work):
     wait_for(lambda: weston.window(TITLE), "the main window")
     wait_for(lambda: weston.window(TITLE) == weston.work_area(), f"the main window maximised to {weston.work_area()}")
     wait_for(
-        lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
+        lambda: control("Адрес"),
         "the window's controls on the accessibility bus",
     )
     return app
@@ -59,10 +59,6 @@ def prepare_folder():
         f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
     return work
-
-
-def control(name):
-    return next(node for _, n, _, node in controls(program()) if n == name)
 
 
 def open_editor(number):
@@ -99,22 +95,15 @@ def headless():
         wait_for(lambda: weston.window(editor), "the editor")
         if not weston.above(editor, TITLE):
             fail("the editor opened below the main window")
-        field = wait_for(
-            lambda: next((node for _, n, _, node in controls(program()) if n == "Адрес закладки 2"), None),
-            "the editor's field",
-        )
+        field = wait_for(lambda: control("Адрес закладки 2"), "the editor's field")
         field.queryEditableText().setTextContents(f"{pages.base}/p3")
-        press(next(node for role, n, _, node in controls(program()) if role == "push button" and n == "OK"))
+        press(control("OK", "push button"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         wait_for(lambda: weston.window(editor) is None, "the editor to close")
         ok("the editor opened above the window, wrote its key and closed")
         end_program(app)
         ok("the program ended with exit code 0")
-        with open(os.path.join(work, "stderr.log")) as f:
-            said = f.read()
-        if "qt.qpa.wayland" in said or "No suitable graphics backend found" in said or "\n\n" in said:
-            fail(f"the program printed notices that mean nothing to a user: {said!r}")
-        ok("nothing meaningless printed on the terminal")
+        printed_nothing_meaningless(work)
     finally:
         app.kill()
         weston.stop()
@@ -148,7 +137,7 @@ def with_seat():
             if not weston.above(editor, TITLE) or weston.window(editor) is None:
                 fail("a click on the main window raised it over the editor")
         ok("under Weston with a seat, a click on the main window leaves the editor above it")
-        press(next(node for role, n, _, node in controls(program()) if role == "push button" and n == "OK"))
+        press(control("OK", "push button"))
         wait_for(lambda: weston.window(editor) is None, "the editor to close")
         end_program(app)
     finally:
@@ -169,7 +158,7 @@ def frames_by_the_compositor():
             "Sway's frame with a title bar around the window",
         )
         wait_for(
-            lambda: program() and any(n == "Адрес" for _, n, _, _ in controls(program())),
+            lambda: control("Адрес"),
             "the window's controls on the accessibility bus",
         )
         asked = pages.count("p1")
