@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import probe  # noqa: E402
+from startup import interleaved  # noqa: E402
 
 PASTE_BYTES = 50_000_000
 
@@ -33,16 +33,8 @@ def main():
         "bookmark 1 holds 50 MB": folder(build, b"http://127.0.0.1:9/" + b"x" * PASTE_BYTES),
     }
     command = [os.path.join(build, "bench/startup_probe")]
-    results = {name: [] for name in folders}
-    failed = {name: 0 for name in folders}
-    for _ in range(runs):  # interleaved, so both see the same machine
-        for name, work in folders.items():
-            sample = probe(command, work)
-            if sample is None:
-                failed[name] += 1
-                sample = probe(command, work)
-            if sample is not None:
-                results[name].append(sample[0])
+    samples, failed = interleaved(runs, {name: (command, work, None) for name, work in folders.items()})
+    results = {name: [sample[0] for sample in taken] for name, taken in samples.items()}
     for work in folders.values():
         shutil.rmtree(work)
     print("| ai.ini | runs measured (failed) | start-up to window shown (ms, median) |")

@@ -30,6 +30,23 @@ def probe(command, cwd, env=None):
     return (shown - start) / 1e6, pss / 1024, renderers, bool(gl)
 
 
+def interleaved(runs, cases):
+    """Probes each case (name -> (command, folder, environment or None)) runs times, the cases taking
+    turns so that all see the same machine. A failed measurement is retried once and counted.
+    Returns the samples and the failures by name."""
+    results = {name: [] for name in cases}
+    failed = {name: 0 for name in cases}
+    for _ in range(runs):
+        for name, (command, cwd, env) in cases.items():
+            sample = probe(command, cwd, env)
+            if sample is None:
+                failed[name] += 1
+                sample = probe(command, cwd, env)
+            if sample is not None:
+                results[name].append(sample)
+    return results, failed
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10

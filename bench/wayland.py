@@ -14,7 +14,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from compositors import Sway, Weston  # noqa: E402
-from startup import probe  # noqa: E402
+from startup import interleaved  # noqa: E402
 
 
 def main():
@@ -31,17 +31,8 @@ def main():
         "Wayland, Sway (frames drawn by the compositor)": sway.client_env(),
     }
     command = [os.path.join(build, "bench/startup_probe")]
-    results = {name: [] for name in sessions}
-    failed = {name: 0 for name in sessions}
     try:
-        for _ in range(runs):  # interleaved, so every session sees the same machine
-            for name, env in sessions.items():
-                sample = probe(command, work, env)
-                if sample is None:  # a failed measurement is retried once and counted
-                    failed[name] += 1
-                    sample = probe(command, work, env)
-                if sample is not None:
-                    results[name].append(sample)
+        results, failed = interleaved(runs, {name: (command, work, env) for name, env in sessions.items()})
     finally:
         weston.stop()
         sway.stop()
