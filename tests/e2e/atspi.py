@@ -31,8 +31,9 @@ def main():
         f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
     subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
+    log = os.path.join(work, "stderr.log")
     app = subprocess.Popen(
-        [os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        [os.path.join(BUILD, "app/zolanik")], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=open(log, "ab")
     )
     try:
         root = wait_for(program, "the program on the accessibility bus")
@@ -88,6 +89,11 @@ def main():
         press(control("OK", "push button"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         ok("the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
+    except SystemExit:
+        state = "was still running" if app.poll() is None else f"had exited with {app.returncode}"
+        with open(log, errors="replace") as f:
+            print(f"The program {state}; it printed:\n{f.read()[-4000:]}")
+        raise
     finally:
         app.kill()
         pages.shutdown()

@@ -8,9 +8,13 @@ from waiting import wait_for
 
 
 def program():
-    for application in pyatspi.Registry.getDesktop(0):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
         if application is not None and application.name == "zolanik":
             return application
+    # The reader's list of applications is cached; one that registered while the list was read can
+    # be missing from it until it is read again.
+    desktop.clear_cache()
     return None
 
 

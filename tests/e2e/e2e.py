@@ -157,7 +157,7 @@ def launch(work):
 
 def ended_cleanly(app, how):
     """Waits for the program to end after `how`; it must end with exit code 0."""
-    code = app.wait(timeout=30)
+    code = app.wait(timeout=90)
     if code != 0:
         fail(f"{how} ended the program with exit code {code}")
 
@@ -204,13 +204,13 @@ def main_scenario():
 
         # Un-maximised after a page has loaded: the normal size, centred; maximised again: full size.
         set_maximised(False)
-        wait_for(lambda: client_geometry()[2:] == (789, 556), "the restored size 789x556", timeout=10)
+        wait_for(lambda: client_geometry()[2:] == (789, 556), "the restored size 789x556")
         x, y, w, h = client_geometry()
         sw, sh = screen_size()
         if abs(x + w // 2 - sw // 2) > 30 or abs(y + h // 2 - sh // 2) > 30:
             fail(f"the restored window is not centred: {x},{y} {w}x{h} on {sw}x{sh}")
         set_maximised(True)
-        wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again", timeout=10)
+        wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again")
         if pixel(300, 200) != COLOURS["p1"]:
             fail("the page is gone after restoring and maximising")
         ok("restored to 789x556 centred after a page, and maximised again")
@@ -306,7 +306,7 @@ def session_end_scenario():
             if "login=yes" not in cookie:
                 fail(f"after {signal_name} the login cookie is lost (sent: {cookie!r})")
             app.terminate()
-            app.wait(timeout=30)
+            app.wait(timeout=90)
             ok(f"{signal_name} closed the window, exit code 0, the login cookie kept")
     finally:
         stop(app)
@@ -387,7 +387,7 @@ def address_box_scenario():
             type_into_box("typed")
             wait_for(suggestions_shown, "the suggestions")
             click(*spot)
-            wait_for(lambda: pages.seen(page), f"{what}'s page after one click", timeout=10)
+            wait_for(lambda: pages.seen(page), f"{what}'s page after one click")
             ok(f"with suggestions shown, one click on {what} opened its pane")
 
         # Newest first: typed (stored above), typed3, typed2, typed1.

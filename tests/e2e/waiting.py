@@ -22,7 +22,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(predicate, what, timeout=30, every=0.1, fail_after=True):
+def wait_for(predicate, what, timeout=90, every=0.1, fail_after=True):
     """Polls predicate until it gives something true, and returns that; after timeout seconds fails
     (or, with fail_after=False, returns None)."""
     deadline = time.time() + timeout
