@@ -33,12 +33,14 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from colourpages import ColourPages  # noqa: E402
+from layout import Layout  # noqa: E402
 from processes import pss_mib, tree  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
 OUT = sys.argv[3]
 XPROBE = os.path.join(BUILD, "bench/xprobe")
+LAYOUT = Layout(BUILD)
 # A reload is quick and its time varies: measured a few times a run, on both sides.
 AGAIN = 3
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
@@ -98,13 +100,18 @@ def wait_seen(names, timeout=60):
     return all(pages.seen(n) for n in names)
 
 
-def bookmark_button(number):
-    """The middle of bookmark button `number`, in the main window's client area."""
-    return 16 + 80 * (number - 1) + 37, 472 + 12
-
-
 def elapsed_ms(asked, painted):
     return (painted - asked) / 1e6 if painted else float("nan")
+
+
+def retried(result, key, measure):
+    """A timed measurement; one that fails (NaN) is taken again at once, the failure noted in
+    result["failures"] for the report."""
+    value = measure()
+    if value != value:
+        result.setdefault("failures", []).append(key)
+        value = measure()
+    return value
 
 
 class Program:
@@ -166,8 +173,9 @@ class Zolanik(Program):
         window, x, y, _, _ = window_geometry(self.process.pid)
         name = f"p{number}"
         colour = pages.colour(name, pages.count(name))
-        xdotool("mousemove", "--window", window, *map(str, bookmark_button(number)))
-        watch = pixel_watch(x + 15 + 385, y + 15 + 220, colour)
+        xdotool("mousemove", "--window", window, *map(str, LAYOUT.bookmark(number)))
+        page_x, page_y = LAYOUT.centre("Browser11")
+        watch = pixel_watch(x + page_x, y + page_y, colour)
         asked = time.monotonic_ns()
         xdotool("click", "1")
         return elapsed_ms(asked, watch.seen())
@@ -175,28 +183,28 @@ class Zolanik(Program):
     def measure_clicks(self):
         result = {"start": self.launch()}
         time.sleep(max(0.0, 2 - (time.monotonic_ns() - self.shown) / 1e9))
-        result["first"] = self.click_bookmark(1)
+        result["first"] = retried(result, "first", lambda: self.click_bookmark(1))
         time.sleep(1)
-        result["second"] = self.click_bookmark(2)
+        result["second"] = retried(result, "second", lambda: self.click_bookmark(2))
         time.sleep(1)
-        result["back"] = self.click_bookmark(1)
+        result["back"] = retried(result, "back", lambda: self.click_bookmark(1))
         result["again"] = []
         for _ in range(AGAIN):
             time.sleep(1)
-            result["again"].append(self.click_bookmark(1))
+            result["again"].append(retried(result, "again", lambda: self.click_bookmark(1)))
         return result
 
     def measure(self):
         result = self.measure_clicks()
         for number in range(3, 6):
-            self.click(*bookmark_button(number))
+            self.click(*LAYOUT.bookmark(number))
             time.sleep(0.3)
-        self.click(16 + 76, 544 + 8)
+        self.click(*LAYOUT.centre("BSearch"))
         time.sleep(0.3)
-        self.click(480 + 100, 472 + 10)
+        self.click(*LAYOUT.centre("ComboBox1"))
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("type", "--delay", "2", pages.url("typed"))
-        self.click(480 + 136, 504 + 8)
+        self.click(*LAYOUT.centre("BGo"))
         result.update(self.seven_pages())
         self.stop()
         return result
@@ -234,13 +242,14 @@ class Falkon(Program):
         result = {"start": self.launch()}
         wait_seen(["start"])
         time.sleep(1.5)
-        result["typed"] = self.open_typed("p1")
+        result["typed"] = retried(result, "typed", lambda: self.open_typed("p1"))
         time.sleep(1)
         result["typed_again"] = []
         for _ in range(AGAIN):
-            result["typed_again"].append(self.open_typed("p1"))
+            result["typed_again"].append(retried(result, "typed_again", lambda: self.open_typed("p1")))
             time.sleep(1)
-        result["new_tab"] = self.open_typed("p2", new_tab=True)
+        # A retry opens yet another tab: the address is typed into a new tab either way.
+        result["new_tab"] = retried(result, "new_tab", lambda: self.open_typed("p2", new_tab=True))
         for page in PAGES[2:]:
             self.type_address(page, new_tab=True)
             xdotool("key", "Return")
@@ -345,10 +354,16 @@ def main():
         return statistics.median(values) if values else float("nan")
 
     def held(name, key):
-        """How many measurements the median holds, and how many failed: said beside each figure."""
+        """How many measurements the median holds, how many failed and how many were taken again
+        after a failure: said beside each figure."""
         values = measured(name, key)
         good = sum(1 for v in values if v == v)
-        return f"{good} of {len(values)}" + (f", {len(values) - good} failed" if good < len(values) else "")
+        retries = sum(s.get("failures", []).count(key) for s in samples[name])
+        return (
+            f"{good} of {len(values)}"
+            + (f", {len(values) - good} failed" if good < len(values) else "")
+            + (f", {retries} retried" if retries else "")
+        )
 
     z, f, c = (
         (lambda key: med("zolanik", key)),

@@ -171,9 +171,11 @@ print(open(wayland_md).read())
 print("## Start-up with a 50 MB bookmark\n")
 print(
     "An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
-    "file, interleaved. The file is checked at every read of a value (eleven at each reset of the "
-    "view, two resets before the first paint) and read again only when it changed; a click on that "
-    "bookmark is refused with a message.\n"
+    "file, interleaved. The file is read in pieces of 1 MiB; of a line longer than the longest "
+    "address (2 MiB) and some room for its key, only that much is held and decoded, the rest is "
+    "scanned for its length and encoding and dropped. The reading is checked at every read of a value "
+    "(eleven at each reset of the view, two resets before the first paint) and done again only when "
+    "the file changed; a click on that bookmark is refused with a message giving its length.\n"
 )
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))

@@ -83,9 +83,14 @@ bool isWebAddress(const QUrl &url)
 
 // Encoding never shortens an address: a text already too long is refused before it is read as an
 // address, which for megabytes of text would take the processor for a minute.
+QString lengthRefusalOf(qsizetype length)
+{
+    return length > maxAddressLength ? tooLong(length) : QString();
+}
+
 QString lengthRefusalOf(const QString &address)
 {
-    return address.size() > maxAddressLength ? tooLong(address.size()) : QString();
+    return lengthRefusalOf(address.size());
 }
 
 QString refusalOf(const QString &address)

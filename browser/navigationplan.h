@@ -48,6 +48,7 @@ QString refusalOf(const QString &address);
 // The refusal of a text too long to be an address even before it is read as one, or the empty
 // text: cheap, for a check before the text goes anywhere.
 QString lengthRefusalOf(const QString &address);
+QString lengthRefusalOf(qsizetype length);
 
 // A page of our own saying that the text is not an address, for a text that the engine could not
 // even request (blanks inside a host, a web address without a host): the user sees an answer

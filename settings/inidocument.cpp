@@ -146,6 +146,13 @@ std::optional<QByteArray> IniDocument::value(const QByteArray &section, const QB
     return unquoted(m_bytes.mid(begin, end - begin));
 }
 
+qsizetype IniDocument::lineEndOf(const QByteArray &section, const QByteArray &key) const
+{
+    const QList<Line> &all = lines();
+    const Location at = locate(all, section, key);
+    return at.keyLine < 0 ? -1 : all[at.keyLine].end;
+}
+
 QByteArray IniDocument::lineBreak() const
 {
     const qsizetype at = m_bytes.indexOf('\n');

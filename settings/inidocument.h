@@ -15,6 +15,8 @@ public:
     explicit IniDocument(QByteArray bytes = {});
 
     std::optional<QByteArray> value(const QByteArray &section, const QByteArray &key) const;
+    // Where the key's line ends (before its line break); -1 when the key is missing.
+    qsizetype lineEndOf(const QByteArray &section, const QByteArray &key) const;
 
     // Sets the value, adding the key or the section where missing; every other byte stays.
     // The value must hold no line break (see canHold).

@@ -1,19 +1,22 @@
 #include "settings/inifile.h"
 
 #include "platform/exception.h"
+#include "settings/filereading.h"
 #include "settings/folderlock.h"
 #include "settings/inidocument.h"
 #include "settings/initext.h"
+#include "settings/utf8.h"
+#include "settings/windows1251.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
-#include <cerrno>
+#include <algorithm>
 #include <ctime>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,27 +41,6 @@ QString resolvedTarget(const QString &path)
     for (int hops = 0; entry.isSymLink() && hops < 40; ++hops)
         entry.setFile(entry.symLinkTarget());
     return entry.absoluteFilePath();
-}
-
-// Only a regular file is read. Whatever else stands at the path reads as missing, and opening it
-// must not wait: a named pipe without a writer would block the opening for good, a device could be
-// read without end.
-QByteArray readAll(const QString &path, bool *ok)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *ok = errno == ENOENT;
-        return {};
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        *ok = true;
-        return {};
-    }
-    QFile file;
-    *ok = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    return *ok ? file.readAll() : QByteArray();
 }
 
 // A new file renamed over the old one: a crash mid-write leaves the old file whole. Every step is
@@ -112,30 +94,80 @@ std::optional<FileStamp> settledStampOf(const QString &path)
     return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
+// Held of a line: more than the longest text, with room for a key and blanks before it.
+constexpr qsizetype heldCharacters = IniFile::longestText + 1 + 64 * 1024;
+
+// At most units UTF-16 units, a surrogate pair kept whole.
+QString shortened(QString text, qsizetype units)
+{
+    if (text.size() > units) {
+        if (text[units - 1].isHighSurrogate())
+            ++units;
+        text.truncate(units);
+    }
+    return text;
+}
+
+// Decoded only as far as needed: megabytes decode to twice as many in memory.
+QString beginningOfUtf8(const QByteArray &utf8, qsizetype units)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text;
+    // A byte gives at most one unit: each slice is as long as the units still wanted.
+    for (qsizetype at = 0; at < utf8.size() && text.size() <= units;) {
+        const qsizetype slice = std::min(units + 1 - text.size(), utf8.size() - at);
+        text += decoder(QByteArrayView(utf8).sliced(at, slice));
+        at += slice;
+    }
+    return shortened(text, units);
+}
+
 } // namespace
 
 // One reading of the file, and the values asked of it so far.
 struct IniFile::Snapshot
 {
-    explicit Snapshot(const QByteArray &bytes) : text(bytes) {}
+    explicit Snapshot(HeldFile file) : text(file.bytes), rests(std::move(file.rests)) {}
+
+    struct Text
+    {
+        QString text;
+        qsizetype length;
+    };
 
     std::optional<FileStamp> stamp;
     IniText text;
+    QHash<qsizetype, Utf8Scan> rests;
     QHash<QByteArray, std::optional<QByteArray>> values;
-    QHash<QByteArray, QString> texts;
+    QHash<QByteArray, Text> texts;
 
     const std::optional<QByteArray> &value(const QByteArray &section, const QByteArray &key)
     {
         return remembered(values, section, key, [&] { return text.value(section, key); });
     }
-    const QString &textOf(const QByteArray &section, const QByteArray &key)
+    const Text &textOf(const QByteArray &section, const QByteArray &key)
     {
-        return remembered(texts, section, key, [&] {
-            return QString::fromUtf8(value(section, key).value_or(QByteArray()));
-        });
+        return remembered(texts, section, key, [&] { return textNowOf(section, key); });
     }
 
 private:
+    Text textNowOf(const QByteArray &section, const QByteArray &key)
+    {
+        constexpr qsizetype given = longestText + 1;
+        const auto rest = rests.constFind(text.document().lineEndOf(section, key));
+        if (rest == rests.cend()) {
+            const QString whole = QString::fromUtf8(value(section, key).value_or(QByteArray()));
+            return {shortened(whole, given), whole.size()};
+        }
+        // Held in part: UTF-8 only if the rest is too, as a value read whole would be.
+        const QByteArray held = text.document().value(section, key).value_or(QByteArray());
+        Utf8Scan scan;
+        scan.feed(held.constData(), held.size());
+        if (scan.valid() && rest->valid())
+            return {beginningOfUtf8(held, given), scan.utf16Length() + rest->utf16Length()};
+        return {Windows1251::decode(held.left(given)), held.size() + rest->bytes()};
+    }
+
     // What was worked out for the key before, or now and from then on.
     template <class Value, class Work>
     static const Value &remembered(QHash<QByteArray, Value> &memory, const QByteArray &section,
@@ -158,7 +190,7 @@ std::shared_ptr<IniFile::Snapshot> IniFile::snapshot() const
     if (before && m_kept && m_kept->stamp == before)
         return m_kept;
     bool ok = false;
-    auto fresh = std::make_shared<Snapshot>(readAll(m_path, &ok));
+    auto fresh = std::make_shared<Snapshot>(readHeldFile(m_path, heldCharacters, &ok));
     // Kept only if nothing changed the file while it was read.
     if (before && settledStampOf(m_path) == before) {
         fresh->stamp = before;
@@ -176,10 +208,14 @@ QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
     return snapshot()->value(section, key).value_or(defaultValue);
 }
 
-QString IniFile::readText(const QByteArray &section, const QByteArray &key) const
+QString IniFile::readText(const QByteArray &section, const QByteArray &key, qsizetype *length) const
 {
     std::lock_guard lock(m_mutex);
-    return snapshot()->textOf(section, key);
+    const std::shared_ptr<Snapshot> reading = snapshot();
+    const Snapshot::Text &found = reading->textOf(section, key);
+    if (length)
+        *length = found.length;
+    return found.text;
 }
 
 void IniFile::writeString(const QByteArray &section, const QByteArray &key,
@@ -201,7 +237,7 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
         throw refused;
 
     bool ok = false;
-    IniText text(readAll(target, &ok));
+    IniText text(readWholeFile(target, &ok));
     if (!ok)
         throw refused;
     text.setValue(section, key, value);

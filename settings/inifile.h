@@ -18,11 +18,20 @@ public:
 
     const QString &fileName() const { return m_path; }
 
-    // Never fails: a file, section or key that is missing or unreadable gives the default.
+    // The values are addresses, and no page's address is longer than this. A value pasted by
+    // mistake can be hundreds of megabytes: the file is read at every start, and such a value is
+    // never held whole (see readText).
+    static constexpr qsizetype longestText = 2 * 1024 * 1024;
+
+    // Never fails: a file, section or key that is missing or unreadable gives the default. Of a
+    // value held only in part, the part held (at least longestText + 1 bytes).
     QByteArray readString(const QByteArray &section, const QByteArray &key,
                           const QByteArray &defaultValue) const;
-    // The same value as text; the empty text when missing.
-    QString readText(const QByteArray &section, const QByteArray &key) const;
+    // The same value as text; the empty text when missing. Of a value longer than longestText
+    // characters only the first longestText + 1 are given, so that it still reads as too long;
+    // *length gets the whole value's length either way.
+    QString readText(const QByteArray &section, const QByteArray &key,
+                     qsizetype *length = nullptr) const;
 
     // Throws Exception("Unable to write to <path>") when the file system refuses, and then
     // changes nothing.

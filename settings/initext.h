@@ -16,6 +16,8 @@ public:
     std::optional<QByteArray> value(const QByteArray &section, const QByteArray &key) const;
     void setValue(const QByteArray &section, const QByteArray &key, const QByteArray &utf8Value);
     QByteArray fileBytes() const;
+    // The file's own bytes, but UTF-8 for a UTF-16 file.
+    const IniDocument &document() const { return m_document; }
 
 private:
     // An 8-bit file that is not UTF-8 throughout.

@@ -3,12 +3,25 @@
 #include <cstdint>
 #include <cstring>
 
-bool isValidUtf8(const QByteArray &bytes)
+void Utf8Scan::feed(const char *data, qsizetype size)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const unsigned char *const end = p + bytes.size();
-    while (p < end) {
+    m_bytes += size;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *const end = p + size;
+    while (p < end && m_valid) {
+        if (m_more > 0) {
+            if ((*p & 0xC0) != 0x80) {
+                m_valid = false;
+                return;
+            }
+            m_code = (m_code << 6) | (*p++ & 0x3F);
+            if (--m_more == 0 &&
+                (m_code < m_min || m_code > 0x10FFFF || (m_code >= 0xD800 && m_code <= 0xDFFF)))
+                m_valid = false;
+            continue;
+        }
         // Plain ASCII, the bulk of any address, eight bytes at a time.
+        const unsigned char *const ascii = p;
         while (end - p >= 8) {
             std::uint64_t eight;
             std::memcpy(&eight, p, 8);
@@ -16,34 +29,29 @@ bool isValidUtf8(const QByteArray &bytes)
                 break;
             p += 8;
         }
-        if (p == end)
-            break;
-        if (*p < 0x80) {
+        while (p < end && *p < 0x80)
             ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned min = 0;
-        unsigned code = 0;
+        m_units += p - ascii;
+        if (p == end)
+            return;
         if ((*p & 0xE0) == 0xC0) {
-            more = 1, min = 0x80, code = *p & 0x1F;
+            m_more = 1, m_min = 0x80, m_code = *p & 0x1F;
         } else if ((*p & 0xF0) == 0xE0) {
-            more = 2, min = 0x800, code = *p & 0x0F;
+            m_more = 2, m_min = 0x800, m_code = *p & 0x0F;
         } else if ((*p & 0xF8) == 0xF0) {
-            more = 3, min = 0x10000, code = *p & 0x07;
+            m_more = 3, m_min = 0x10000, m_code = *p & 0x07;
         } else {
-            return false;
+            m_valid = false;
+            return;
         }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += more + 1;
+        m_units += m_more == 3 ? 2 : 1; // past U+FFFF: a surrogate pair
+        ++p;
     }
-    return true;
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    Utf8Scan scan;
+    scan.feed(bytes.constData(), bytes.size());
+    return scan.valid();
 }

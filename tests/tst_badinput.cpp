@@ -36,6 +36,7 @@ private Q_SLOTS:
     void throughTheAddressBox();
     void throughTheAddressBox_data() { addresses_data(); }
     void lineBreakInTheEditorIsRefused();
+    void longBookmarkSurvivesOkWithoutEdit_data();
     void longBookmarkSurvivesOkWithoutEdit();
 };
 
@@ -121,16 +122,37 @@ void TestBadInput::lineBreakInTheEditorIsRefused()
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), QByteArray("[Today]\nB1=old\n"));
 }
 
+void TestBadInput::longBookmarkSurvivesOkWithoutEdit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("longer than a line edit's default") << 40'000;
+    // Read only in part: the field holds its beginning.
+    QTest::newRow("megabytes") << 3'000'000;
+}
+
 void TestBadInput::longBookmarkSurvivesOkWithoutEdit()
 {
-    const QByteArray address = "http://x/" + QByteArray(40000, 'w');
+    QFETCH(int, length);
+    const QByteArray address = "http://x/" + QByteArray(length, 'w');
     const QByteArray settings = "[Today]\nB1=" + address + "\n";
     FormFixture fixture(settings);
     QVERIFY(fixture.showMainWindow());
     whenEditorShown([&] { QTest::mouseClick(Form2->Button1, Qt::LeftButton); });
     QTest::mouseClick(Form1->B1, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages, QStringList());
-    QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")), settings);
+    QVERIFY(fixture.folder.read(QStringLiteral("ai.ini")) == settings);
+
+    // Changed by the user, the field is written as it stands.
+    whenEditorShown([&] {
+        QTest::keyClick(Form2->Edit1, Qt::Key_End);
+        QTest::keyClicks(Form2->Edit1, QStringLiteral("z"));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->B1, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages, QStringList());
+    const QString written = QString::fromUtf8(MainIni->readString("Today", "B1", ""));
+    QVERIFY(written.endsWith(QLatin1String("wwz")));
+    QCOMPARE(written.size(), qMin(address.size(), IniFile::longestText + 1) + 1);
 }
 
 QTEST_MAIN(TestBadInput)

@@ -266,8 +266,19 @@ void TestIniDocument::utf8CheckedAsQtDecodes()
             byte = char(random.bounded(2) ? 0x80 + random.bounded(0x80) : random.bounded(0x100));
         cases.append(bytes);
     }
-    for (const QByteArray &bytes : std::as_const(cases))
+    for (const QByteArray &bytes : std::as_const(cases)) {
         QVERIFY2(isValidUtf8(bytes) == decodes(bytes), bytes.toHex(' ').constData());
+        // Read as it streams past, cut anywhere: the same answer, and as many units as Qt decodes.
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            Utf8Scan scan;
+            scan.feed(bytes.constData(), cut);
+            scan.feed(bytes.constData() + cut, bytes.size() - cut);
+            const QByteArray where = bytes.toHex(' ') + " cut at " + QByteArray::number(cut);
+            QVERIFY2(scan.valid() == decodes(bytes), where.constData());
+            if (scan.valid())
+                QVERIFY2(scan.utf16Length() == QString::fromUtf8(bytes).size(), where.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void windowsEncodings();
     void notARegularFile_data();
     void notARegularFile();
+    void valueTooLongIsHeldInPart_data();
+    void valueTooLongIsHeldInPart();
 
 private:
     QString path() const { return m_folder->file(QStringLiteral("ai.ini")); }
@@ -303,6 +305,60 @@ void TestIniFile::everyReadSeesTheLatestWrite()
         }
     }
     QVERIFY(n > 2);
+}
+
+// A clumsy paste of megabytes: the file is read without holding the value whole, but its beginning,
+// its length and every other key read as they stand, and a write elsewhere keeps it byte for byte.
+void TestIniFile::valueTooLongIsHeldInPart_data()
+{
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QString>("readCharacter");
+    QTest::addColumn<QString>("readEnd");
+    QTest::newRow("ASCII") << QByteArray("a") << QByteArray() << QStringLiteral("a")
+                           << QStringLiteral("");
+    QTest::newRow("two-byte UTF-8")
+        << QByteArray("\xD0\xBF") << QByteArray() << QStringLiteral("п") << QStringLiteral("");
+    QTest::newRow("three-byte UTF-8")
+        << QByteArray("\xE2\x82\xAC") << QByteArray() << QStringLiteral("€") << QStringLiteral("");
+    QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x98\x80") << QByteArray()
+                                     << QStringLiteral("😀") << QStringLiteral("");
+    QTest::newRow("Windows-1251") << QByteArray("\xEF") << QByteArray() << QStringLiteral("п")
+                                  << QStringLiteral("");
+    // Valid UTF-8 as far as it is held; the byte at its very end makes the whole value
+    // Windows-1251.
+    QTest::newRow("UTF-8 broken at the end") << QByteArray("\xD0\xBF") << QByteArray("\xFF")
+                                             << QStringLiteral("Рї") << QStringLiteral("я");
+}
+
+void TestIniFile::valueTooLongIsHeldInPart()
+{
+    QFETCH(QByteArray, character);
+    QFETCH(QByteArray, end);
+    QFETCH(QString, readCharacter);
+    QFETCH(QString, readEnd);
+    constexpr int count = 3'000'000;
+    const QByteArray value = "http://x/" + character.repeated(count) + end;
+    const QByteArray before = "[Today]\r\nB1=" + value + "\r\nB2=two\r\n[Search]\r\nA=s\r\n";
+    QVERIFY(write(before));
+    const QString expected = QStringLiteral("http://x/") + readCharacter.repeated(count) + readEnd;
+    const IniFile ini(path());
+
+    qsizetype length = 0;
+    const QString text = ini.readText("Today", "B1", &length);
+    QCOMPARE(length, expected.size());
+    // Still too long for anything that takes at most the longest text, a surrogate pair kept whole.
+    QVERIFY2(text.size() == IniFile::longestText + 1 || (text.size() == IniFile::longestText + 2 &&
+                                                         text[text.size() - 2].isHighSurrogate()),
+             qPrintable(QString::number(text.size())));
+    QVERIFY(text == expected.left(text.size()));
+    QCOMPARE(ini.readText("Today", "B2"), QStringLiteral("two"));
+    QCOMPARE(ini.readText("Search", "A"), QStringLiteral("s"));
+
+    ini.writeString("Today", "B2", "new");
+    QByteArray after = before;
+    after.replace("B2=two", "B2=new");
+    QVERIFY(read() == after);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -15,6 +15,9 @@ struct Bookmark
     QPushButton *TForm1::*editButton;
     BrowserPane *TForm1::*pane;
     QString *slot;
+    // The whole length of the slot's address: a slot holds only the beginning of a value far too
+    // long to be one (see IniFile::readText).
+    qsizetype *length;
     const char *key;
 };
 
@@ -29,5 +32,6 @@ inline const char *const searchSection = "Search";
 inline const char *const searchKey = "A";
 
 // A bookmark's address as its hint and screen-reader texts show it: whole up to 2,000 characters,
-// otherwise its start and how long it is (a clumsy paste may be megabytes long).
-QString addressForDisplay(const QString &address);
+// otherwise its start and how long it is (a clumsy paste may be megabytes long). The length is the
+// address's own unless given.
+QString addressForDisplay(const QString &address, qsizetype length = -1);

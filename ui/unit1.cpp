@@ -34,9 +34,15 @@ std::unique_ptr<IniFile> MainIni;
 
 namespace {
 
-QString readSetting(const char *section, const char *key)
+// What a settings file may hold only in part is still too long for the engine.
+static_assert(IniFile::longestText >= maxAddressLength);
+
+// The whole length of the search address (see Bookmark::length).
+qsizetype searchLength = 0;
+
+QString readSetting(const char *section, const char *key, qsizetype *length = nullptr)
 {
-    return MainIni->readText(section, key);
+    return MainIni->readText(section, key, length);
 }
 
 void openBookmark(int number)
@@ -44,7 +50,7 @@ void openBookmark(int number)
     const Bookmark &mark = bookmark(number);
     ResetView();
     // Megabytes pasted as an address would freeze the address box before the pane refused them.
-    if (const QString refusal = lengthRefusalOf(*mark.slot); !refusal.isEmpty())
+    if (const QString refusal = lengthRefusalOf(*mark.length); !refusal.isEmpty())
         throw Exception(refusal);
     BrowserPane *pane = Form1->*mark.pane;
     showPane(pane);
@@ -57,7 +63,9 @@ void editBookmark(int number)
     const Bookmark &mark = bookmark(number);
     Form2->setWindowTitle(Form2->windowTitle() + TForm2::captionSuffix(number));
     Form2->Tag = number;
-    Form2->Edit1->setText(readSetting(todaySection, mark.key));
+    qsizetype length = 0;
+    Form2->Edit1->setText(readSetting(todaySection, mark.key, &length));
+    Form2->FieldHoldsPart = length > Form2->Edit1->text().size();
     describeEditorFor(*Form2, number);
     Form2->exec();
     ResetView();
@@ -213,6 +221,8 @@ void TForm1::B5Click(QObject *)
 void TForm1::BSearchClick(QObject *)
 {
     ResetView();
+    if (const QString refusal = lengthRefusalOf(searchLength); !refusal.isEmpty())
+        throw Exception(refusal);
     showPane(Browser77);
     Browser77->Navigate(UrlSearch, NavFlags);
 }
@@ -268,11 +278,13 @@ void ResetView()
         collapsePane(pane);
 
     for (int n = 1; n <= bookmarkCount; ++n)
-        *bookmark(n).slot = readSetting(todaySection, bookmark(n).key);
-    UrlSearch = readSetting(searchSection, searchKey);
+        *bookmark(n).slot = readSetting(todaySection, bookmark(n).key, bookmark(n).length);
+    UrlSearch = readSetting(searchSection, searchKey, &searchLength);
 
     for (int n = 1; n <= bookmarkCount; ++n) {
-        const QString address = addressForDisplay(readSetting(todaySection, bookmark(n).key));
+        qsizetype length = 0;
+        const QString text = readSetting(todaySection, bookmark(n).key, &length);
+        const QString address = addressForDisplay(text, length);
         (Form1->*bookmark(n).button)->setToolTip(address);
         describeBookmarkButton(Form1->*bookmark(n).button, n, address);
     }

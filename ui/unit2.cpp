@@ -48,7 +48,8 @@ QString TForm2::captionSuffix(int number)
 void TForm2::Button1Click(QObject *)
 {
     const QString text = Edit1->text();
-    if (!text.isEmpty() && Tag >= 1 && Tag <= bookmarkCount)
+    const bool unchangedPart = FieldHoldsPart && !Edit1->isModified();
+    if (!text.isEmpty() && !unchangedPart && Tag >= 1 && Tag <= bookmarkCount)
         DialogIni->writeString(todaySection, bookmark(Tag).key, text.toUtf8());
     accept();
 }

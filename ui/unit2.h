@@ -19,6 +19,9 @@ public:
     QPushButton *Button1;
     // The number of the bookmark being edited, 1 to 5; 0 until the first use.
     int Tag = 0;
+    // The field was given only the beginning of an address megabytes long: OK writes it only once
+    // the user has changed it, so that looking at such a bookmark never cuts it.
+    bool FieldHoldsPart = false;
 
     void Button1Click(QObject *Sender);
 

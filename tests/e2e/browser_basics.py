@@ -10,7 +10,21 @@ import time
 
 import e2e
 from colourpages import PAGE_COLOURS, ColourPages
-from e2e import GO, click, ended_cleanly, launch, pixel, prepare_folder, stop, type_into_box, window, xdotool
+from e2e import (
+    BUTTON,
+    GO,
+    LAYOUT,
+    PAGE,
+    click,
+    ended_cleanly,
+    launch,
+    pixel,
+    prepare_folder,
+    stop,
+    type_into_box,
+    window,
+    xdotool,
+)
 from processes import renderers
 from waiting import fail, ok, summary, wait_for
 
@@ -40,8 +54,6 @@ HTML = {
 SCRIPTS = {"busy": "setTimeout(function(){location.replace('/busy?'+Date.now())},50)"}
 pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"})
 e2e.pages = pages
-BUTTON = {n: (16 + 80 * (n - 1) + 37, 472 + 12) for n in range(1, 6)}
-PAGE = (300, 200)
 
 
 def open_typed(path):
@@ -144,7 +156,7 @@ def browser_keys():
     open_typed("zoom")
     wait_for(lambda: pixel(*PAGE) == "ffffff", "the zoom page")
     click(*PAGE)
-    spot = (15 + 150, 100)  # right of the 100 px box at 100 %
+    spot = LAYOUT.pane(150, 85)  # right of the 100 px box at 100 %
     if pixel(*spot) != "ffffff":
         fail("the zoom page is not at 100 %")
     keys(*["ctrl+plus"] * 5)
@@ -152,7 +164,7 @@ def browser_keys():
     keys("ctrl+0")
     wait_for(lambda: pixel(*spot) == "ffffff", "Ctrl+0 to bring the box back")
     keys("ctrl+minus")
-    wait_for(lambda: pixel(15 + 95, 100) == "ffffff", "Ctrl+minus to shrink the box")
+    wait_for(lambda: pixel(*LAYOUT.pane(95, 85)) == "ffffff", "Ctrl+minus to shrink the box")
     keys("ctrl+0")
     ok("Ctrl+plus, Ctrl+minus and Ctrl+0 zoomed the page")
     loads = pages.count("zoom")
@@ -171,10 +183,10 @@ def browser_keys():
     wait_for(lambda: pixel(*PAGE) == COLOURS["b"], "Alt+Right forward to page b")
     ok("Alt+Left and Alt+Right went back and forward in the pane")
     open_typed("find")
-    blank = (700, 400)
+    blank = LAYOUT.pane(685, 385)
     wait_for(lambda: pages.seen("find") and pixel(*blank) == "ffffff", "the find page")
     click(*blank)
-    words = (15 + 200, 15 + 150, 400, 160)  # where the two words are
+    words = (*LAYOUT.pane(200, 150), 400, 160)  # where the two words are
     if marked(*words):
         fail("a word is marked before anything was looked for")
     keys("ctrl+f")

@@ -15,6 +15,7 @@ import tempfile
 import time
 
 from colourpages import PAGE_COLOURS, ColourPages
+from layout import Layout
 from processes import children, gl_driver_loaded, renderers
 from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
@@ -34,6 +35,12 @@ pages = ColourPages(COLOURS)
 # Xvfb offers no direct rendering, so the program draws in software unless told otherwise.
 RENDERING = os.environ.get("ZOLANIK_RENDERING", "software")
 FACE = "c0c0c0"  # the window's own colour
+LAYOUT = Layout(BUILD)
+BUTTON = {n: LAYOUT.bookmark(n) for n in range(1, 6)}
+BOX = LAYOUT.centre("ComboBox1")
+GO = LAYOUT.centre("BGo")
+SEARCH = LAYOUT.centre("BSearch")
+PAGE = LAYOUT.pane(285, 185)  # a point of the shown pane's page
 
 
 def xdotool(*args):
@@ -109,7 +116,7 @@ def editor_above_main_window(dialog):
     hint = subprocess.run(["xprop", "-id", str(editor), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
     if "#" not in hint or int(hint.split("#")[1], 16) != main:
         fail(f"the editor is not transient for the main window: {hint.strip()}")
-    click(700, 300)
+    click(*LAYOUT.pane(685, 285))  # right of the editor
     # What must not happen has no event to wait for: the window manager raises at the click, so
     # half a second is ample even on a loaded machine.
     time.sleep(0.5)
@@ -189,9 +196,9 @@ def main_scenario():
 
         # Bookmark 1: its page is requested and painted in the pane area.
         native = window()
-        click(16 + 37, 472 + 12)
+        click(*BUTTON[1])
         wait_for(lambda: pages.seen("p1"), "the request for bookmark 1")
-        wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "bookmark 1's page in the pane")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["p1"], "bookmark 1's page in the pane")
         if window() != native:
             fail(f"the first page replaced the native window ({native} -> {window()})")
         if not maximised():
@@ -211,36 +218,36 @@ def main_scenario():
             fail(f"the restored window is not centred: {x},{y} {w}x{h} on {sw}x{sh}")
         set_maximised(True)
         wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again")
-        if pixel(300, 200) != COLOURS["p1"]:
+        if pixel(*PAGE) != COLOURS["p1"]:
             fail("the page is gone after restoring and maximising")
         ok("restored to 789x556 centred after a page, and maximised again")
 
         # "изм. адрес" under bookmark 1: a new address, OK, then the bookmark opens it.
-        click(16 + 37, 512 + 8)
+        click(*LAYOUT.centre("B1"))
         dialog = "Переопределение кнопки  № 1"
         wait_for(lambda: window(dialog) is not None, "the bookmark editor")
         editor_above_main_window(dialog)
-        click(72 + 100, 56 + 10, dialog)
+        click(*LAYOUT.centre("Edit1", "editor"), dialog)
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("type", "--delay", "5", f"{base}/new")
-        click(232 + 37, 136 + 12, dialog)
+        click(*LAYOUT.centre("Button1", "editor"), dialog)
         wait_for(lambda: window(dialog) is None, "the editor to close")
         with open(os.path.join(work, "ai.ini")) as f:
             if f"B1={base}/new\n" not in f.read():
                 fail("ai.ini does not hold the new address")
-        click(16 + 37, 472 + 12)
+        click(*BUTTON[1])
         wait_for(lambda: pages.seen("new"), "the request for the changed bookmark")
-        wait_for(lambda: pixel(300, 200) == COLOURS["new"], "the changed bookmark's page")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["new"], "the changed bookmark's page")
         ok("the editor changed bookmark 1 and the next click opened it")
 
         # An address typed into the box and confirmed with "GO!": stored once and opened.
-        click(480 + 100, 472 + 10)
+        click(*BOX)
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("type", "--delay", "5", f"  127.0.0.1:{pages.server.server_port}/typed ")
-        click(480 + 136, 504 + 8)
+        click(*GO)
         wait_for(lambda: pages.seen("typed"), "the request for the typed address")
-        wait_for(lambda: pixel(300, 200) == COLOURS["typed"], "the typed address's page")
-        click(480 + 136, 504 + 8)
+        wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "the typed address's page")
+        click(*GO)
         wait_for(lambda: pages.count("typed") >= 2, "the typed address opened again")
         rows = sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a").fetchall()
         if rows != [(f"127.0.0.1:{pages.server.server_port}/typed",)]:
@@ -266,10 +273,11 @@ def low_screen_scenario():
         if height >= 561:
             fail(f"the screen is not low: client height {height}")
         scrolled = min(32, 561 - height)
-        search_top = 544 - scrolled
-        if search_top + 17 > height:
+        search_x, search_y, search_width, search_height = LAYOUT.rect("BSearch")
+        search_top = search_y - scrolled
+        if search_top + search_height > height:
             fail("the search button cannot be wholly in view")
-        click(16 + 76, search_top + 8)
+        click(search_x + search_width // 2, search_top + search_height // 2)
         wait_for(lambda: pages.seen("search"), "the search page, clicked where the search button must be")
         ok(f"client height {height}, content scrolled by {scrolled}: the search button is in view")
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
@@ -294,13 +302,13 @@ def session_end_scenario():
             if work:  # each signal starts with no cookie
                 shutil.rmtree(os.path.join(work, "data"), ignore_errors=True)
             work, app = start_program(work)
-            click(16 + 37, 472 + 12)
-            wait_for(lambda: pixel(300, 200) == cookie_held, "the login page, holding its cookie")
+            click(*BUTTON[1])
+            wait_for(lambda: pixel(*PAGE) == cookie_held, "the login page, holding its cookie")
             app.send_signal(getattr(signal, signal_name))
             ended_cleanly(app, signal_name)
             app = launch(work)
             pages.cookies_sent.clear()
-            click(16 + 80 + 37, 472 + 12)
+            click(*BUTTON[2])
             wait_for(lambda: pages.seen("p2") and any(n == "p2" for n, _ in pages.cookies_sent), "the next page")
             cookie = next(c for n, c in pages.cookies_sent if n == "p2")
             if "login=yes" not in cookie:
@@ -320,7 +328,7 @@ def script_dialogs_scenario():
     work, app = start_program()
     try:
         main = window()
-        click(16 + 37, 472 + 12)
+        click(*BUTTON[1])
         wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Сообщение страницы"), "the page's dialog")
         close_window(app, main)
         ok("with the page's dialog open, the window's close request ended the program, exit code 0")
@@ -329,12 +337,9 @@ def script_dialogs_scenario():
     summary()
 
 
-BOX = (480 + 100, 472 + 10)
-GO = (480 + 136, 504 + 8)
-BUTTON2 = (96 + 37, 472 + 12)
-SEARCH = (16 + 76, 544 + 8)
-# Just above the box, clear of any pane: the form's grey, or the suggestion list's nearest row.
-ABOVE_BOX = (740, 466)
+# Just above the box, near its right end, clear of any pane: the form's grey, or the suggestion
+# list's nearest row.
+ABOVE_BOX = (LAYOUT.rect("ComboBox1")[0] + LAYOUT.rect("ComboBox1")[2] - 13, LAYOUT.rect("ComboBox1")[1] - 6)
 LIST_BACKGROUND = "ffffff"
 
 
@@ -376,14 +381,14 @@ def address_box_scenario():
             before = len(pages.requests)
             click(*GO)
             name = typed.rsplit("/", 1)[1]
-            wait_for(lambda: pixel(300, 200) == COLOURS[name], f"the typed address's page ({name})")
+            wait_for(lambda: pixel(*PAGE) == COLOURS[name], f"the typed address's page ({name})")
             if pages.pages_requested(before) != [f"/{name}"]:
                 fail(f"a click on GO! with {suggestions} suggestion(s) shown requested {pages.pages_requested(before)}")
             ok(f"with {suggestions} suggestion(s) shown, one click on GO! opened what was typed")
         if f"{host}/typed" not in stored(work):
             fail(f"GO! did not store the typed address: {stored(work)}")
 
-        for what, spot, page in (("bookmark 2", BUTTON2, "p2"), ("the search button", SEARCH, "search")):
+        for what, spot, page in (("bookmark 2", BUTTON[2], "p2"), ("the search button", SEARCH, "search")):
             type_into_box("typed")
             wait_for(suggestions_shown, "the suggestions")
             click(*spot)
@@ -394,7 +399,7 @@ def address_box_scenario():
         type_into_box("typed")
         wait_for(suggestions_shown, "the suggestions")
         xdotool("key", "--clearmodifiers", "Down", "Down", "Return")
-        wait_for(lambda: pixel(300, 200) == COLOURS["typed3"], "the second suggestion's page, picked with the keys")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["typed3"], "the second suggestion's page, picked with the keys")
         ok("Down, Down, Return opened the second suggestion")
         type_into_box(f"{host}/typed")
         wait_for(suggestions_shown, "the suggestions")
@@ -410,7 +415,7 @@ def address_box_scenario():
 
         paste_into_box(f"{host}/pas\n  ted\n")
         click(*GO)
-        wait_for(lambda: pixel(300, 200) == COLOURS["pasted"], "the pasted address's page, its line break dropped")
+        wait_for(lambda: pixel(*PAGE) == COLOURS["pasted"], "the pasted address's page, its line break dropped")
         if not any(r.endswith("/pasted") for r in stored(work)) or any("\n" in r for r in stored(work)):
             fail(f"the pasted address was stored as {stored(work)}")
         ok("a pasted address wrapped over two lines was stored and opened as one line")
@@ -419,7 +424,7 @@ def address_box_scenario():
         paste_into_box("погода москва")
         started = time.time()
         click(*GO)
-        wait_for(lambda: pixel(300, 200) == "ffffff", "a page saying the text is no address")
+        wait_for(lambda: pixel(*PAGE) == "ffffff", "a page saying the text is no address")
         ok(f"text that is no address showed a page saying so after {time.time() - started:.2f} s")
         if "погода москва" not in stored(work):
             fail(f"the trimmed text was not remembered: {stored(work)}")
@@ -444,9 +449,9 @@ def logging_rules_scenario():
             return True
 
         still_running()
-        click(16 + 37, 472 + 12)
+        click(*BUTTON[1])
         wait_for(
-            lambda: still_running() and pixel(300, 200) == COLOURS["p1"], "bookmark 1's page with the engine's log on"
+            lambda: still_running() and pixel(*PAGE) == COLOURS["p1"], "bookmark 1's page with the engine's log on"
         )
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
@@ -526,7 +531,7 @@ def installed_scenario(make_prefix=installed_prefix):
         app = subprocess.Popen([launcher], cwd="/", env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: window() is not None, "the window of the second run")
         wait_for(painted, "the window of the second run painted")
-        click(16 + 37, 472 + 12)
+        click(*BUTTON[1])
         wait_for(lambda: pages.seen("p1"), "the bookmark's page, with the build tree's engine moved away")
         after = {name: open(os.path.join(folder, name), "rb").read() for name in ("ai.ini", "db1.mdb")}
         if after != before:
@@ -583,8 +588,8 @@ def sandboxed_scenario():
         )
         wait_for(lambda: window() is not None, "the window of the program run as nobody")
         wait_for(painted, "the window of the program run as nobody painted")
-        click(16 + 37, 472 + 12)
-        wait_for(lambda: pixel(300, 200) == COLOURS["p1"], "the page, opened with the sandbox on")
+        click(*BUTTON[1])
+        wait_for(lambda: pixel(*PAGE) == COLOURS["p1"], "the page, opened with the sandbox on")
         found = renderers(app.pid)
         if not found:
             fail("no renderer process")
