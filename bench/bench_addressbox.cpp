@@ -154,9 +154,10 @@ void dropDown(const QString &variant)
     }
     auto application = mainWindow();
     Form1->show();
-    QTest::qWaitForWindowExposed(Form1);
+    require(QTest::qWaitForWindowExposed(Form1), "the window shown");
     // Long after start, as a drop-down usually is: the suggestions' index is built by then.
-    QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000);
+    require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+            "the suggestions' index");
     const double before = residentMiB();
     const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
     out << "dropdown," << ms << ',' << residentMiB() - before << '\n';
@@ -218,7 +219,7 @@ void typing(const QString &variant)
         naive = std::make_unique<NaiveBox>();
         before = residentMiB();
         naive->show();
-        QTest::qWaitForWindowExposed(naive.get());
+        require(QTest::qWaitForWindowExposed(naive.get()), "the window shown");
         QApplication::setActiveWindow(naive.get());
         naive->setFocus();
         target = naive.get();
@@ -228,7 +229,7 @@ void typing(const QString &variant)
         before = residentMiB();
         Form1->show();
         sinceShown.start();
-        QTest::qWaitForWindowExposed(Form1);
+        require(QTest::qWaitForWindowExposed(Form1), "the window shown");
         QApplication::setActiveWindow(Form1);
         Form1->ComboBox1->setFocus();
         target = Form1->ComboBox1;
@@ -242,7 +243,8 @@ void typing(const QString &variant)
         const bool offered = Form1->ComboBox1->suggestionList() &&
                              !Form1->ComboBox1->suggestionList()->offered().isEmpty();
         out << "offered-at-start," << offered << '\n';
-        QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000);
+        require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+                "the suggestions' index");
         out << "index," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
             << residentMiB() - before << ',' << Form1->Suggestions->indexedAddresses() << '\n';
     }

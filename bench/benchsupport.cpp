@@ -11,8 +11,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
+
+void require(bool done, const char *what)
+{
+    if (done)
+        return;
+    std::fprintf(stderr, "set-up failed: %s\n", what);
+    std::exit(2);
+}
 
 double millisecondsOf(const std::function<void()> &work)
 {

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// A measurement whose set-up did not come about (a window never shown, an index never built)
+// measures nothing: says what failed and exits, for the driver to count the failure.
+void require(bool done, const char *what);
+
 // Milliseconds taken by work.
 double millisecondsOf(const std::function<void()> &work);
 double median(QList<double> values);

@@ -36,7 +36,8 @@ int openRegularFile(const QString &path, bool *ok, qsizetype *size = nullptr)
 const char *nextLineBreak(const char *from, const char *end)
 {
     const auto *lf = static_cast<const char *>(std::memchr(from, '\n', size_t(end - from)));
-    const auto *cr = static_cast<const char *>(std::memchr(from, '\r', size_t((lf ? lf : end) - from)));
+    const auto *cr =
+        static_cast<const char *>(std::memchr(from, '\r', size_t((lf ? lf : end) - from)));
     return cr ? cr : lf ? lf : end;
 }
 

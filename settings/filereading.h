@@ -11,8 +11,9 @@
 QByteArray readWholeFile(const QString &path, bool *ok);
 
 // The file as read for its values. Of a line longer than heldCharacters characters (a value pasted
-// by mistake can be hundreds of megabytes), only its first heldCharacters are held; the rest of it is
-// scanned, never held. Characters are counted as UTF-8 ones (every Windows-1251 byte is at most one).
+// by mistake can be hundreds of megabytes), only its first heldCharacters are held; the rest of it
+// is scanned, never held. Characters are counted as UTF-8 ones (every Windows-1251 byte is at most
+// one).
 struct HeldFile
 {
     QByteArray bytes;

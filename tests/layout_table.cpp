@@ -34,9 +34,9 @@ int main(int argc, char **argv)
     // The main window's table holds positions as stored, with its content not yet scrolled.
     QJsonArray main;
     for (const ControlDefinition &definition : form1Controls())
-        main.append(control(definition.name,
-                            QRect(definition.left, definition.top + formScrollOffset,
-                                  definition.width, definition.height)));
+        main.append(
+            control(definition.name, QRect(definition.left, definition.top + formScrollOffset,
+                                           definition.width, definition.height)));
     const TForm2 editor;
     const QJsonArray dialog = {control("Edit1", editor.Edit1->geometry()),
                                control("Button1", editor.Button1->geometry())};
