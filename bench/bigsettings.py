@@ -7,22 +7,20 @@ Usage: bigsettings.py BUILD_DIR RUNS   (needs a display: run under xvfb-run)
 import os
 import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from startup import interleaved  # noqa: E402
+from workfolder import working_folder  # noqa: E402
 
 PASTE_BYTES = 50_000_000
 
 
 def folder(build, bookmark1):
-    work = tempfile.mkdtemp(prefix="zolanik-bench-")
-    with open(os.path.join(work, "ai.ini"), "wb") as f:
-        f.write(b"[Today]\nB1=" + bookmark1 + b"\nB2=http://127.0.0.1:9/two\n[Search]\nA=http://127.0.0.1:9/\n")
-    subprocess.run([os.path.join(build, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
-    return work
+    return working_folder(
+        build, b"[Today]\nB1=" + bookmark1 + b"\nB2=http://127.0.0.1:9/two\n[Search]\nA=http://127.0.0.1:9/\n"
+    )
 
 
 def main():

@@ -34,6 +34,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from colourpages import ColourPages  # noqa: E402
 from layout import Layout  # noqa: E402
+from workfolder import bookmarks, working_folder  # noqa: E402
 from processes import pss_mib, tree  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -149,11 +150,9 @@ class Program:
 
 class Zolanik(Program):
     def start(self):
-        folder = tempfile.mkdtemp(dir=self.work)
-        with open(os.path.join(folder, "ai.ini"), "w") as f:
-            f.write("[Today]\n" + "".join(f"B{n}={pages.url(f'p{n}')}\n" for n in range(1, 6)))
-            f.write(f"[Search]\nA={pages.url('search')}\n")
-        subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(folder, "db1.mdb")], check=True)
+        folder = working_folder(
+            BUILD, bookmarks([pages.url(f"p{n}") for n in range(1, 6)], pages.url("search")), parent=self.work
+        )
         self.process = subprocess.Popen(
             [os.path.join(BUILD, "app/zolanik")],
             cwd=folder,

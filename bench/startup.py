@@ -11,8 +11,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from workfolder import bookmarks, working_folder  # noqa: E402
 
 
 def probe(command, cwd, env=None):
@@ -50,22 +52,15 @@ def interleaved(runs, cases):
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    work = tempfile.mkdtemp(prefix="zolanik-bench-")
-    with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write("[Today]\nB1=http://127.0.0.1:9/\n[Search]\nA=http://127.0.0.1:9/\n")
-    subprocess.run([os.path.join(build, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    work = working_folder(build, bookmarks(["http://127.0.0.1:9/"], "http://127.0.0.1:9/"))
     programs = {
         "zolanik": [os.path.join(build, "bench/startup_probe")],
         "bare Qt window": [os.path.join(build, "bench/bare_window_probe")],
     }
-    results = {name: [] for name in programs}
-    for _ in range(runs):  # interleaved, so both see the same machine
-        for name, command in programs.items():
-            sample = probe(command, work)
-            if sample is None:
-                sys.exit(f"{name}: the measurement failed")
-            results[name].append(sample)
+    results, failed = interleaved(runs, {name: (command, work, None) for name, command in programs.items()})
     shutil.rmtree(work)
+    if not all(results.values()):
+        sys.exit(f"no measurement taken: {failed}")
 
     rows = {}
     for name, samples in results.items():
@@ -73,15 +68,17 @@ def main():
             statistics.median(s[0] for s in samples),
             statistics.median(s[1] for s in samples),
             max(s[2] for s in samples),
+            f"{len(samples)} ({failed[name]})",
         )
     ours, bare = rows["zolanik"], rows["bare Qt window"]
     print(
-        f"| program | start-up to window shown (ms, median of {runs}) | PSS of process tree (MiB) | renderer processes |"
+        "| program | runs measured (failed) | start-up to window shown (ms, median) | PSS of process tree (MiB) "
+        "| renderer processes |"
     )
-    print("|---|---|---|---|")
-    for name, (ms, mib, renderers) in rows.items():
-        print(f"| {name} | {ms:.0f} | {mib:.1f} | {renderers} |")
-    print(f"| ratio zolanik / bare | {ours[0] / bare[0]:.2f} | {ours[1] / bare[1]:.2f} | |")
+    print("|---|---|---|---|---|")
+    for name, (ms, mib, renderers, held) in rows.items():
+        print(f"| {name} | {held} | {ms:.0f} | {mib:.1f} | {renderers} |")
+    print(f"| ratio zolanik / bare | | {ours[0] / bare[0]:.2f} | {ours[1] / bare[1]:.2f} | |")
 
 
 if __name__ == "__main__":

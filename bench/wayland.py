@@ -8,22 +8,18 @@ Usage: wayland.py BUILD_DIR RUNS   (needs the X display: run under xvfb-run)
 import os
 import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from compositors import Sway, Weston  # noqa: E402
 from startup import interleaved  # noqa: E402
+from workfolder import bookmarks, working_folder  # noqa: E402
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2])
-    work = tempfile.mkdtemp(prefix="zolanik-bench-")
-    with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write("[Today]\nB1=http://127.0.0.1:9/\n[Search]\nA=http://127.0.0.1:9/\n")
-    subprocess.run([os.path.join(build, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    work = working_folder(build, bookmarks(["http://127.0.0.1:9/"], "http://127.0.0.1:9/"))
     weston, sway = Weston("headless"), Sway()
     sessions = {
         "X11 (Xvfb)": dict(os.environ, QT_QPA_PLATFORM="xcb"),

@@ -4,7 +4,6 @@ real program under a virtual display. Usage: atspi.py BUILD_DIR   (see run-atspi
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspitree import (
@@ -19,6 +18,7 @@ from atspitree import (
 )  # noqa: E402
 from colourpages import PAGE_COLOURS, ColourPages  # noqa: E402
 from waiting import fail, ok, summary, wait_for  # noqa: E402
+from workfolder import bookmarks, working_folder  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 pages = ColourPages(PAGE_COLOURS)
@@ -26,10 +26,7 @@ pages = ColourPages(PAGE_COLOURS)
 
 def main():
     wait_for_accessibility_bus()
-    work = tempfile.mkdtemp(prefix="zolanik-atspi-")
-    with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
-    subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    work = working_folder(BUILD, bookmarks([f"{pages.base}/p1", f"{pages.base}/p2"]), "zolanik-atspi-")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))
     log = os.path.join(work, "stderr.log")
     app = subprocess.Popen(

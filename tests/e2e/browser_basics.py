@@ -222,7 +222,7 @@ def full_screen(app):
                 return i
         return None
 
-    full = wait_for(full_screen_window, "a window filling the screen")
+    wait_for(full_screen_window, "a window filling the screen")
     screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True).stdout
     corner = (
         subprocess.run(
@@ -372,7 +372,7 @@ def proxy_log_in():
         xdotool("type", "--delay", "10", "pw")
         keys("Return")
         wait_for(lambda: pixel(*PAGE) == LoginProxy.COLOUR, "the page through the proxy")
-        ok(f"a proxy's log-in (407) asked in Russian; the page came through it")
+        ok("a proxy's log-in (407) asked in Russian; the page came through it")
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
     finally:

@@ -19,6 +19,7 @@ from layout import Layout
 from processes import children, gl_driver_loaded, renderers
 from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
+from workfolder import bookmarks, working_folder
 
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
@@ -131,10 +132,7 @@ def editor_above_main_window(dialog):
 def prepare_folder():
     """A fresh working folder: ai.ini with the five bookmarks and the search page, an empty db1.mdb."""
     base = pages.base
-    work = tempfile.mkdtemp(prefix="zolanik-e2e-")
-    with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write("[Today]\n" + "".join(f"B{n}={base}/p{n}\n" for n in range(1, 6)) + f"\n[Search]\nA={base}/search\n")
-    subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
+    work = working_folder(BUILD, bookmarks([f"{base}/p{n}" for n in range(1, 6)], f"{base}/search"), "zolanik-e2e-")
     os.makedirs(os.path.join(work, "run"), mode=0o700)
     return work
 

@@ -14,7 +14,6 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspitree import control, press, press_from_another_process, wait_for_accessibility_bus  # noqa: E402
@@ -23,6 +22,7 @@ from compositors import Sway, Weston  # noqa: E402
 from processes import gl_driver_loaded  # noqa: E402
 from terminal import printed_nothing_meaningless  # noqa: E402
 from waiting import fail, ok, summary, wait_for  # noqa: E402
+from workfolder import bookmarks, working_folder  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"
@@ -54,11 +54,7 @@ def start_program(weston, work):
 
 
 def prepare_folder():
-    work = tempfile.mkdtemp(prefix="zolanik-wayland-")
-    with open(os.path.join(work, "ai.ini"), "w") as f:
-        f.write(f"[Today]\nB1={pages.base}/p1\nB2={pages.base}/p2\n[Search]\nA=\n")
-    subprocess.run([os.path.join(BUILD, "tools/zolanik-createdb"), os.path.join(work, "db1.mdb")], check=True)
-    return work
+    return working_folder(BUILD, bookmarks([f"{pages.base}/p1", f"{pages.base}/p2"]), "zolanik-wayland-")
 
 
 def open_editor(number):
