@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 
+from accessibilitybus import AccessibilityBus
 from colourpages import PAGE_COLOURS, ColourPages
 from layout import Layout
 from processes import children, gl_driver_loaded, renderers
@@ -599,14 +600,63 @@ def sandboxed_scenario():
         with open(f"/proc/{app.pid}/environ", "rb") as f:
             if b"QTWEBENGINE_DISABLE_SANDBOX" in f.read():
                 fail("the sandbox was turned off")
-        print(
-            f"ok: run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in "
-            "user and PID namespaces of their own"
-        )
+        ok(f"run as nobody with the sandbox on, the page opened; {len(found)} renderer(s) in namespaces of their own")
         close_window(app, window())
     finally:
         stop(app)
         subprocess.run(["rm", "-rf", home, root])
+    summary()
+
+
+def pasted_megabytes_scenario():
+    """A bookmark holding 50 MB, as a clumsy paste leaves it: the window comes up, a click on that
+    bookmark brings the program's error box giving the address's length (read as a screen reader
+    reads it), the window stays usable, and ai.ini keeps every byte."""
+    work = prepare_folder()
+    path = os.path.join(work, "ai.ini")
+    with open(path, "rb") as f:
+        settings = f.read()
+    pasted = f"{pages.base}/p1".encode() + b"x" * 50_000_000
+    settings = settings.replace(f"B1={pages.base}/p1\n".encode(), b"B1=" + pasted + b"\n")
+    with open(path, "wb") as f:
+        f.write(settings)
+    app = None
+    with AccessibilityBus():
+        from atspitree import controls, program
+
+        def error_box():
+            found = xdotool("search", "--onlyvisible", "--name", "^zolanik$").splitlines()
+            return found[0] if found else None
+
+        def refusal_read():
+            root = program()
+            texts = [name for _, name, _, _ in controls(root)] if root else []
+            return next((text for text in texts if text and "слишком длинный" in text), None)
+
+        try:
+            app = launch(work)
+            click(*BUTTON[1])
+            box = wait_for(error_box, "the program's error box")
+            said = wait_for(refusal_read, "the error box's text, read as a screen reader reads it")
+            if f"Адрес слишком длинный ({len(pasted)} знаков)" not in said:
+                fail(f"the error box does not give the address's length: {said!r}")
+            ok("a click on the 50 MB bookmark is refused in the error box, giving the address's length")
+            xdotool("windowactivate", "--sync", box, "key", "--clearmodifiers", "Return")
+            wait_for(lambda: error_box() is None, "the error box to close")
+            if any(request.startswith("/p1") for request in pages.requests):
+                fail("the pasted address was requested")
+            click(*BUTTON[2])
+            wait_for(lambda: pixel(*PAGE) == COLOURS["p2"], "bookmark 2's page")
+            ok("nothing was requested for it, and the window stays usable: bookmark 2 opened")
+            xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+            ended_cleanly(app, "alt+F4")
+            with open(path, "rb") as f:
+                if f.read() != settings:
+                    fail("ai.ini changed")
+            ok("closed with exit code 0, ai.ini kept byte for byte")
+        finally:
+            stop(app)
+            shutil.rmtree(work, ignore_errors=True)  # 50 MB
     summary()
 
 
@@ -621,4 +671,5 @@ if __name__ == "__main__":
         "script-dialogs": script_dialogs_scenario,
         "address-box": address_box_scenario,
         "logging-rules": logging_rules_scenario,
+        "pasted-megabytes": pasted_megabytes_scenario,
     }[SCENARIO]()
