@@ -12,7 +12,9 @@ class AccessibilityBus:
             stderr=subprocess.DEVNULL,
             text=True,
         )
-        self.saved = {name: os.environ.get(name) for name in ("DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
+        self.saved = {
+            name: os.environ.get(name) for name in ("DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+        }
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session.stdout.readline().strip()
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.launcher = subprocess.Popen(
