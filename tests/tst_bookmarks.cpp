@@ -53,6 +53,7 @@ private Q_SLOTS:
     void handlerFailureShowsOneBoxAndGoesOn();
     void windowsBookmarkOpensAsWritten();
     void hugeBookmarkHasAShortHint();
+    void hugeSearchAddressIsRefused();
 };
 
 void TestBookmarks::bookmarkClickOpensItsPane_data()
@@ -367,9 +368,27 @@ void TestBookmarks::hugeBookmarkHasAShortHint()
     fixture.takePaneLog();
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QCOMPARE(fixture.boxes.messages.size(), 1);
-    QVERIFY(fixture.boxes.messages.first().startsWith(QStringLiteral("Адрес слишком длинный")));
+    // Its whole length, though only its beginning is held.
+    QVERIFY2(fixture.boxes.messages.first().startsWith(
+                 QStringLiteral("Адрес слишком длинный (3000019 знаков)")),
+             qPrintable(fixture.boxes.messages.first().left(100)));
     QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")));
     QCOMPARE(Form1->ComboBox1->currentText(), QString());
+}
+
+// The search address pasted as megabytes: refused at the click by its whole length, as a bookmark.
+void TestBookmarks::hugeSearchAddressIsRefused()
+{
+    const QByteArray address = "http://example.org/" + QByteArray(3'000'000, 's');
+    FormFixture fixture("[Today]\nB1=http://one.example/\n[Search]\nA=" + address + "\n");
+    QVERIFY(fixture.showMainWindow());
+    fixture.takePaneLog();
+    QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QVERIFY2(fixture.boxes.messages.first().startsWith(
+                 QStringLiteral("Адрес слишком длинный (3000019 знаков)")),
+             qPrintable(fixture.boxes.messages.first().left(100)));
+    QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")));
 }
 
 QTEST_MAIN(TestBookmarks)
