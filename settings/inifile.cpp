@@ -154,7 +154,10 @@ private:
     Text textNowOf(const QByteArray &section, const QByteArray &key)
     {
         constexpr qsizetype given = longestText + 1;
-        const auto rest = rests.constFind(text.document().lineEndOf(section, key));
+        // Looked for only when some line was held in part: finding the key's line is another walk.
+        const auto rest = rests.isEmpty()
+                              ? rests.cend()
+                              : rests.constFind(text.document().lineEndOf(section, key));
         if (rest == rests.cend()) {
             const QString whole = QString::fromUtf8(value(section, key).value_or(QByteArray()));
             return {shortened(whole, given), whole.size()};

@@ -30,6 +30,22 @@ QStringList hints()
     return texts;
 }
 
+// What a click on the button did wrong, when it must be refused as too long: the empty text when
+// one error box gave the address's whole length and no pane was asked to navigate.
+QString tooLongRefusalFault(FormFixture &fixture, QAbstractButton *button, qsizetype length)
+{
+    fixture.takePaneLog();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QStringList &messages = fixture.boxes.messages;
+    const QString expected = QStringLiteral("Адрес слишком длинный (%1 знаков)").arg(length);
+    if (messages.size() != 1 || !messages.first().startsWith(expected))
+        return QStringLiteral("expected one box saying \"%1\", got: %2")
+            .arg(expected, messages.join(QLatin1Char('|')).left(300));
+    if (fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")))
+        return QStringLiteral("a pane was asked to navigate");
+    return {};
+}
+
 } // namespace
 
 class TestBookmarks : public QObject
@@ -364,15 +380,10 @@ void TestBookmarks::hugeBookmarkHasAShortHint()
     QCOMPARE(Form1->Button1->accessibleName(), QStringLiteral("Закладка 1: example.org"));
     QCOMPARE(Form1->Button2->toolTip(), QStringLiteral("http://two.example/"));
 
-    // Refused at the click, before the address box or a pane sees it.
-    fixture.takePaneLog();
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QCOMPARE(fixture.boxes.messages.size(), 1);
-    // Its whole length, though only its beginning is held.
-    QVERIFY2(fixture.boxes.messages.first().startsWith(
-                 QStringLiteral("Адрес слишком длинный (3000019 знаков)")),
-             qPrintable(fixture.boxes.messages.first().left(100)));
-    QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")));
+    // Refused at the click, before the address box or a pane sees it, by its whole length, though
+    // only its beginning is held.
+    const QString fault = tooLongRefusalFault(fixture, Form1->Button1, 3000019);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(Form1->ComboBox1->currentText(), QString());
 }
 
@@ -382,13 +393,8 @@ void TestBookmarks::hugeSearchAddressIsRefused()
     const QByteArray address = "http://example.org/" + QByteArray(3'000'000, 's');
     FormFixture fixture("[Today]\nB1=http://one.example/\n[Search]\nA=" + address + "\n");
     QVERIFY(fixture.showMainWindow());
-    fixture.takePaneLog();
-    QTest::mouseClick(Form1->BSearch, Qt::LeftButton);
-    QCOMPARE(fixture.boxes.messages.size(), 1);
-    QVERIFY2(fixture.boxes.messages.first().startsWith(
-                 QStringLiteral("Адрес слишком длинный (3000019 знаков)")),
-             qPrintable(fixture.boxes.messages.first().left(100)));
-    QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QStringLiteral("navigate")));
+    const QString fault = tooLongRefusalFault(fixture, Form1->BSearch, 3000019);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestBookmarks)

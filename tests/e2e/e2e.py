@@ -25,6 +25,7 @@ from workfolder import bookmarks, working_folder
 BUILD = os.path.abspath(sys.argv[1])
 SCENARIO = sys.argv[2] if len(sys.argv) > 2 else "main"
 TITLE = "ЗОЛАНИК"
+ERROR_BOX = "zolanik"  # the program's error box is titled with its name
 COLOURS = {
     **PAGE_COLOURS,
     "new": "cc0033",
@@ -338,7 +339,8 @@ def script_dialogs_scenario():
 
 # Just above the box, near its right end, clear of any pane: the form's grey, or the suggestion
 # list's nearest row.
-ABOVE_BOX = (LAYOUT.rect("ComboBox1")[0] + LAYOUT.rect("ComboBox1")[2] - 13, LAYOUT.rect("ComboBox1")[1] - 6)
+_box_x, _box_y, _box_width, _ = LAYOUT.rect("ComboBox1")
+ABOVE_BOX = (_box_x + _box_width - 13, _box_y - 6)
 LIST_BACKGROUND = "ffffff"
 
 
@@ -624,10 +626,6 @@ def pasted_megabytes_scenario():
     with AccessibilityBus():
         from atspitree import controls, program
 
-        def error_box():
-            found = xdotool("search", "--onlyvisible", "--name", "^zolanik$").splitlines()
-            return found[0] if found else None
-
         def refusal_read():
             root = program()
             texts = [name for _, name, _, _ in controls(root)] if root else []
@@ -636,13 +634,13 @@ def pasted_megabytes_scenario():
         try:
             app = launch(work)
             click(*BUTTON[1])
-            box = wait_for(error_box, "the program's error box")
+            box = wait_for(lambda: window(ERROR_BOX), "the program's error box")
             said = wait_for(refusal_read, "the error box's text, read as a screen reader reads it")
             if f"Адрес слишком длинный ({len(pasted)} знаков)" not in said:
                 fail(f"the error box does not give the address's length: {said!r}")
             ok("a click on the 50 MB bookmark is refused in the error box, giving the address's length")
             xdotool("windowactivate", "--sync", box, "key", "--clearmodifiers", "Return")
-            wait_for(lambda: error_box() is None, "the error box to close")
+            wait_for(lambda: window(ERROR_BOX) is None, "the error box to close")
             if any(request.startswith("/p1") for request in pages.requests):
                 fail("the pasted address was requested")
             click(*BUTTON[2])
