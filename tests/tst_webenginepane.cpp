@@ -13,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -67,6 +69,9 @@ private Q_SLOTS:
     void downloadIsSavedWhereTheUserChooses_data();
     void downloadIsSavedWhereTheUserChooses();
     void pdfShowsInThePane();
+    void addressWithoutPathIsRequestedOnce_data();
+    void addressWithoutPathIsRequestedOnce();
+    void loginDialogFitsTheScreenWhateverTheRealm();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -664,3 +669,64 @@ int main(int argc, char **argv)
 }
 
 #include "tst_webenginepane.moc"
+
+void TestWebEnginePane::addressWithoutPathIsRequestedOnce_data()
+{
+    QTest::addColumn<bool>("afterAPage");
+    QTest::newRow("first load") << false;
+    QTest::newRow("replacing a page") << true;
+}
+
+// A device's status page or a one-time link, typed without a path: the engine writes the address
+// with "/", and the pane must still know it as the page it asked for, not load it again.
+void TestWebEnginePane::addressWithoutPathIsRequestedOnce()
+{
+    QFETCH(bool, afterAPage);
+    m_server->setPage(QStringLiteral("/"), htmlPage(QStringLiteral("Root")));
+    if (afterAPage)
+        QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    const QString bare = QStringLiteral("http://127.0.0.1:%1").arg(m_server->url({}).port());
+    m_pane->Navigate(bare, QVariant(2));
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("Root"), 20000);
+    // A second request would come within moments of the first load's start.
+    QVERIFY(
+        !QTest::qWaitFor([&] { return m_server->requestCount(QStringLiteral("/")) > 1; }, 3000));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/")), 1);
+}
+
+// A site's realm is its own words, of any length: the dialog stays on the screen with its buttons,
+// and the whole text can still be read.
+void TestWebEnginePane::loginDialogFitsTheScreenWhateverTheRealm()
+{
+    const QString realm = QString(100000, QLatin1Char('w'));
+    m_server->setPage(QStringLiteral("/secret"), htmlPage(QStringLiteral("Refused")));
+    m_server->setStatus(QStringLiteral("/secret"), "401 Unauthorized");
+    m_server->setExtraHeaders(QStringLiteral("/secret"),
+                              "WWW-Authenticate: Basic realm=\"" + realm.toLatin1() + "\"\r\n");
+    // The dialog waits for its answer inside the engine's call: it is looked at from a timer.
+    QStringList faults;
+    bool seen = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(shownTopLevel(QStringLiteral("loginDialog")));
+        if (!dialog || seen)
+            return;
+        seen = true;
+        const QRect screen = dialog->screen()->availableGeometry();
+        if (dialog->frameGeometry().width() > screen.width())
+            faults << QStringLiteral("dialog %1 px wide").arg(dialog->frameGeometry().width());
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            if (!screen.contains(onScreen))
+                faults << QStringLiteral("button %1 off the screen").arg(button->text());
+        }
+        const auto *words = dialog->findChild<QPlainTextEdit *>(QStringLiteral("siteWords"));
+        if (!words || !words->toPlainText().contains(realm))
+            faults << QStringLiteral("the site's words cannot be read whole");
+        dialog->reject();
+    });
+    look.start(50);
+    m_pane->Navigate(m_server->url(QStringLiteral("/secret")).toString(), QVariant(2));
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 20000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+}

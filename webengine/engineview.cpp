@@ -30,9 +30,10 @@ constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  1
 
 } // namespace
 
-EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
+EngineView::EngineView(QWidget *parent)
+    : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this))
 {
-    auto *page = new PanePage(sharedWebProfile(), this);
+    PanePage *page = m_page;
     setPage(page);
     readOnlyShownPanes();
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
@@ -40,13 +41,14 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
         m_showsError = false;
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_state.hasWebPage = ok && isWebAddress(this->page()->url());
+        m_state.hasWebPage = ok && isWebAddress(m_page->url());
         m_showsError = !ok;
     });
     // A renderer that ends takes only this page down: the pane says so, and the next navigation
     // loads afresh.
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                leaveFullScreen();
                 m_state.rendererAlive = false;
                 m_state.hasWebPage = false;
                 if (!m_afterRestart.isEmpty())
@@ -58,10 +60,15 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
     connect(page, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {
                 request.accept();
-                if (request.toggleOn())
-                    m_fullScreen = std::make_unique<FullScreenWindow>(this);
-                else
+                if (!request.toggleOn()) {
                     m_fullScreen.reset();
+                    return;
+                }
+                m_fullScreen = std::make_unique<FullScreenWindow>(this);
+                // Closed by the window manager (Alt+F4) it is left as with Escape; queued, since
+                // the window cannot go from inside its own close.
+                connect(m_fullScreen.get(), &FullScreenWindow::closeRequested, this,
+                        &EngineView::leaveFullScreen, Qt::QueuedConnection);
             });
     connect(this, &QWebEngineView::printRequested, this, &EngineView::askToPrint);
     connect(this, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
@@ -70,25 +77,42 @@ EngineView::EngineView(QWidget *parent) : QWebEngineView(parent)
 EngineView::~EngineView()
 {
     *m_alive = false;
+    // The page goes back to this view before the view goes.
+    m_fullScreen.reset();
+    delete m_printDialog;
+}
+
+// The page comes back to its pane at once, and is told it is no longer full screen. Every step of
+// the program's on the pane does this first: while full screen the page is not in the pane.
+void EngineView::leaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen.reset();
+    m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
 void EngineView::resizeEvent(QResizeEvent *event)
 {
     QWebEngineView::resizeEvent(event);
-    if (event->size().isEmpty())
-        static_cast<PanePage *>(page())->dismissDialog();
+    if (event->size().isEmpty()) {
+        leaveFullScreen();
+        m_page->dismissDialog();
+        if (m_printDialog)
+            m_printDialog->reject();
+    }
 }
 
 void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
 {
-    const QUrl lost = page()->url();
+    const QUrl lost = m_page->url();
     ++m_request;
     // Queued: the engine is still telling of the end when the signal comes.
     QMetaObject::invokeMethod(
         this,
         [this, lost, status, exitCode, request = m_request] {
             if (m_request == request)
-                page()->setHtml(deadPageHtml(status, exitCode, lost));
+                m_page->setHtml(deadPageHtml(status, exitCode, lost));
         },
         Qt::QueuedConnection);
 }
@@ -96,12 +120,13 @@ void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus sta
 PaneState EngineView::state() const
 {
     PaneState state = m_state;
-    state.navigatesItself = static_cast<const PanePage *>(page())->navigatedItselfLately();
+    state.navigatesItself = m_page->navigatedItselfLately();
     return state;
 }
 
 void EngineView::act(PaneAction action)
 {
+    leaveFullScreen();
     switch (action) {
     case PaneAction::ZoomIn:
         return zoomBy(1);
@@ -119,7 +144,7 @@ void EngineView::act(PaneAction action)
         return userStep(QWebEnginePage::Stop);
     case PaneAction::Find:
         if (!m_findBar)
-            m_findBar = new FindBar(page(), this);
+            m_findBar = new FindBar(m_page, this);
         return m_findBar->open();
     }
 }
@@ -127,8 +152,9 @@ void EngineView::act(PaneAction action)
 // The user's own step: what the program sent the pane to before no longer needs guarding.
 void EngineView::userStep(QWebEnginePage::WebAction step)
 {
-    static_cast<PanePage *>(page())->expectNavigation(QUrl());
-    page()->triggerAction(step);
+    m_page->expectNavigation(QUrl());
+    m_printRefused = false;
+    m_page->triggerAction(step);
 }
 
 void EngineView::zoomBy(int steps)
@@ -142,32 +168,41 @@ void EngineView::zoomBy(int steps)
 }
 
 // A page's print button: the print dialog, over the window; printing to a PDF file works without
-// any printer.
+// any printer. The dialog holds nothing but its page: the window's buttons and its close still act,
+// and collapsing the pane dismisses it. Once the user has cancelled, the page asks no more until
+// the user sends the pane somewhere (a page printing after every answer would be a trap).
 void EngineView::askToPrint()
 {
-    if (m_printer)
+    if (m_printer || m_printRefused || size().isEmpty())
         return;
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    auto *dialog = new QPrintDialog(m_printer.get(), window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this](int result) {
-        if (result == QDialog::Accepted)
+    m_printDialog = new QPrintDialog(m_printer.get(), window());
+    m_printDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_printDialog->setWindowModality(Qt::NonModal);
+    connect(m_printDialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted) {
             print(m_printer.get());
-        else
-            m_printer.reset();
+            return;
+        }
+        m_printer.reset();
+        m_printRefused = true;
     });
-    dialog->open();
+    m_printDialog->show();
 }
 
 void EngineView::load(const QUrl &url)
 {
-    static_cast<PanePage *>(page())->expectNavigation(url);
+    leaveFullScreen();
+    m_printRefused = false;
+    m_page->expectNavigation(url);
     navigateWhenAnswered(url, QStringLiteral("0"), false);
 }
 
 void EngineView::replaceEntry(const QUrl &url)
 {
-    static_cast<PanePage *>(page())->expectNavigation(url);
+    leaveFullScreen();
+    m_printRefused = false;
+    m_page->expectNavigation(url);
     navigateWhenAnswered(url, replaceEntryScript(url), true);
 }
 
@@ -175,13 +210,13 @@ void EngineView::navigateWhenAnswered(const QUrl &url, const QString &probe, boo
 {
     const quint64 request = ++m_request;
     // An error page runs no script of the page's, and answers none of ours.
-    if (!m_navigated || m_showsError || !m_state.rendererAlive || page()->renderProcessPid() <= 0) {
+    if (!m_navigated || m_showsError || !m_state.rendererAlive || m_page->renderProcessPid() <= 0) {
         loadNow(url);
         return;
     }
     auto answered = std::make_shared<bool>(false);
     // The page's own scripts cannot see or change what runs in the application's world.
-    page()->runJavaScript(
+    m_page->runJavaScript(
         probe, QWebEngineScript::ApplicationWorld,
         [this, alive = m_alive, request, url, probeNavigates, answered](const QVariant &) {
             *answered = true;
@@ -196,7 +231,7 @@ void EngineView::navigateWhenAnswered(const QUrl &url, const QString &probe, boo
 
 void EngineView::loadNow(const QUrl &url)
 {
-    static_cast<PanePage *>(page())->expectNavigation(url);
+    m_page->expectNavigation(url);
     m_navigated = true;
     m_state.rendererAlive = true;
     QWebEngineView::load(url);
@@ -207,7 +242,7 @@ void EngineView::loadNow(const QUrl &url)
 void EngineView::restartRendererFor(const QUrl &url)
 {
     ++m_request;
-    const qint64 pid = page()->renderProcessPid();
+    const qint64 pid = m_page->renderProcessPid();
     if (pid <= 0 || ::kill(pid_t(pid), SIGKILL) != 0) {
         loadNow(url);
         return;

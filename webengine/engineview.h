@@ -3,12 +3,15 @@
 #include "browser/navigationplan.h"
 #include "browser/paneengine.h"
 
+#include <QPointer>
 #include <QWebEngineView>
 
 #include <memory>
 
 class FindBar;
 class FullScreenWindow;
+class PanePage;
+class QPrintDialog;
 class QPrinter;
 
 // A pane's web view over the shared profile. It keeps what the pane needs to know to choose how
@@ -27,6 +30,8 @@ public:
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
+    // The page this view was made with, wherever it is shown (full screen, it is not in the view).
+    PanePage *panePage() const { return m_page; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -41,7 +46,9 @@ private:
     void zoomBy(int steps);
     void userStep(QWebEnginePage::WebAction step);
     void askToPrint();
+    void leaveFullScreen();
 
+    PanePage *m_page;
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page
@@ -50,6 +57,8 @@ private:
     FindBar *m_findBar = nullptr;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     std::unique_ptr<QPrinter> m_printer; // while a print dialog is open or a page prints
+    QPointer<QPrintDialog> m_printDialog;
+    bool m_printRefused = false; // the user cancelled the page's print; it may ask no more
     // False once the view is going: the page answers pending scripts while it is destroyed.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

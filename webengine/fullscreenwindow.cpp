@@ -1,6 +1,7 @@
 #include "webengine/fullscreenwindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -10,6 +11,7 @@ FullScreenWindow::FullScreenWindow(QWebEngineView *pane)
 {
     setWindowTitle(pane->window()->windowTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -28,4 +30,11 @@ FullScreenWindow::~FullScreenWindow()
 {
     m_pane->setPage(m_view->page());
     m_pane->window()->activateWindow();
+}
+
+// The pane takes the page back and then ends this window; it must not go from inside its own close.
+void FullScreenWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    Q_EMIT closeRequested();
 }

@@ -16,6 +16,8 @@ public:
     QString password() const;
 
 private:
+    QWidget *siteWords(const QString &realm);
+
     QLineEdit *m_user;
     QLineEdit *m_password;
 };

@@ -1,5 +1,6 @@
 #include "webengine/panepage.h"
 
+#include "browser/sameaddress.h"
 #include "webengine/logindialog.h"
 #include "webengine/pagedialog.h"
 #include "webengine/permissionquestion.h"
@@ -24,21 +25,6 @@ constexpr int selfNavigationMemoryMs = 3000;
 constexpr int unstartedAfterMs = 3000;
 // The engine's code for a load cancelled before its end (by another load, or a download).
 constexpr int abortedError = -3;
-
-// The engine writes an address its own way: host in ACE form, "/" for an empty path, no default
-// port, its own choice of characters to percent-encode. Compared decoded.
-QString canonical(QUrl url)
-{
-    if ((url.scheme() == QLatin1String("http") && url.port() == 80) ||
-        (url.scheme() == QLatin1String("https") && url.port() == 443))
-        url.setPort(-1);
-    url = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
-    return url.scheme().toLower() + QLatin1String("://") + url.userName(QUrl::FullyDecoded) +
-           QLatin1Char(':') + url.password(QUrl::FullyDecoded) + QLatin1Char('@') +
-           url.host(QUrl::EncodeUnicode).toLower() + QLatin1Char(':') +
-           QString::number(url.port()) + url.path(QUrl::FullyDecoded) + QLatin1Char('?') +
-           url.query(QUrl::FullyDecoded) + QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
-}
 
 } // namespace
 
@@ -105,7 +91,7 @@ void PanePage::expectNavigation(const QUrl &url)
 
 bool PanePage::expecting(const QUrl &url) const
 {
-    return !m_expected.isEmpty() && canonical(url) == canonical(m_expected);
+    return !m_expected.isEmpty() && sameAddress(url, m_expected);
 }
 
 // The program's own loads, and the page told to replace itself with the expected address, pass.

@@ -54,7 +54,9 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     }
     const bool found = m_pages.contains(path);
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
-    QByteArray response = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    QByteArray response = "HTTP/1.1 " +
+                          (found ? m_status.value(path, "200 OK") : QByteArray("404 Not Found")) +
+                          "\r\n";
     response += m_extraHeaders.value(path);
     response +=
         "Content-Type: " + m_types.value(path, "text/html; charset=utf-8") +

@@ -29,6 +29,9 @@ public:
         m_extraHeaders.insert(path, lines);
     }
 
+    // The status line answered for the path instead of "200 OK", e.g. "401 Unauthorized".
+    void setStatus(const QString &path, const QByteArray &status) { m_status.insert(path, status); }
+
 private:
     void serve(QTcpSocket *socket);
 
@@ -37,6 +40,7 @@ private:
     QHash<QString, QByteArray> m_types;
     QHash<QString, QByteArray> m_headers;
     QHash<QString, QByteArray> m_extraHeaders;
+    QHash<QString, QByteArray> m_status;
     QStringList m_requests;
 };
 
