@@ -77,8 +77,11 @@ EngineView::EngineView(QWidget *parent)
 EngineView::~EngineView()
 {
     *m_alive = false;
-    // The page goes back to this view before the view goes.
-    m_fullScreen.reset();
+    // The window around this view is half gone: the page is not put back into it.
+    if (m_fullScreen) {
+        m_fullScreen->forgetPane();
+        m_fullScreen.reset();
+    }
     delete m_printDialog;
 }
 

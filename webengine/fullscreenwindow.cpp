@@ -28,13 +28,21 @@ FullScreenWindow::FullScreenWindow(QWebEngineView *pane)
 
 FullScreenWindow::~FullScreenWindow()
 {
+    if (!m_pane)
+        return;
     m_pane->setPage(m_view->page());
     m_pane->window()->activateWindow();
 }
 
-// The pane takes the page back and then ends this window; it must not go from inside its own close.
+void FullScreenWindow::forgetPane()
+{
+    m_pane = nullptr;
+}
+
+// Refused, the close would also stop the program from quitting (a quit closes every window first).
+// The pane takes the page back afterwards: this window must not go from inside its own close.
 void FullScreenWindow::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    QWidget::closeEvent(event);
     Q_EMIT closeRequested();
 }

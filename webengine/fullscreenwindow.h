@@ -14,6 +14,8 @@ class FullScreenWindow : public QWidget
 public:
     explicit FullScreenWindow(QWebEngineView *pane);
     ~FullScreenWindow() override;
+    // The pane is going (the program ends): the page is not given back to it.
+    void forgetPane();
 
 Q_SIGNALS:
     // The window was asked to close (Alt+F4, the window manager): the pane should take its page

@@ -38,6 +38,7 @@ COLOURS = {
     "b": "0000aa",
     "find": "ffffff",
     "print": "dd7700",
+    "printloop": "aa7700",
     "full": "0077dd",
     "file": "336633",
     "colour": "663366",
@@ -47,6 +48,8 @@ HTML = {
     "a": f"<a href='/b' style='{FILL};opacity:1;display:block'></a>",
     "find": "<p style='font:bold 60px sans-serif;margin:150px 0 0 200px'>ёлка ёлка</p>",
     "print": f"<button onclick='window.print()' style='{FILL}'></button>",
+    # A page that asks to print again after every answer, as a trap would.
+    "printloop": "<script>function again(){window.print();setTimeout(again,300)}again()</script>",
     "full": f"<button onclick='document.documentElement.requestFullscreen()' style='{FILL}'></button>",
     "file": f"<input type=file style='{FILL}'>",
     "colour": f"<input type=color style='{FILL}'>",
@@ -209,20 +212,84 @@ def print_dialog():
     ok("window.print() opened the print dialog, in Russian")
 
 
-def full_screen(app):
+def holds_for(predicate, seconds):
+    """Whether predicate stays true for the given seconds."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if not predicate():
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def print_trap(app):
+    """A page printing after every answer: the window's buttons still act while its dialog is open,
+    and once cancelled the page asks no more."""
+    open_typed("printloop")
+    dialog = wait_for(lambda: dialog_titled("Печать"), "the looping page's print dialog")
+    click(*BUTTON[3])
+    wait_for(lambda: pixel(*PAGE) == COLOURS["p3"], "bookmark 3 over the print dialog")
+    wait_for(lambda: not dialog_titled("Печать"), "the print dialog to go with its pane")
+    ok("a bookmark acted while a page's print dialog was open; the dialog went with its pane")
+    open_typed("printloop")
+    dialog = wait_for(lambda: dialog_titled("Печать"), "the print dialog when the page is opened again")
+    xdotool("windowactivate", "--sync", dialog)
+    keys("Escape")
+    if not holds_for(lambda: not dialog_titled("Печать"), 3):
+        fail("the page's print dialog came back after Cancel")
+    if app.poll() is not None:
+        fail("the program ended")
+    ok("after Cancel the page asked to print no more")
+
+
+def full_screen_window(main):
+    """The id of a window other than main that fills the screen."""
+    for i in titles():
+        state = subprocess.run(["xprop", "-id", i, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        if i != main and "FULLSCREEN" in state:
+            return i
+    return None
+
+
+def enter_full_screen():
     open_typed("full")
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the full-screen page")
     main = window()
     click(*PAGE)
+    return main, wait_for(lambda: full_screen_window(main), "a window filling the screen")
 
-    def full_screen_window():
-        for i, name in titles().items():
-            state = subprocess.run(["xprop", "-id", i, "_NET_WM_STATE"], capture_output=True, text=True).stdout
-            if i != main and "FULLSCREEN" in state:
-                return i
-        return None
 
-    wait_for(full_screen_window, "a window filling the screen")
+def full_screen_closed_by_window_manager(app):
+    """Alt+F4 on the full-screen window is like Escape: the page goes back to its pane, and the
+    program goes on."""
+    main, shown = enter_full_screen()
+    xdotool("windowactivate", "--sync", shown, "key", "--clearmodifiers", "alt+F4")
+    wait_for(lambda: full_screen_window(main) is None, "Alt+F4 to leave full screen")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
+    click(*BUTTON[4])
+    wait_for(lambda: pixel(*PAGE) == COLOURS["p4"], "bookmark 4 after full screen")
+    open_typed("typed")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "a typed page after full screen")
+    if app.poll() is not None:
+        fail(f"the program ended with {app.returncode}")
+    ok("Alt+F4 left full screen; bookmarks and GO! acted afterwards")
+
+
+def session_ends_while_full_screen(work):
+    """SIGTERM with a page full screen ends the program as a close does."""
+    app = launch(work)
+    try:
+        enter_full_screen()
+        app.terminate()
+        ended_cleanly(app, "SIGTERM while full screen")
+    finally:
+        if app.poll() is None:
+            app.kill()
+    ok("SIGTERM ended the program while a page was full screen, exit code 0")
+
+
+def full_screen(app):
+    main, _ = enter_full_screen()
     screen = subprocess.run(["import", "-window", "root", "png:-"], capture_output=True).stdout
     corner = (
         subprocess.run(
@@ -235,7 +302,7 @@ def full_screen(app):
     if corner != COLOURS["full"]:
         fail(f"the screen's corner shows {corner}, not the page")
     keys("Escape")
-    wait_for(lambda: full_screen_window() is None, "Escape to leave full screen")
+    wait_for(lambda: full_screen_window(main) is None, "Escape to leave full screen")
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
     if not e2e.maximised():
         fail("the main window is no longer maximised after full screen")
@@ -400,11 +467,14 @@ def main():
         browser_keys()
         escape_stops_a_load()
         print_dialog()
+        print_trap(app)
         full_screen(app)
+        full_screen_closed_by_window_manager(app)
         russian_choosers()
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
         ok("the program ended with exit code 0")
+        session_ends_while_full_screen(work)
         proxy_log_in()
     finally:
         stop(app)
