@@ -51,7 +51,8 @@ std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
         return std::nullopt;
     // A file without its owner's write bit is opened read-only, even by root.
     const bool writable = (status.st_mode & S_IWUSR) && ::access(dataSource, W_OK) == 0;
-    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), writable};
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), writable,
+                        S_ISREG(status.st_mode)};
 }
 
 AdoConnection::~AdoConnection()
@@ -90,6 +91,10 @@ void AdoConnection::open()
     db.close();
     if (!file)
         throw Exception(storeFileMissing(workingFolder()));
+    // A pipe, a device or a folder in its place would block or fail at the first read; it is no
+    // database, and is said so as SQLite says it of any file that is not one.
+    if (!file->regular)
+        throw Exception(storeCannotOpen(QStringLiteral("file is not a database")));
     // SQLite would only say "file is not a database".
     if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());
@@ -106,6 +111,12 @@ void AdoConnection::open()
     }
     m_openedFile = *file;
     ++m_generation;
+}
+
+bool AdoConnection::sourceIsRegularFile()
+{
+    const std::optional<FileIdentity> file = currentFile();
+    return file && file->regular;
 }
 
 void AdoConnection::close()

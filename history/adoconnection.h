@@ -30,6 +30,9 @@ public:
     // afresh, so that nothing is written into a file that is no longer db1.mdb.
     void open();
     void close();
+    // Whether db1.mdb in the working folder is a regular file, which alone may be opened: opening a
+    // pipe blocks.
+    static bool sourceIsRegularFile();
     bool connected() const;
 
     QSqlDatabase database() const;
@@ -43,6 +46,7 @@ private:
         quint64 device = 0;
         quint64 inode = 0;
         bool writable = false;
+        bool regular = false;
         bool operator==(const FileIdentity &other) const
         {
             return device == other.device && inode == other.inode && writable == other.writable;

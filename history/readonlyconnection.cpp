@@ -18,7 +18,7 @@ ReadOnlyConnection::ReadOnlyConnection() : m_name(uniqueConnectionName())
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     AdoConnection::pointAtDataSource(db, false);
-    m_open = db.open();
+    m_open = AdoConnection::sourceIsRegularFile() && db.open();
 }
 
 ReadOnlyConnection::~ReadOnlyConnection()

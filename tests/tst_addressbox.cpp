@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,8 @@ private Q_SLOTS:
     void failingStore();
     void goWhileAnotherCopyHoldsTheLock();
     void missingDatabaseAtStartup();
+    void databaseThatIsNoRegularFile_data();
+    void databaseThatIsNoRegularFile();
     void wheelOverUnfocusedBoxScrollsTheWindow();
     void typedTextStaysAsTyped_data();
     void typedTextStaysAsTyped();
@@ -327,6 +332,38 @@ void TestAddressBox::missingDatabaseAtStartup()
     QCOMPARE(rows(), QStringList{QStringLiteral("http://later/")});
     QCOMPARE(fixture.takePaneLog(),
              FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("http://later/")));
+}
+
+void TestAddressBox::databaseThatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("pipe"); // a named pipe; otherwise a folder
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("folder") << false;
+}
+
+// Opening a named pipe blocks until someone writes to it: the window would never come.
+void TestAddressBox::databaseThatIsNoRegularFile()
+{
+    QFETCH(bool, pipe);
+    const auto inPlaceOfTheFile = [pipe](const WorkFolder &folder) {
+        const QString path = folder.file(QStringLiteral("db1.mdb"));
+        return pipe ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkdir(path);
+    };
+    FormFixture fixture(settings, std::nullopt, {}, {}, inPlaceOfTheFile);
+    QCOMPARE(fixture.boxes.messages.size(), 2);
+    for (const QString &message : std::as_const(fixture.boxes.messages))
+        QVERIFY2(message.contains(QStringLiteral("file is not a database")), qPrintable(message));
+    fixture.boxes.messages.clear();
+    QVERIFY(fixture.showMainWindow());
+    fixture.takePaneLog();
+
+    type(QStringLiteral("http://x/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QCOMPARE(fixture.takePaneLog(), QStringList());
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser11.navigate(http://one.example/,2)"));
 }
 
 // Turned while the pointer passes over the box, the wheel must not step through the history and

@@ -7,7 +7,8 @@
 #include <QTest>
 
 FormFixture::FormFixture(const QByteArray &settings, const std::optional<QStringList> &databaseRows,
-                         const PaneFactory &panesFrom, const QByteArray &databaseFile)
+                         const PaneFactory &panesFrom, const QByteArray &databaseFile,
+                         const std::function<bool(const WorkFolder &)> &prepareFolder)
 {
     if (panesFrom)
         setPaneFactory(panesFrom);
@@ -17,6 +18,8 @@ FormFixture::FormFixture(const QByteArray &settings, const std::optional<QString
         m_ready = folder.write(QStringLiteral("db1.mdb"), databaseFile) && m_ready;
     else if (databaseRows)
         m_ready = folder.createDatabase(*databaseRows) && m_ready;
+    if (prepareFolder)
+        m_ready = prepareFolder(folder) && m_ready;
     // A constructor cannot end the test: the failure is recorded, and showMainWindow() says so.
     if (!m_ready)
         QTest::qFail("the working folder could not be set up", __FILE__, __LINE__);

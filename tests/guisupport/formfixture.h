@@ -7,19 +7,21 @@
 #include "tests/guisupport/fakepane.h"
 #include "tests/support/workfolder.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 // The real main window and bookmark editor, built as start-up builds them, in a fresh working
 // folder holding the given ai.ini and a db1.mdb with the given rows (none when databaseRows is
-// nullopt; databaseFile's bytes when given). The panes are recording fakes unless a pane factory is
-// given.
+// nullopt; databaseFile's bytes when given), after prepareFolder has had its turn. The panes are
+// recording fakes unless a pane factory is given.
 class FormFixture
 {
 public:
     explicit FormFixture(const QByteArray &settings = {},
                          const std::optional<QStringList> &databaseRows = QStringList(),
-                         const PaneFactory &panesFrom = {}, const QByteArray &databaseFile = {});
+                         const PaneFactory &panesFrom = {}, const QByteArray &databaseFile = {},
+                         const std::function<bool(const WorkFolder &)> &prepareFolder = {});
     ~FormFixture();
 
     WorkFolder folder;
