@@ -1,8 +1,8 @@
 #include "history/addressstore.h"
 
-AddressStoreComponents::AddressStoreComponents()
-    : ADOQ(QStringLiteral("ADOQ"), ADOConnection1), ADOQAddress(ADOQ, QStringLiteral("Address")),
-      ADOQ1(QStringLiteral("ADOQ1"), ADOConnection1)
+AddressStoreComponents::AddressStoreComponents(int busyTimeoutMs)
+    : ADOConnection1(busyTimeoutMs), ADOQ(QStringLiteral("ADOQ"), ADOConnection1),
+      ADOQAddress(ADOQ, QStringLiteral("Address")), ADOQ1(QStringLiteral("ADOQ1"), ADOConnection1)
 {
     ADOQ.setSql(QString::fromLatin1(listStatement));
 }

@@ -26,7 +26,7 @@ inline const char *listStatement = "SELECT * FROM a";
 // is opened until first used.
 struct AddressStoreComponents
 {
-    AddressStoreComponents();
+    explicit AddressStoreComponents(int busyTimeoutMs = AdoConnection::busyTimeoutMs);
     AddressStoreComponents(const AddressStoreComponents &) = delete;
     AddressStoreComponents &operator=(const AddressStoreComponents &) = delete;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,8 +27,8 @@ struct AddressSuggester::Built
     bool complete = false;
 };
 
-AddressSuggester::AddressSuggester(AdoConnection &connection, QObject *parent)
-    : QObject(parent), m_connection(connection)
+AddressSuggester::AddressSuggester(QObject *parent)
+    : QObject(parent), m_connection(std::make_unique<AdoConnection>(0))
 {
 }
 
@@ -77,7 +78,8 @@ void AddressSuggester::start()
 {
     if (m_builder)
         return;
-    m_builder = QThread::create([this] {
+    const int build = ++m_build;
+    m_builder = QThread::create([this, build] {
         ReadOnlyConnection connection;
         if (!connection.open())
             return;
@@ -88,7 +90,7 @@ void AddressSuggester::start()
             if (!index || QThread::currentThread()->isInterruptionRequested())
                 return;
             built->index = std::move(*index);
-            QMetaObject::invokeMethod(this, [this, built] { adopt(built); });
+            QMetaObject::invokeMethod(this, [this, build, built] { adopt(build, built); });
             if (built->complete)
                 return;
         }
@@ -96,12 +98,17 @@ void AddressSuggester::start()
     connect(m_builder, &QThread::finished, this, [this] {
         m_builder->deleteLater();
         m_builder = nullptr;
+        if (std::exchange(m_rebuildWanted, false))
+            start();
     });
     m_builder->start(QThread::IdlePriority);
 }
 
-void AddressSuggester::adopt(const std::shared_ptr<Built> &built)
+void AddressSuggester::adopt(int build, const std::shared_ptr<Built> &built)
 {
+    if (build != m_build)
+        return;
+    m_awaitingRebuild = false;
     // Rows remembered meanwhile that the new index already holds are dropped from the recent ones.
     m_index = std::shared_ptr<const AddressIndex>(built, &built->index);
     m_recent.removeIf([this](const QString &address) { return m_index->holds(address); });
@@ -113,15 +120,25 @@ void AddressSuggester::adopt(const std::shared_ptr<Built> &built)
 
 void AddressSuggester::catchUp()
 {
-    // A database that could not be read before may be readable now.
-    if (!m_index) {
-        start();
-        return;
-    }
     try {
-        m_connection.open();
-        QSqlQuery query(m_connection.database());
+        m_connection->open();
+        // A db1.mdb replaced by another file (a backup put back) holds other rows.
+        const bool replaced = m_generation != 0 && m_connection->generation() != m_generation;
+        m_generation = m_connection->generation();
+        if (replaced)
+            return rebuild();
+        if (m_awaitingRebuild)
+            return;
+        // A database that could not be read before may be readable now.
+        if (!m_index)
+            return start();
+        QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
+        // Rows deleted by another process: the newest row is older than the newest one known.
+        if (!query.exec(QStringLiteral("SELECT max(rowid) FROM a")) || !query.next())
+            return;
+        if (query.value(0).toLongLong() < m_lastRowid)
+            return rebuild();
         query.prepare(
             QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? ORDER BY rowid"));
         query.addBindValue(m_lastRowid);
@@ -134,6 +151,23 @@ void AddressSuggester::catchUp()
     } catch (const Exception &) {
         // Suggestions are a help: a store that cannot be read now offers what it had.
     }
+}
+
+// What the suggestions hold is forgotten only once the new index is ready: until then, what the
+// old one knew is still offered.
+void AddressSuggester::rebuild()
+{
+    m_awaitingRebuild = true;
+    m_recent.clear();
+    m_lastRowid = 0;
+    m_complete = false;
+    if (m_builder) {
+        ++m_build; // what the running build finds is of the old file
+        m_builder->requestInterruption();
+        m_rebuildWanted = true;
+        return;
+    }
+    start();
 }
 
 void AddressSuggester::remember(const QString &address)

@@ -21,14 +21,16 @@ class AddressSuggester : public QObject
 {
     Q_OBJECT
 public:
-    // connection: the store's connection on the window's thread, asked whether others have added
-    // rows. The index reads db1.mdb through a read-only connection of its own.
-    explicit AddressSuggester(AdoConnection &connection, QObject *parent = nullptr);
+    // Others' rows are looked for through a connection of its own that never waits for a lock: a
+    // busy database offers what it had. The index reads db1.mdb through a read-only connection of
+    // its builder's.
+    explicit AddressSuggester(QObject *parent = nullptr);
     ~AddressSuggester() override;
 
     // Builds the index in the background; a build already running is left to finish.
     void start();
-    // Looks for rows added by others since the last look; called when typing starts.
+    // Looks for rows added by others since the last look; called when typing starts. A db1.mdb
+    // replaced meanwhile, or with rows deleted, is indexed afresh.
     void catchUp();
     // An address this program has just added.
     void remember(const QString &address);
@@ -44,9 +46,14 @@ Q_SIGNALS:
 
 private:
     struct Built;
-    void adopt(const std::shared_ptr<Built> &built);
+    void adopt(int build, const std::shared_ptr<Built> &built);
+    void rebuild();
 
-    AdoConnection &m_connection;
+    std::unique_ptr<AdoConnection> m_connection;
+    int m_generation = 0; // of the connection, when the suggestions were last checked against it
+    int m_build = 0;      // the latest build asked for; older builds' results are dropped
+    bool m_rebuildWanted = false;
+    bool m_awaitingRebuild = false; // the rows since the last index are of a file no longer used
     std::shared_ptr<const AddressIndex> m_index;
     QStringList m_recent;   // rows added since the index was read, newest last
     qint64 m_lastRowid = 0; // the largest rowid the suggestions hold

@@ -38,8 +38,9 @@ QString uniqueConnectionName()
 }
 } // namespace
 
-AdoConnection::AdoConnection()
-    : m_name(uniqueConnectionName()), m_folder(currentFolderOr(folderAtStart()))
+AdoConnection::AdoConnection(int busyTimeoutMs)
+    : m_name(uniqueConnectionName()), m_busyTimeoutMs(busyTimeoutMs),
+      m_folder(currentFolderOr(folderAtStart()))
 {
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
 }
@@ -64,7 +65,12 @@ AdoConnection::~AdoConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void AdoConnection::pointAtDataSource(QSqlDatabase &db, bool writable)
+QString AdoConnection::dataSourcePath()
+{
+    return currentFolderOr(folderAtStart()) + QLatin1Char('/') + QLatin1String(dataSource);
+}
+
+void AdoConnection::pointAtDataSource(QSqlDatabase &db, bool writable, int busyTimeoutMs)
 {
     // The URI form opens an existing file and never creates one.
     const QString name =
@@ -98,7 +104,7 @@ void AdoConnection::open()
     // SQLite would only say "file is not a database".
     if (isJetDatabase(QString::fromLatin1(dataSource)))
         throw Exception(jetDatabaseMessage());
-    pointAtDataSource(db, file->writable);
+    pointAtDataSource(db, file->writable, m_busyTimeoutMs);
     if (!db.open())
         throw Exception(storeCannotOpen(db.lastError().text()));
     // SQLite notices a file that is not a database only at its first statement.

@@ -15,13 +15,19 @@ public:
     // SQLite does anyway, and the busy timeout lets a copy wait for another's lock.
     static constexpr const char *dataSource = "db1.mdb";
     static constexpr int busyTimeoutMs = 5000;
+    // The window's statements wait no longer than this for another copy's lock: the window never
+    // freezes, and what could not be stored is kept for later (PendingAddresses).
+    static constexpr int windowBusyTimeoutMs = 50;
 
-    AdoConnection();
+    explicit AdoConnection(int busyTimeoutMs = AdoConnection::busyTimeoutMs);
     ~AdoConnection();
 
     // Names db1.mdb in the working directory as the database to open, with the connection's
     // settings; opening it then never creates the file.
-    static void pointAtDataSource(QSqlDatabase &db, bool writable);
+    static void pointAtDataSource(QSqlDatabase &db, bool writable,
+                                  int busyTimeoutMs = AdoConnection::busyTimeoutMs);
+    // db1.mdb in the working folder (the one the first connection was made in, once deleted).
+    static QString dataSourcePath();
     AdoConnection(const AdoConnection &) = delete;
     AdoConnection &operator=(const AdoConnection &) = delete;
 
@@ -56,6 +62,7 @@ private:
     QString workingFolder() const;
 
     QString m_name;
+    int m_busyTimeoutMs;
     QString m_folder;
     FileIdentity m_openedFile;
     int m_generation = 0;

@@ -4,9 +4,15 @@
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
 
-PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter)
-    : QObject(parent), m_giveUpAfter(giveUpAfter), m_writer([this] { writeWhileRunning(); })
+#include <QSqlError>
+
+PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
+                                   const QString &queuePath)
+    : QObject(parent), m_giveUpAfter(giveUpAfter), m_queue(queuePath)
 {
+    const QStringList left = m_queue.read();
+    m_waiting.assign(left.begin(), left.end());
+    m_writer = std::thread([this] { writeWhileRunning(); });
 }
 
 PendingAddresses::~PendingAddresses()
@@ -19,13 +25,20 @@ PendingAddresses::~PendingAddresses()
     m_writer.join();
 }
 
-void PendingAddresses::keep(const QString &address)
+QString PendingAddresses::defaultQueuePath()
 {
+    return AddressQueueFile::pathFor(AdoConnection::dataSourcePath());
+}
+
+bool PendingAddresses::keep(const QString &address)
+{
+    const bool onDisk = m_queue.append(address);
     {
         std::lock_guard lock(m_mutex);
         m_waiting.push_back(address);
     }
     m_changed.notify_all();
+    return onDisk;
 }
 
 bool PendingAddresses::idle() const
@@ -34,18 +47,40 @@ bool PendingAddresses::idle() const
     return m_waiting.empty() && !m_writing;
 }
 
+namespace {
+
+// Looked up and added in one transaction: two copies storing the same address leave one row.
+void storeOnce(AdoConnection &connection, AdoQuery &query, const QString &address)
+{
+    QSqlDatabase db = connection.database();
+    if (!db.transaction())
+        throwStoreFailure(db.lastError(), db.lastError().text());
+    try {
+        if (!FindAddress(query, address))
+            AddAddress(query, address);
+        if (!db.commit())
+            throwStoreFailure(db.lastError(), db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
 void PendingAddresses::writeWhileRunning()
 {
     // A connection of this thread's own: a database connection serves only the thread that made it.
-    AdoConnection connection;
+    AdoConnection connection(busyTimeoutMs);
     AdoQuery query(QStringLiteral("ADOQ1"), connection);
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds pause{250};
     std::unique_lock lock(m_mutex);
     Clock::time_point firstTry{};
+    bool reported = false;
     for (;;) {
         m_changed.wait(lock, [this] { return m_ending || !m_waiting.empty(); });
-        if (m_waiting.empty())
+        if (m_ending)
             return;
         const QString address = m_waiting.front();
         m_writing = true;
@@ -53,25 +88,38 @@ void PendingAddresses::writeWhileRunning()
             firstTry = Clock::now();
         lock.unlock();
         QString failure;
-        bool done = true;
+        bool busy = false;
         try {
-            if (!FindAddress(query, address))
-                AddAddress(query, address);
-        } catch (const StoreBusy &busy) {
-            done = Clock::now() - firstTry >= m_giveUpAfter;
-            failure = done ? busy.message() : QString();
+            // A database that cannot be opened now (locked, missing, being replaced) may be later.
+            try {
+                connection.open();
+            } catch (const Exception &notNow) {
+                throw StoreBusy(notNow.message());
+            }
+            storeOnce(connection, query, address);
+        } catch (const StoreBusy &notNow) {
+            busy = true;
+            failure = notNow.message();
         } catch (const Exception &refused) {
             failure = refused.message();
         }
+        if (!busy)
+            m_queue.remove(address);
         lock.lock();
         m_writing = false;
-        if (!done) {
-            // The lock is another copy's: try again shortly, whether or not this one is ending.
-            m_changed.wait_for(lock, pause);
+        if (busy) {
+            if (!reported && Clock::now() - firstTry >= m_giveUpAfter) {
+                reported = true;
+                QMetaObject::invokeMethod(
+                    this, [this, address, failure] { Q_EMIT stillWaiting(address, failure); });
+            }
+            // The lock is another process's: tried again shortly, unless this one is going.
+            m_changed.wait_for(lock, pause, [this] { return m_ending; });
             continue;
         }
         m_waiting.pop_front();
         firstTry = {};
+        reported = false;
         if (failure.isEmpty())
             QMetaObject::invokeMethod(this, [this, address] { Q_EMIT stored(address); });
         else

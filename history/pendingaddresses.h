@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/addressqueuefile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,31 +11,44 @@
 #include <mutex>
 #include <thread>
 
-// Addresses confirmed while db1.mdb was locked by another copy for longer than a statement waits
-// (a commit's sync can take that long on a busy disk). Each is kept and written on a thread of its
-// own, looked up first as "GO!" does, once the lock is free; only if the database stays locked
-// for giveUpAfter (two minutes unless told), or refuses the row for another reason, is it reported
-// as failed. Addresses still waiting when this object goes are written before it has gone.
+// Addresses confirmed while db1.mdb was locked by another process for longer than the window may
+// wait. Each is written to a queue on disk before keep() returns, and stored on a thread of its
+// own, looked up first as "GO!" does, once the lock is free; what an earlier run or another copy
+// left in the queue is stored too. An address the database refuses for another reason is reported
+// and dropped; one still waiting after giveUpAfter (two minutes unless told) is reported once and
+// kept. Going never waits for the lock: what is still waiting then stays in the queue for the
+// next start.
 class PendingAddresses : public QObject
 {
     Q_OBJECT
 public:
     explicit PendingAddresses(QObject *parent = nullptr,
-                              std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2));
+                              std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2),
+                              const QString &queuePath = defaultQueuePath());
     ~PendingAddresses() override;
 
-    void keep(const QString &address);
+    // The queue of db1.mdb in the working folder the program started in.
+    static QString defaultQueuePath();
+    // Statements of the writer wait this long for a lock, so that going is never held longer.
+    static constexpr int busyTimeoutMs = 250;
+
+    // False when the address could not be written to disk; it is still stored while running.
+    bool keep(const QString &address);
     // Nothing waiting and nothing being written.
     bool idle() const;
 
 Q_SIGNALS:
     void stored(const QString &address);
+    // Still not stored after giveUpAfter; kept, and tried on.
+    void stillWaiting(const QString &address, const QString &message);
+    // Refused by the database for another reason than a lock: dropped.
     void failed(const QString &address, const QString &message);
 
 private:
     void writeWhileRunning();
 
     const std::chrono::milliseconds m_giveUpAfter;
+    const AddressQueueFile m_queue;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QString> m_waiting;

@@ -20,9 +20,14 @@ QString storeFieldMissing(const QString &queryName, const QString &fieldName)
     return QStringLiteral("%1: в базе адресов нет поля '%2'").arg(queryName, fieldName);
 }
 
-QString storeKeptAddressLost(const QString &address, const QString &failure)
+QString storeAddressStillWaiting(const QString &address, const QString &failure)
 {
-    return QStringLiteral("Адрес %1 не запомнен: база адресов db1.mdb оставалась занятой другой "
-                          "копией программы. %2")
+    return QStringLiteral("Адрес %1 пока не запомнен: база адресов db1.mdb недоступна. Адрес "
+                          "сохранён и будет записан в базу, когда она освободится. %2")
         .arg(address, failure);
+}
+
+QString storeKeptAddressRefused(const QString &address, const QString &failure)
+{
+    return QStringLiteral("Адрес %1 не запомнен: %2").arg(address, failure);
 }

@@ -13,5 +13,7 @@ QString storeCannotOpen(const QString &databaseText);
 QString storeRefused(const QString &databaseText);
 // The query's rows lack a field it needs.
 QString storeFieldMissing(const QString &queryName, const QString &fieldName);
-// An address kept while the database was locked could not be written after all.
-QString storeKeptAddressLost(const QString &address, const QString &failure);
+// An address kept while the database was locked is still waiting to be written.
+QString storeAddressStillWaiting(const QString &address, const QString &failure);
+// An address kept while the database was locked was refused by it later, and is not stored.
+QString storeKeptAddressRefused(const QString &address, const QString &failure);

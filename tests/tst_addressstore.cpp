@@ -1,3 +1,4 @@
+#include "history/addressqueuefile.h"
 #include "history/addressstore.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void addressKeptWhileLockedIsWrittenOnceFree_data();
     void addressKeptWhileLockedIsWrittenOnceFree();
     void addressKeptTooLongIsReported();
+    void keptAddressOutlivesTheProgramAndIsStoredAtNextStart();
+    void queueKeepsAnyAddressLineByLine();
     void fileDeletedWhileRunning();
     void workingFolderDeletedWhileRunning();
     void fileReplacedByGarbageWhileRunning();
@@ -310,7 +314,7 @@ void TestAddressStore::addressKeptTooLongIsReported()
     QString failure;
     {
         PendingAddresses pending(nullptr, std::chrono::milliseconds(1));
-        connect(&pending, &PendingAddresses::failed, this,
+        connect(&pending, &PendingAddresses::stillWaiting, this,
                 [&](const QString &, const QString &why) { failure = why; });
         pending.keep(QStringLiteral("mine"));
         QTRY_VERIFY_WITH_TIMEOUT(!failure.isEmpty(), 120000);
@@ -319,6 +323,62 @@ void TestAddressStore::addressKeptTooLongIsReported()
     QVERIFY(other.rollback());
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("kept")});
+    // Reported, not given up: it waits on disk for the next start.
+    QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
+             QStringList{QStringLiteral("mine")});
+    QVERIFY(QFile::remove(PendingAddresses::defaultQueuePath()));
+}
+
+// Closing the program while another process holds db1.mdb neither waits for the lock nor loses
+// the address: it is on disk before the page opens, and the next start stores it, once.
+void TestAddressStore::keptAddressOutlivesTheProgramAndIsStoredAtNextStart()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    {
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        {
+            PendingAddresses pending;
+            QVERIFY(pending.keep(QStringLiteral("mine")));
+            QVERIFY(pending.keep(QStringLiteral("kept")));
+            QCOMPARE(queue.read(), (QStringList{QStringLiteral("mine"), QStringLiteral("kept")}));
+        } // gone while the lock is still held
+        QCOMPARE(queue.read(), (QStringList{QStringLiteral("mine"), QStringLiteral("kept")}));
+        QVERIFY(other.rollback());
+    }
+    QStringList stored;
+    PendingAddresses nextStart;
+    connect(&nextStart, &PendingAddresses::stored, this, [&](const QString &a) { stored << a; });
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("kept"), QStringLiteral("mine")}));
+    QCOMPARE(queue.read(), QStringList());
+    QVERIFY(!QFile::exists(queue.path()));
+}
+
+void TestAddressStore::queueKeepsAnyAddressLineByLine()
+{
+    QTemporaryDir dir;
+    const AddressQueueFile queue(dir.filePath(QStringLiteral("sub/q.queue")));
+    const QStringList addresses = {QStringLiteral("http://a/?x=1%202"),
+                                   QStringLiteral("two\nlines"), QStringLiteral("бук\tвы"),
+                                   QStringLiteral("http://a/?x=1%202"), QString()};
+    for (const QString &address : addresses)
+        QVERIFY(queue.append(address));
+    QCOMPARE(queue.read(), addresses);
+    QVERIFY(queue.remove(QStringLiteral("http://a/?x=1%202")));
+    QCOMPARE(queue.read(), addresses.mid(1));
+    QVERIFY(!queue.remove(QStringLiteral("absent")));
+    // A line cut short by a crash while it was written was never confirmed.
+    QFile file(queue.path());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("half-writ");
+    file.close();
+    QCOMPARE(queue.read(), addresses.mid(1));
 }
 
 // The system no longer gives the path of a deleted working folder; the message still names it.

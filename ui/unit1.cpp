@@ -120,16 +120,20 @@ void TForm1::loadLayout()
 // reported and the window opens all the same; every later operation tries again.
 void TForm1::openDatabase()
 {
-    Store = std::make_unique<AddressStoreComponents>();
+    Store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
     guarded([this] { Store->ADOConnection1.open(); });
     guarded([this] { Store->ADOQ.openWithoutRows(); });
     Addresses = new AddressList(Store->ADOQ, Store->ADOQAddress, Store->ADOConnection1, this);
     ComboBox1->setModel(Addresses);
-    Suggestions = new AddressSuggester(Store->ADOConnection1, this);
+    Suggestions = new AddressSuggester(this);
     Pending = new PendingAddresses(this);
+    connect(Pending, &PendingAddresses::stillWaiting, this,
+            [](const QString &address, const QString &why) {
+                showExceptionBox(storeAddressStillWaiting(address, why));
+            });
     connect(Pending, &PendingAddresses::failed, this,
             [](const QString &address, const QString &why) {
-                showExceptionBox(storeKeptAddressLost(address, why));
+                showExceptionBox(storeKeptAddressRefused(address, why));
             });
 }
 
