@@ -54,7 +54,8 @@ QString decoded(const QByteArray &line)
 
 bool syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -68,13 +69,12 @@ AddressQueueFile::AddressQueueFile(QString path) : m_path(std::move(path)) {}
 
 QString AddressQueueFile::pathFor(const QString &databasePath)
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/zolanik/pending-addresses");
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(databasePath),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(24);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/zolanik/pending-addresses");
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(databasePath), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
     return folder + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".queue");
 }
 
@@ -90,8 +90,8 @@ bool AddressQueueFile::append(const QString &address) const
     if (fd < 0)
         return false;
     const QByteArray line = encoded(address) + '\n';
-    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size() &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
     ::close(fd);
     return written && (!created || syncFolder(folder));
 }

@@ -1,4 +1,5 @@
 #include "browser/browserpane.h"
+#include "history/addressqueuefile.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +117,9 @@ private Q_SLOTS:
     void suggestionKeys_data();
     void suggestionKeys();
     void addressAddedElsewhereIsSuggested();
+    void typingNeverWaitsForALockedDatabase();
+    void suggestionsFollowTheFileInUse_data();
+    void suggestionsFollowTheFileInUse();
     void pastedTextStaysOnOneLine_data();
     void pastedTextStaysOnOneLine();
     void refusedAddressIsNeitherStoredNorOpened_data();
@@ -303,6 +308,9 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
                                         QStringLiteral("http://while-locked/")));
         QCOMPARE(fixture.boxes.messages, QStringList());
         QVERIFY(!Form1->Pending->idle());
+        // On disk before the page opened: closing now would not lose it.
+        QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
+                 QStringList{QStringLiteral("http://while-locked/")});
         QVERIFY(other.commit());
     }
     QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
@@ -586,6 +594,61 @@ void TestAddressBox::addressAddedElsewhereIsSuggested()
     QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Backspace);
     QCOMPARE(suggestionList()->offered(), (QStringList{QStringLiteral("http://older.example/"),
                                                        QStringLiteral("http://old.example/")}));
+}
+
+// Each key looked for others' rows on the window's thread and waited out the lock: ten keys froze
+// the window for most of a minute. A busy database offers what the suggestions already hold.
+void TestAddressBox::typingNeverWaitsForALockedDatabase()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://old.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("o")));
+    OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.held());
+    QElapsedTimer typing;
+    typing.start();
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("ld.exa"));
+    // Far less than one wait for the lock would take.
+    QVERIFY2(typing.elapsed() < AdoConnection::busyTimeoutMs,
+             qPrintable(QStringLiteral("%1 ms").arg(typing.elapsed())));
+    QCOMPARE(suggestionList()->offered(), QStringList{QStringLiteral("http://old.example/")});
+}
+
+void TestAddressBox::suggestionsFollowTheFileInUse_data()
+{
+    QTest::addColumn<bool>("replaced"); // by another file; otherwise its rows are deleted
+    QTest::newRow("a backup put back") << true;
+    QTest::newRow("all rows deleted") << false;
+}
+
+// Another process replaces db1.mdb (mv of a backup) or empties it: the suggestions follow the file
+// "GO!" writes into, once it has been indexed afresh.
+void TestAddressBox::suggestionsFollowTheFileInUse()
+{
+    QFETCH(bool, replaced);
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://old.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("http")));
+    if (replaced) {
+        const QString backup = fixture.folder.file(QStringLiteral("backup.mdb"));
+        QVERIFY(QFile::rename(fixture.folder.file(QStringLiteral("db1.mdb")), backup));
+        QVERIFY(fixture.folder.createDatabase({QStringLiteral("http://new.example/")}));
+        const QString fresh = fixture.folder.file(QStringLiteral("fresh.mdb"));
+        QVERIFY(QFile::rename(fixture.folder.file(QStringLiteral("db1.mdb")), fresh));
+        QVERIFY(QFile::rename(backup, fixture.folder.file(QStringLiteral("db1.mdb"))));
+        QVERIFY(::rename(QFile::encodeName(fresh).constData(),
+                         QFile::encodeName(fixture.folder.file(QStringLiteral("db1.mdb")))
+                             .constData()) == 0);
+    } else {
+        QVERIFY(fixture.folder.execSql(QStringLiteral("DELETE FROM a")));
+    }
+    const QStringList expected =
+        replaced ? QStringList{QStringLiteral("http://new.example/")} : QStringList();
+    // Each key looks again; the new index comes from a thread of its own.
+    const auto offeredNow = [] {
+        QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_P);
+        return suggestionList()->isVisible() ? suggestionList()->offered() : QStringList();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(offeredNow(), expected, 60000);
 }
 
 void TestAddressBox::pastedTextStaysOnOneLine_data()
