@@ -437,6 +437,40 @@ def address_box_scenario():
     summary()
 
 
+def locked_store_scenario():
+    """Another process holds db1.mdb locked (a backup tool, another copy): GO! opens its page at once,
+    closing never leaves the program running on unseen, and the next start stores what was kept."""
+    host = f"127.0.0.1:{pages.server.server_port}"
+    work = app = None
+    try:
+        work, app = start_program()
+        lock = sqlite3.connect(os.path.join(work, "db1.mdb"), isolation_level=None)
+        lock.execute("BEGIN EXCLUSIVE")
+        for name in ("typed", "new"):
+            type_into_box(f"{host}/{name}")
+            click(*GO)
+            wait_for(lambda: pixel(*PAGE) == COLOURS[name], f"the page of {name} while db1.mdb is locked")
+        ok("GO! opened its pages while db1.mdb was locked")
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4 while db1.mdb is locked")
+        ok("closing ended the program, exit code 0, while db1.mdb stayed locked")
+        lock.execute("ROLLBACK")
+        lock.close()
+        if stored(work):
+            fail(f"rows written through another's lock: {stored(work)}")
+        app = launch(work)
+        kept = [f"{host}/typed", f"{host}/new"]
+        wait_for(lambda: sorted(stored(work)) == sorted(kept), "the kept addresses stored by the next start")
+        ok("the next start stored both addresses, once each")
+        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, "alt+F4")
+        if sorted(stored(work)) != sorted(kept):
+            fail(f"the table holds {stored(work)}")
+    finally:
+        stop(app)
+    summary()
+
+
 def logging_rules_scenario():
     """The engine's own start-up log turned on, as anyone debugging the engine does: the program
     still opens a page and ends cleanly, in whichever way it draws."""
@@ -668,6 +702,7 @@ if __name__ == "__main__":
         "session-end": session_end_scenario,
         "script-dialogs": script_dialogs_scenario,
         "address-box": address_box_scenario,
+        "locked-store": locked_store_scenario,
         "logging-rules": logging_rules_scenario,
         "pasted-megabytes": pasted_megabytes_scenario,
     }[SCENARIO]()
