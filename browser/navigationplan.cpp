@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 QUrl urlFromAddress(const QString &address)
 {
@@ -35,6 +36,35 @@ QString tooLong(qsizetype length)
         .arg(maxAddressLength);
 }
 
+// "name:secret@host" reads as an address of the scheme "name"; the secret is never shown.
+QString withoutPassword(const QString &address)
+{
+    static const QRegularExpression credentials(QStringLiteral("^(\\s*[^\\s/:@]+:)[^\\s/@]*@"));
+    QString shown = address;
+    return shown.replace(credentials, QStringLiteral("\\1***@"));
+}
+
+bool holdsPassword(const QString &address)
+{
+    static const QRegularExpression credentials(QStringLiteral("^\\s*[^\\s/:@]+:[^\\s/@]*@[^\\s/]"));
+    return credentials.match(address).hasMatch();
+}
+
+// What a refused address is, in words the user knows.
+QString refusalOfScheme(const QString &address, const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return QStringLiteral("Это адрес электронной почты, а не страницы: %1").arg(address);
+    if (scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps") ||
+        scheme == QLatin1String("sftp"))
+        return QStringLiteral("Адреса FTP не открываются: %1").arg(address);
+    if (holdsPassword(address))
+        return QStringLiteral("Адрес с паролем не открывается: %1. Имя и пароль сайт спросит сам")
+            .arg(withoutPassword(address));
+    return QStringLiteral("Служебный адрес движка страниц не открывается: %1").arg(address);
+}
+
 QString refusalOf(const QString &address, const QUrl &url)
 {
     // Counted as the engine counts: percent-encoded.
@@ -46,7 +76,7 @@ QString refusalOf(const QString &address, const QUrl &url)
     if (!url.isValid() || url.scheme().isEmpty())
         return {};
     if (!isPage(url))
-        return QStringLiteral("Служебный адрес движка страниц не открывается: %1").arg(address);
+        return refusalOfScheme(address, url);
     return {};
 }
 
@@ -60,6 +90,22 @@ bool namesNoPage(const QString &address, const QUrl &url)
 
 } // namespace
 
+namespace {
+// Of a text pasted by mistake the page quotes the beginning: the whole would be a data address
+// longer than the engine takes, and nothing would show at all.
+constexpr qsizetype quotedCharacters = 2000;
+
+QString quoted(const QString &text)
+{
+    if (text.size() <= quotedCharacters)
+        return text.toHtmlEscaped();
+    return QStringLiteral("%1…</i> (%2 знаков)")
+        .arg(text.left(quotedCharacters).toHtmlEscaped())
+        .arg(text.size())
+        .prepend(QStringLiteral("<i>"));
+}
+} // namespace
+
 QUrl notAnAddressPage(const QString &address)
 {
     const QString page =
@@ -71,7 +117,7 @@ QUrl notAnAddressPage(const QString &address)
                        "должно быть имя сайта.</p>"
                        "<p>Адрес выглядит так: <b>example.org</b> или "
                        "<b>http://example.org/страница</b>.</p></body></html>")
-            .arg(address.trimmed().toHtmlEscaped());
+            .arg(quoted(address.trimmed()));
     return QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
                 QString::fromLatin1(QUrl::toPercentEncoding(page)));
 }

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void scriptCarriesAddressAsDataOnly();
     void textNamingNoPageGetsAnExplanation_data();
     void textNamingNoPageGetsAnExplanation();
+    void refusalSaysWhatTheAddressIs_data();
+    void refusalSaysWhatTheAddressIs();
     void addressLongerThanTheEngineTakesIsRefused_data();
     void addressLongerThanTheEngineTakesIsRefused();
 };
@@ -163,6 +165,10 @@ void TestNavigationPlan::textNamingNoPageGetsAnExplanation_data()
         << QStringLiteral("«&lt;img src=x onerror=alert(1)&gt; x»");
     QTest::newRow("one word is a host name") << QStringLiteral("погода") << QString();
     QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8080/x") << QString();
+    // Quoted whole, a million characters would make a page address longer than the engine takes.
+    QTest::newRow("a million characters of words")
+        << QStringLiteral("слово ").repeated(166'667)
+        << QStringLiteral("слово слово") ;
 }
 
 // The engine cannot even request such a text: the pane shows why instead of staying as it was.
@@ -180,8 +186,40 @@ void TestNavigationPlan::textNamingNoPageGetsAnExplanation()
     QCOMPARE(plan.method, NavigationPlan::Load);
     QCOMPARE(plan.url.scheme(), QStringLiteral("data"));
     const QString page = QUrl::fromPercentEncoding(plan.url.toString(QUrl::FullyEncoded).toUtf8());
-    QVERIFY2(page.contains(QStringLiteral("Это не адрес страницы")), qPrintable(page));
-    QVERIFY2(page.contains(shown), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Это не адрес страницы")), qPrintable(page.left(500)));
+    QVERIFY2(page.contains(shown), qPrintable(page.left(500)));
+    QVERIFY(plan.url.toEncoded().size() <= maxAddressLength);
+    if (address.size() > 10000)
+        QVERIFY2(page.contains(QStringLiteral("(%1 знаков)").arg(address.trimmed().size())),
+                 qPrintable(page.right(300)));
+}
+
+void TestNavigationPlan::refusalSaysWhatTheAddressIs_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("mail address") << QStringLiteral("mailto:ann@example.org")
+                                  << QStringLiteral("Это адрес электронной почты, а не страницы: "
+                                                    "mailto:ann@example.org");
+    QTest::newRow("FTP") << QStringLiteral("ftp://files.example.org/a.zip")
+                         << QStringLiteral("Адреса FTP не открываются: ftp://files.example.org/a.zip");
+    QTest::newRow("name and password, password never shown")
+        << QStringLiteral("ann:тайна@example.org/x")
+        << QStringLiteral("Адрес с паролем не открывается: ann:***@example.org/x. Имя и пароль "
+                          "сайт спросит сам");
+    QTest::newRow("engine's own page")
+        << QStringLiteral("chrome://gpu")
+        << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://gpu");
+}
+
+void TestNavigationPlan::refusalSaysWhatTheAddressIs()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, refusal);
+    const NavigationPlan plan = planNavigation(address, 2, {});
+    QCOMPARE(plan.method, NavigationPlan::Refuse);
+    QCOMPARE(plan.refusal, refusal);
+    QCOMPARE(refusalOf(address), refusal);
 }
 
 QTEST_GUILESS_MAIN(TestNavigationPlan)

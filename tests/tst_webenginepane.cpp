@@ -72,6 +72,7 @@ private Q_SLOTS:
     void addressWithoutPathIsRequestedOnce_data();
     void addressWithoutPathIsRequestedOnce();
     void loginDialogFitsTheScreenWhateverTheRealm();
+    void millionCharactersOfWordsGetTheirPage();
 
 private:
     // Navigates and waits for the load to finish; false when it failed or timed out.
@@ -729,4 +730,14 @@ void TestWebEnginePane::loginDialogFitsTheScreenWhateverTheRealm()
     m_pane->Navigate(m_server->url(QStringLiteral("/secret")).toString(), QVariant(2));
     QTRY_VERIFY_WITH_TIMEOUT(seen, 20000);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+}
+
+// Pasted by mistake and sent with "GO!": quoted whole, the page saying so was too long for the
+// engine, and nothing showed at all.
+void TestWebEnginePane::millionCharactersOfWordsGetTheirPage()
+{
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    m_pane->Navigate(QStringLiteral("слово ").repeated(166'667), QVariant(2));
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("Не адрес"), 20000);
+    QVERIFY(currentText().contains(QStringLiteral("(1000001 знаков)")));
 }
