@@ -7,10 +7,13 @@
 #include "ui/unit2.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void secondClickOpensAgain();
     void searchLeavesAddressBoxAlone();
     void missingTodaySection();
+    void somethingElseWhereTheSettingsFileShouldBe_data();
+    void somethingElseWhereTheSettingsFileShouldBe();
     void handEditSeenAtNextClick();
     void hintsAreStoredTexts();
     void editorCaptionDuringAndAfter();
@@ -143,6 +148,50 @@ void TestBookmarks::missingTodaySection()
     QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser22"), QString()));
     QCOMPARE(Form1->ComboBox1->currentText(), QString());
     QCOMPARE(Form1->Browser22->size(), QSize(770, 440));
+}
+
+void TestBookmarks::somethingElseWhereTheSettingsFileShouldBe_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("link to an endless device") << QStringLiteral("/dev/zero");
+}
+
+// ai.ini replaced while the program runs by something that is no settings file: a bookmark and the
+// search button say so, open nothing, and the window stays usable.
+void TestBookmarks::somethingElseWhereTheSettingsFileShouldBe()
+{
+    QFETCH(QString, what);
+    FormFixture fixture(settings);
+    QVERIFY(fixture.showMainWindow());
+    const QString path = fixture.folder.file(QStringLiteral("ai.ini"));
+    QVERIFY(QFile::remove(path));
+    if (what == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (what == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(what, path));
+    fixture.takePaneLog();
+    for (QPushButton *button : {Form1->Button3, Form1->BSearch}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(fixture.boxes.messages.size(), 1);
+        QVERIFY2(fixture.boxes.messages.first().contains(path),
+                 qPrintable(fixture.boxes.messages.first()));
+        fixture.boxes.messages.clear();
+    }
+    QVERIFY(!fixture.takePaneLog().join(QLatin1Char(' ')).contains(QLatin1String("navigate")));
+    // Put back, the next click opens the bookmark.
+    if (what == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(path));
+    else
+        QVERIFY(QFile::remove(path));
+    QVERIFY(fixture.folder.write(QStringLiteral("ai.ini"), settings));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture.takePaneLog().last(),
+             QStringLiteral("Browser11.navigate(http://one.example/,2)"));
 }
 
 void TestBookmarks::handEditSeenAtNextClick()

@@ -14,6 +14,7 @@
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
 #include "settings/inifile.h"
+#include "settings/settingsfilecheck.h"
 #include "settings/settingspath.h"
 #include "ui/accessibility.h"
 #include "ui/bookmarks.h"
@@ -45,10 +46,19 @@ QString readSetting(const char *section, const char *key, qsizetype *length = nu
     return MainIni->readText(section, key, length);
 }
 
+// Something standing where ai.ini should be reads as no settings at all: said, instead of opening
+// an empty address silently.
+void checkSettingsReadable()
+{
+    if (const QString problem = whySettingsUnreadable(MainIni->fileName()); !problem.isEmpty())
+        throw Exception(problem);
+}
+
 void openBookmark(int number)
 {
     const Bookmark &mark = bookmark(number);
     ResetView();
+    checkSettingsReadable();
     // Megabytes pasted as an address would freeze the address box before the pane refused them.
     if (const QString refusal = lengthRefusalOf(*mark.length); !refusal.isEmpty())
         throw Exception(refusal);
@@ -225,6 +235,7 @@ void TForm1::B5Click(QObject *)
 void TForm1::BSearchClick(QObject *)
 {
     ResetView();
+    checkSettingsReadable();
     if (const QString refusal = lengthRefusalOf(searchLength); !refusal.isEmpty())
         throw Exception(refusal);
     showPane(Browser77);

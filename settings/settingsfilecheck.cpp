@@ -1,0 +1,31 @@
+#include "settings/settingsfilecheck.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString whySettingsUnreadable(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT ? QString()
+                               : QStringLiteral("Файл настроек %1 не читается: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("Файл настроек %1 не читается: на его месте папка").arg(path);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("Файл настроек %1 не читается: это не обычный файл, а канал или "
+                              "устройство")
+            .arg(path);
+    // Opened without waiting, as the reader opens it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("Файл настроек %1 не читается: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return {};
+}
