@@ -314,6 +314,13 @@ void TestWebEnginePane::deadPageSaysWhatHappened()
     const int loads = m_server->requestCount(QStringLiteral("/a"));
     view()->page()->runJavaScript(QStringLiteral("document.querySelector('a').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/a")), loads + 1, 20000);
+    // F5 on the notice reloads the page lost, as its link does, not the notice.
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("A"), 20000);
+    ::kill(pid_t(view()->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(currentText().contains(QStringLiteral("Страница перестала работать")),
+                             20000);
+    m_pane->act(PaneAction::Reload);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(QStringLiteral("/a")), loads + 2, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("A"), 20000);
 }
 

@@ -109,6 +109,7 @@ void EngineView::resizeEvent(QResizeEvent *event)
 void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
 {
     const QUrl lost = m_page->url();
+    m_lost = lost;
     ++m_request;
     // Queued: the engine is still telling of the end when the signal comes.
     QMetaObject::invokeMethod(
@@ -138,6 +139,9 @@ void EngineView::act(PaneAction action)
     case PaneAction::ZoomReset:
         return setZoomFactor(1.0);
     case PaneAction::Reload:
+        // On the notice of a page whose process died, what the user reloads is the page lost.
+        if (!m_lost.isEmpty() && m_page->url().scheme() == QLatin1String("data"))
+            return loadNow(QUrl(m_lost)); // a copy: loading forgets m_lost
         return userStep(QWebEnginePage::Reload);
     case PaneAction::Back:
         return userStep(QWebEnginePage::Back);
@@ -234,6 +238,7 @@ void EngineView::navigateWhenAnswered(const QUrl &url, const QString &probe, boo
 
 void EngineView::loadNow(const QUrl &url)
 {
+    m_lost.clear();
     m_page->expectNavigation(url);
     m_navigated = true;
     m_state.rendererAlive = true;

@@ -54,6 +54,7 @@ private:
     bool m_showsError = false; // the last load failed: the engine shows its error page
     quint64 m_request = 0;     // the latest navigation request; older answers are ignored
     QUrl m_afterRestart;       // loaded once the ended renderer is gone
+    QUrl m_lost;               // the page whose process died, while its notice is shown
     FindBar *m_findBar = nullptr;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     std::unique_ptr<QPrinter> m_printer; // while a print dialog is open or a page prints
