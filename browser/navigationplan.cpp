@@ -46,7 +46,8 @@ QString withoutPassword(const QString &address)
 
 bool holdsPassword(const QString &address)
 {
-    static const QRegularExpression credentials(QStringLiteral("^\\s*[^\\s/:@]+:[^\\s/@]*@[^\\s/]"));
+    static const QRegularExpression credentials(
+        QStringLiteral("^\\s*[^\\s/:@]+:[^\\s/@]*@[^\\s/]"));
     return credentials.match(address).hasMatch();
 }
 

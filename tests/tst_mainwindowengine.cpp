@@ -77,6 +77,7 @@ private Q_SLOTS:
     void clickDuringWarmUpIsServed();
     void killedRendererOfShownPane();
     void scriptDialogsHoldNothingButTheirPage();
+    void dialogGoesWithAKilledPage();
 
 private:
     std::unique_ptr<LocalHttpServer> m_server;
@@ -277,3 +278,45 @@ int main(int argc, char **argv)
 }
 
 #include "tst_mainwindowengine.moc"
+
+// The process of a page waiting on its alert is killed (out of memory, by the user): the dialog
+// goes with the page, as when its pane collapses, and the notice takes its place.
+void TestMainWindowEngine::dialogGoesWithAKilledPage()
+{
+    m_server->setPage(QStringLiteral("/nag"),
+                      htmlPage(QStringLiteral("Nag"),
+                               QStringLiteral("<script>setTimeout(function(){alert('раз');},100)"
+                                              "</script>")));
+    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\n")
+                                    .arg(m_server->url(QStringLiteral("/nag")).toString())
+                                    .toUtf8();
+    FormFixture fixture(settings, QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    QVERIFY(fixture.showMainWindow());
+    bool killed = false;
+    bool gone = false;
+    bool stayed = false;
+    QElapsedTimer sinceKill;
+    QTimer driver;
+    // The dialog waits inside an event loop of its own: a dialog that stays is closed here, or the
+    // test would wait for ever.
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QDialog *dialog = shownScriptDialog();
+        if (!killed && dialog) {
+            ::kill(pid_t(pageOf(Form1->Browser11)->renderProcessPid()), SIGKILL);
+            killed = true;
+            sinceKill.start();
+        } else if (killed && !dialog) {
+            gone = true;
+        } else if (killed && sinceKill.elapsed() > 30000) {
+            stayed = true;
+            dialog->reject();
+        }
+    });
+    driver.start(50);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(killed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone, 60000);
+    QVERIFY2(!stayed, "the dialog stayed after its page's process ended");
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Страница перестала работать")));
+}

@@ -167,8 +167,7 @@ void TestNavigationPlan::textNamingNoPageGetsAnExplanation_data()
     QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8080/x") << QString();
     // Quoted whole, a million characters would make a page address longer than the engine takes.
     QTest::newRow("a million characters of words")
-        << QStringLiteral("слово ").repeated(166'667)
-        << QStringLiteral("слово слово") ;
+        << QStringLiteral("слово ").repeated(166'667) << QStringLiteral("слово слово");
 }
 
 // The engine cannot even request such a text: the pane shows why instead of staying as it was.
@@ -202,7 +201,8 @@ void TestNavigationPlan::refusalSaysWhatTheAddressIs_data()
                                   << QStringLiteral("Это адрес электронной почты, а не страницы: "
                                                     "mailto:ann@example.org");
     QTest::newRow("FTP") << QStringLiteral("ftp://files.example.org/a.zip")
-                         << QStringLiteral("Адреса FTP не открываются: ftp://files.example.org/a.zip");
+                         << QStringLiteral(
+                                "Адреса FTP не открываются: ftp://files.example.org/a.zip");
     QTest::newRow("name and password, password never shown")
         << QStringLiteral("ann:тайна@example.org/x")
         << QStringLiteral("Адрес с паролем не открывается: ann:***@example.org/x. Имя и пароль "

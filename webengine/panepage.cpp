@@ -7,10 +7,13 @@
 #include "webengine/scriptdialog.h"
 
 #include <QAuthenticator>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+
+#include <csignal>
 
 // What the guard decides, for a trace of a page that fights the user (off unless asked for:
 // QT_LOGGING_RULES="zolanik.paneguard.debug=true").
@@ -177,9 +180,34 @@ QWidget *PanePage::shownWindow() const
     return view->window();
 }
 
+namespace {
+
+// Gone, or ended and not yet reaped.
+bool processEnded(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName < 0 || line.mid(afterName + 2, 1) == "Z";
+}
+
+} // namespace
+
 bool PanePage::holdDialog(QDialog *dialog)
 {
     QPointer<QDialog> held(dialog);
+    // While the engine waits on a dialog it does not tell of its page's process ending: looked at
+    // from here, so that the dialog goes with its page.
+    auto *watch = new QTimer(dialog);
+    connect(watch, &QTimer::timeout, dialog, [dialog, pid = renderProcessPid()] {
+        if (processEnded(pid))
+            dialog->reject();
+    });
+    watch->start(300);
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // A new page, or the end of this one, dismisses what the old one asked.
