@@ -1,6 +1,7 @@
 #include "history/addresslist.h"
 
 #include "history/addressstore.h"
+#include "history/addresstext.h"
 #include "history/readonlyconnection.h"
 #include "history/storemessages.h"
 #include "platform/exception.h"
@@ -160,9 +161,11 @@ QVariant AddressList::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_count ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    if (!m_onDemand)
-        return m_allRows.value(index.row());
-    return page(index.row() / pageSize).value(index.row() % pageSize);
+    const QString text = m_onDemand ? page(index.row() / pageSize).value(index.row() % pageSize)
+                                    : m_allRows.value(index.row());
+    // A pick takes the stored text itself (the box reads the edit role); the list shows it on one
+    // line.
+    return role == Qt::EditRole ? text : addressShown(text);
 }
 
 const QStringList &AddressList::page(int number) const
@@ -196,7 +199,7 @@ QStringList AddressList::readPage(int number) const
         qint64 rowid = 0;
         while (query.next()) {
             rowid = query.value(0).toLongLong();
-            rows.append(query.value(1).toString());
+            rows.append(addressText(query.value(1)));
         }
         if (rows.size() == pageSize)
             m_rowidBefore.insert(number + 1, rowid);

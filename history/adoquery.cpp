@@ -1,5 +1,6 @@
 #include "history/adoquery.h"
 
+#include "history/addresstext.h"
 #include "history/adoconnection.h"
 #include "history/storemessages.h"
 #include "platform/exception.h"
@@ -110,7 +111,7 @@ void AdoQuery::runSelect(const QString &statement, bool readRows)
     int count = 0;
     while (readRows && query.next()) {
         for (qsizetype f = 0; f < columnOf.size(); ++f)
-            columns[f].append(query.value(columnOf[f]).toString());
+            columns[f].append(addressText(query.value(columnOf[f])));
         ++count;
     }
     if (query.lastError().isValid())

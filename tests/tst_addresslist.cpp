@@ -18,15 +18,16 @@ QStringList numbered(int count)
     return rows;
 }
 
-// The list's rows, read in a jumbled order, as scrolling and jumping read them.
-QStringList shown(const AddressList &list)
+// The list's rows as stored (what a pick puts into the box), read in a jumbled order, as scrolling
+// and jumping read them.
+QStringList shown(const AddressList &list, int role = Qt::EditRole)
 {
     QStringList rows(list.rowCount());
     QList<int> order(list.rowCount());
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
     for (int row : order)
-        rows[row] = list.index(row).data().toString();
+        rows[row] = list.index(row).data(role).toString();
     return rows;
 }
 
@@ -40,7 +41,30 @@ private Q_SLOTS:
     void showsEveryRowInTheListStatementsOrder();
     void countFollowsAdditionsHereAndElsewhere();
     void failedRefreshKeepsTheRows();
+    void rowsPutInByOtherMeansShowOnOneLine();
 };
+
+// Rows a person or another program put into the table: each shows on one line, and for what it is.
+void TestAddressList::rowsPutInByOtherMeansShowOnOneLine()
+{
+    WorkFolder folder;
+    QVERIFY(folder.execSql(QStringLiteral("CREATE TABLE a (Address VARCHAR(255))")));
+    QVERIFY(folder.execSql(QStringLiteral(
+        "INSERT INTO a (Address) VALUES (NULL), (''), ('http://a/' || char(10) || 'b'), "
+        "(x'00ff10'), ('http://c/' || char(9) || 'd')")));
+    AddressStoreComponents store;
+    AddressList list(store.ADOQ, store.ADOQAddress, store.ADOConnection1);
+    list.refresh();
+    QVERIFY(list.readsOnDemand());
+    QCOMPARE(
+        shown(list, Qt::DisplayRole),
+        (QStringList{QStringLiteral("(пусто)"), QStringLiteral("(пусто)"),
+                     QStringLiteral("http://a/ b"), QStringLiteral("(двоичные данные, 3 байт)"),
+                     QStringLiteral("http://c/ d")}));
+    QCOMPARE(shown(list), (QStringList{QString(), QString(), QStringLiteral("http://a/\nb"),
+                                       QStringLiteral("(двоичные данные, 3 байт)"),
+                                       QStringLiteral("http://c/\td")}));
+}
 
 void TestAddressList::showsEveryRowInTheListStatementsOrder_data()
 {
