@@ -275,6 +275,23 @@ def full_screen_closed_by_window_manager(app):
     ok("Alt+F4 left full screen; bookmarks and GO! acted afterwards")
 
 
+def bookmark_while_full_screen(app):
+    """Back in the main window (as Alt+Tab brings it) while a page is full screen, a bookmark
+    collapses that page's pane: full screen ends with it, and the bookmark opens."""
+    main, shown = enter_full_screen()
+    xdotool("windowactivate", "--sync", main)
+    wait_for(lambda: xdotool("getactivewindow") == main, "the main window in front")
+    # Both windows bear the program's name: the click names the main window.
+    xdotool("mousemove", "--window", main, str(BUTTON[5][0]), str(BUTTON[5][1]), "click", "1")
+    wait_for(lambda: full_screen_window(main) is None, "full screen to end with its pane")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["p5"], "bookmark 5 while the page was full screen")
+    open_typed("typed")
+    wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "a typed page afterwards")
+    if app.poll() is not None:
+        fail(f"the program ended with {app.returncode}")
+    ok("a bookmark clicked while a page was full screen ended full screen and opened")
+
+
 def session_ends_while_full_screen(work):
     """SIGTERM with a page full screen ends the program as a close does."""
     app = launch(work)
@@ -470,6 +487,7 @@ def main():
         print_trap(app)
         full_screen(app)
         full_screen_closed_by_window_manager(app)
+        bookmark_while_full_screen(app)
         russian_choosers()
         xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(app, "alt+F4")
