@@ -31,6 +31,9 @@ QString currentFolderOr(const QString &fallback)
     return now.isEmpty() ? fallback : now;
 }
 
+// SQLITE_NOTADB.
+constexpr int notADatabase = 26;
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -101,9 +104,6 @@ void AdoConnection::open()
     // database, and is said so as SQLite says it of any file that is not one.
     if (!file->regular)
         throw Exception(storeCannotOpen(QStringLiteral("file is not a database")));
-    // SQLite would only say "file is not a database".
-    if (isJetDatabase(QString::fromLatin1(dataSource)))
-        throw Exception(jetDatabaseMessage());
     pointAtDataSource(db, file->writable, m_busyTimeoutMs);
     if (!db.open())
         throw Exception(storeCannotOpen(db.lastError().text()));
@@ -113,6 +113,12 @@ void AdoConnection::open()
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
+        // SQLite would only say "file is not a database". The header is read only now: opening and
+        // closing the file beside SQLite would drop the locks this process's other connections
+        // hold on it (POSIX locks belong to the process), and let another copy write through them.
+        if ((error.nativeErrorCode().toInt() & 0xff) == notADatabase &&
+            isJetDatabase(QString::fromLatin1(dataSource)))
+            throw Exception(jetDatabaseMessage());
         throwStoreFailure(error, storeCannotOpen(error.text()));
     }
     m_openedFile = *file;
