@@ -150,6 +150,14 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
             qCDebug(paneGuard) << "displaced too often: giving up";
             expectNavigation(QUrl());
         }
+    } else if (m_expectedStarted && cancelled && !expecting(load.url()) &&
+               ++m_displaced <= maxDisplacements) {
+        // The page being left navigated as the expected page loaded: the engine cancels the load
+        // on its way before asking about the new one, which is then refused, and tells of the stop
+        // under the refused address. The expected page is loaded again.
+        qCDebug(paneGuard) << "the expected load was cancelled by the page being left: again";
+        m_expectedStarted = false;
+        QWebEnginePage::load(m_expected);
     } else if (m_expectedStarted && cancelled) {
         // Cancelled, maybe by the page being left: awaited a little longer (a page that turned
         // into a download never comes).

@@ -218,8 +218,8 @@ def main_scenario():
             fail(f"the restored window is not centred: {x},{y} {w}x{h} on {sw}x{sh}")
         set_maximised(True)
         wait_for(lambda: maximised() and client_geometry()[2] > 789, "the window to maximise again")
-        if pixel(*PAGE) != COLOURS["p1"]:
-            fail("the page is gone after restoring and maximising")
+        # Repainted at the new size a moment later, longer on a loaded machine.
+        wait_for(lambda: pixel(*PAGE) == COLOURS["p1"], "the page after restoring and maximising")
         ok("restored to 789x556 centred after a page, and maximised again")
 
         # "изм. адрес" under bookmark 1: a new address, OK, then the bookmark opens it.
