@@ -67,7 +67,8 @@ void AddressIndex::Builder::add(const QString &address)
 
     const size_t host = hostStart(lower);
     m_hosts.emplace_back(uint32_t(start + host), start);
-    for (size_t i = host; i < lower.size(); ++i) {
+    const size_t wordsEnd = std::min(lower.size(), host + size_t(wordStartBytes));
+    for (size_t i = host; i < wordsEnd; ++i) {
         const bool begins = isWordByte(static_cast<unsigned char>(lower[i])) &&
                             (i == host || !isWordByte(static_cast<unsigned char>(lower[i - 1])));
         // The host's first word is the host start, already kept for the first rank; it is a word
@@ -298,8 +299,10 @@ int AddressIndex::rankOf(const QString &address, const QString &typed)
     if (!key.empty() &&
         std::string_view(lower).substr(hostStart(lower)).substr(0, key.size()) == key)
         return 1;
+    const size_t host = hostStart(lower);
     for (size_t at = lower.find(text); at != std::string::npos; at = lower.find(text, at + 1)) {
-        if (at >= hostStart(lower) && isWordByte(static_cast<unsigned char>(text[0])) &&
+        if (at >= host && at < host + size_t(wordStartBytes) &&
+            isWordByte(static_cast<unsigned char>(text[0])) &&
             (at == 0 || !isWordByte(static_cast<unsigned char>(lower[at - 1]))))
             return 2;
     }

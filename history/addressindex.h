@@ -26,6 +26,10 @@ class AddressIndex
 {
 public:
     static constexpr int defaultLimit = 12;
+    // Words are indexed within this many bytes from the host's start: an address pasted with a
+    // long query would otherwise cost more for its words than for its text. A word further on is
+    // found as text the address holds (the third rank).
+    static constexpr int wordStartBytes = 160;
 
     // Adds addresses newest first; an address already added, or empty, is skipped.
     class Builder

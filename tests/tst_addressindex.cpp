@@ -79,6 +79,15 @@ void TestAddressIndex::ranking_data()
                                     << QStringLiteral("новости")
                                     << QStringList{QStringLiteral("http://пример.рф/Новости"),
                                                    QStringLiteral("http://site.ru/новости")};
+    // A word far into a long address (a pasted query) is still found, after those where a word
+    // near the start begins with the text.
+    const QString longQuery = QStringLiteral("http://long.example/?") +
+                              QStringLiteral("x=1&").repeated(AddressIndex::wordStartBytes / 4) +
+                              QStringLiteral("report=2");
+    QTest::newRow("word past the indexed start of a long address")
+        << QStringList{longQuery, QStringLiteral("http://old.example/report")}
+        << QStringLiteral("report")
+        << QStringList{QStringLiteral("http://old.example/report"), longQuery};
 }
 
 void TestAddressIndex::ranking()
