@@ -15,9 +15,11 @@ public:
     // SQLite does anyway, and the busy timeout lets a copy wait for another's lock.
     static constexpr const char *dataSource = "db1.mdb";
     static constexpr int busyTimeoutMs = 5000;
-    // The window's statements wait no longer than this for another copy's lock: the window never
-    // freezes, and what could not be stored is kept for later (PendingAddresses).
-    static constexpr int windowBusyTimeoutMs = 50;
+    // The window's statements wait no longer than this for a lock: the window never freezes for
+    // long, and what could not be stored is kept for later (PendingAddresses). Not shorter: this
+    // program's own readers in the background hold a reading lock for moments too, longer on a
+    // loaded machine.
+    static constexpr int windowBusyTimeoutMs = 250;
 
     explicit AdoConnection(int busyTimeoutMs = AdoConnection::busyTimeoutMs);
     ~AdoConnection();

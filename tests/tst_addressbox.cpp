@@ -28,8 +28,13 @@ namespace {
 
 const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http://search.example/\n";
 
+// The table's rows once nothing waits to be stored: on a loaded machine this program's own
+// background readers may hold the database a moment longer than "GO!" waits, and the address is
+// then stored just after.
 QStringList rows()
 {
+    if (Form1)
+        QTest::qWaitFor([] { return Form1->Pending->idle(); }, 120000);
     AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
 }
