@@ -31,7 +31,6 @@ public:
     }
     QueueLock(const QueueLock &) = delete;
     QueueLock &operator=(const QueueLock &) = delete;
-    bool held() const { return m_fd >= 0; }
 
 private:
     int m_fd;
@@ -40,10 +39,13 @@ private:
 // A line may hold anything an address may: line breaks and the escape character are encoded.
 QByteArray encoded(const QString &address)
 {
-    QByteArray keep;
-    for (int c = 0x20; c < 0x100; ++c)
-        if (c != '%')
-            keep.append(char(c));
+    static const QByteArray keep = [] {
+        QByteArray bytes;
+        for (int c = 0x20; c < 0x100; ++c)
+            if (c != '%')
+                bytes.append(char(c));
+        return bytes;
+    }();
     return address.toUtf8().toPercentEncoding(keep);
 }
 

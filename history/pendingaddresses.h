@@ -27,7 +27,7 @@ public:
                               const QString &queuePath = defaultQueuePath());
     ~PendingAddresses() override;
 
-    // The queue of db1.mdb in the working folder the program started in.
+    // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath).
     static QString defaultQueuePath();
     // Statements of the writer wait this long for a lock, so that going is never held longer.
     static constexpr int busyTimeoutMs = 250;

@@ -10,11 +10,13 @@
 
 QString whySettingsUnreadable(const QString &path)
 {
+    const auto systemSays = [&path] {
+        return QStringLiteral("Файл настроек %1 не читается: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    };
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return errno == ENOENT ? QString()
-                               : QStringLiteral("Файл настроек %1 не читается: %2")
-                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return errno == ENOENT ? QString() : systemSays();
     if (S_ISDIR(status.st_mode))
         return QStringLiteral("Файл настроек %1 не читается: на его месте папка").arg(path);
     if (!S_ISREG(status.st_mode))
@@ -24,8 +26,7 @@ QString whySettingsUnreadable(const QString &path)
     // Opened without waiting, as the reader opens it.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return QStringLiteral("Файл настроек %1 не читается: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return systemSays();
     ::close(fd);
     return {};
 }

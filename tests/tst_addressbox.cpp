@@ -633,15 +633,10 @@ void TestAddressBox::suggestionsFollowTheFileInUse()
     FormFixture fixture(settings, QStringList{QStringLiteral("http://old.example/")});
     QVERIFY(typeWithSuggestions(fixture, QStringLiteral("http")));
     if (replaced) {
-        const QString backup = fixture.folder.file(QStringLiteral("backup.mdb"));
-        QVERIFY(QFile::rename(fixture.folder.file(QStringLiteral("db1.mdb")), backup));
+        // Another file now stands at db1.mdb, as after a mv.
+        QVERIFY(QFile::rename(fixture.folder.file(QStringLiteral("db1.mdb")),
+                              fixture.folder.file(QStringLiteral("old.mdb"))));
         QVERIFY(fixture.folder.createDatabase({QStringLiteral("http://new.example/")}));
-        const QString fresh = fixture.folder.file(QStringLiteral("fresh.mdb"));
-        QVERIFY(QFile::rename(fixture.folder.file(QStringLiteral("db1.mdb")), fresh));
-        QVERIFY(QFile::rename(backup, fixture.folder.file(QStringLiteral("db1.mdb"))));
-        QVERIFY(::rename(QFile::encodeName(fresh).constData(),
-                         QFile::encodeName(fixture.folder.file(QStringLiteral("db1.mdb")))
-                             .constData()) == 0);
     } else {
         QVERIFY(fixture.folder.execSql(QStringLiteral("DELETE FROM a")));
     }

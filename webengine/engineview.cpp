@@ -33,20 +33,19 @@ constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  1
 EngineView::EngineView(QWidget *parent)
     : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this))
 {
-    PanePage *page = m_page;
-    setPage(page);
+    setPage(m_page);
     readOnlyShownPanes();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_state.hasWebPage = false;
         m_showsError = false;
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_state.hasWebPage = ok && isWebAddress(m_page->url());
         m_showsError = !ok;
     });
     // A renderer that ends takes only this page down: the pane says so, and the next navigation
     // loads afresh.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 leaveFullScreen();
                 m_state.rendererAlive = false;
@@ -56,8 +55,8 @@ EngineView::EngineView(QWidget *parent)
                 else
                     showDeadPage(status, exitCode);
             });
-    page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    connect(page, &QWebEnginePage::fullScreenRequested, this,
+    m_page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {
                 request.accept();
                 if (!request.toggleOn()) {
@@ -159,9 +158,17 @@ void EngineView::act(PaneAction action)
 // The user's own step: what the program sent the pane to before no longer needs guarding.
 void EngineView::userStep(QWebEnginePage::WebAction step)
 {
-    m_page->expectNavigation(QUrl());
-    m_printRefused = false;
+    sendPane(QUrl());
     m_page->triggerAction(step);
+}
+
+// The user sends the pane somewhere (url, or nowhere in particular): full screen ends, the page may
+// ask to print again, and the guard looks out for url.
+void EngineView::sendPane(const QUrl &url)
+{
+    leaveFullScreen();
+    m_printRefused = false;
+    m_page->expectNavigation(url);
 }
 
 void EngineView::zoomBy(int steps)
@@ -199,17 +206,13 @@ void EngineView::askToPrint()
 
 void EngineView::load(const QUrl &url)
 {
-    leaveFullScreen();
-    m_printRefused = false;
-    m_page->expectNavigation(url);
+    sendPane(url);
     navigateWhenAnswered(url, QStringLiteral("0"), false);
 }
 
 void EngineView::replaceEntry(const QUrl &url)
 {
-    leaveFullScreen();
-    m_printRefused = false;
-    m_page->expectNavigation(url);
+    sendPane(url);
     navigateWhenAnswered(url, replaceEntryScript(url), true);
 }
 

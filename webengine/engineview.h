@@ -30,8 +30,6 @@ public:
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
-    // The page this view was made with, wherever it is shown (full screen, it is not in the view).
-    PanePage *panePage() const { return m_page; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,8 +45,9 @@ private:
     void userStep(QWebEnginePage::WebAction step);
     void askToPrint();
     void leaveFullScreen();
+    void sendPane(const QUrl &url);
 
-    PanePage *m_page;
+    PanePage *m_page; // wherever it is shown: full screen, it is not in this view
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page

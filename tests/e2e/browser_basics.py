@@ -268,11 +268,16 @@ def full_screen_closed_by_window_manager(app):
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
     click(*BUTTON[4])
     wait_for(lambda: pixel(*PAGE) == COLOURS["p4"], "bookmark 4 after full screen")
+    go_still_opens(app)
+    ok("Alt+F4 left full screen; bookmarks and GO! acted afterwards")
+
+
+def go_still_opens(app):
+    """After full screen, "GO!" opens its page and the program still runs."""
     open_typed("typed")
     wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "a typed page after full screen")
     if app.poll() is not None:
         fail(f"the program ended with {app.returncode}")
-    ok("Alt+F4 left full screen; bookmarks and GO! acted afterwards")
 
 
 def bookmark_while_full_screen(app):
@@ -285,10 +290,7 @@ def bookmark_while_full_screen(app):
     xdotool("mousemove", "--window", main, str(BUTTON[5][0]), str(BUTTON[5][1]), "click", "1")
     wait_for(lambda: full_screen_window(main) is None, "full screen to end with its pane")
     wait_for(lambda: pixel(*PAGE) == COLOURS["p5"], "bookmark 5 while the page was full screen")
-    open_typed("typed")
-    wait_for(lambda: pixel(*PAGE) == COLOURS["typed"], "a typed page afterwards")
-    if app.poll() is not None:
-        fail(f"the program ended with {app.returncode}")
+    go_still_opens(app)
     ok("a bookmark clicked while a page was full screen ended full screen and opened")
 
 
