@@ -33,8 +33,8 @@ const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http:/
 // then stored just after.
 QStringList rows()
 {
-    if (Form1)
-        QTest::qWaitFor([] { return Form1->Pending->idle(); }, 120000);
+    if (Form1 && !QTest::qWaitFor([] { return Form1->Pending->idle(); }, 120000))
+        qWarning("addresses still wait to be stored; the table is read as it is");
     AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
 }
