@@ -1,13 +1,17 @@
 // The address box over a long history, one measurement per process so that each starts from the
 // same memory, beside the naive way. bench/addressbox.py runs the modes interleaved.
 //
-//   bench_addressbox fill ROWS             db1.mdb in the working folder with ROWS addresses
+//   bench_addressbox fill ROWS [long]      db1.mdb in the working folder with ROWS addresses (long:
+//                                          about 500 bytes each, as pasted queries leave them)
 //   bench_addressbox dropdown zolanik|naive
 //       one drop-down: "dropdown,<ms>,<MiB added>"
 //   bench_addressbox typing zolanik|naive
 //       typing right after the window is shown, then again once the suggestions are ready:
 //       "burst,<phase>,<longest event-loop gap ms>", "key,<text>,<ms>", "index,<ms>,<bytes>,..."
 //   bench_addressbox find                  "find,<µs a look-up>"
+//   bench_addressbox first TEXT            TEXT typed as soon as the window shows:
+//       "first,<ms from shown to the first suggestion>", then once every row is indexed
+//       "indexed,<ms>,<index bytes>,<the addresses' own bytes>,<resident MiB of the process>"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "browser/browserpane.h"
@@ -53,7 +57,32 @@ QString addressNumber(int i)
     return QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i);
 }
 
-void fill(int rows)
+// An address of about 500 bytes: a search pasted with its tracking parameters and a session
+// token, letters of both cases, each address of its own.
+QString longAddressNumber(int i)
+{
+    static const char *const words[] = {"weather",  "Moscow", "train", "tickets", "price",
+                                        "Summer",   "review", "hotel", "Map",     "news",
+                                        "football", "recipe", "Bank",  "rates",   "opening"};
+    quint64 seed = quint64(i) * 6364136223846793005ULL + 1442695040888963407ULL;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32(seed >> 33);
+    };
+    QString address = QStringLiteral("https://site%1.example.org/Search?q=").arg(i % 9973);
+    for (int w = 0; w < 12; ++w)
+        address += QLatin1String(words[next() % 15]) + QLatin1Char('+');
+    address += QStringLiteral("%1&utm_source=Newsletter&utm_campaign=Winter%2&sessionToken=")
+                   .arg(i)
+                   .arg(next() % 100);
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    while (address.size() < 500)
+        address += QLatin1Char(alphabet[next() % 64]);
+    return address;
+}
+
+void fill(int rows, bool long_)
 {
     QFile::remove(QStringLiteral("db1.mdb"));
     if (!createAddressDatabase(QStringLiteral("db1.mdb")).isEmpty())
@@ -65,7 +94,7 @@ void fill(int rows)
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
     for (int i = 0; i < rows; ++i) {
-        insert.addBindValue(addressNumber(i));
+        insert.addBindValue(long_ ? longAddressNumber(i) : addressNumber(i));
         insert.exec();
     }
     db.commit();
@@ -282,6 +311,39 @@ void find()
     out << "find," << ms * 1000 / lookups << ',' << found << '\n';
 }
 
+qint64 addressBytes()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sum"));
+    db.setDatabaseName(QStringLiteral("db1.mdb"));
+    db.open();
+    QSqlQuery query(QStringLiteral("SELECT sum(length(CAST(Address AS BLOB))) FROM a"), db);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+void firstSuggestion(const QString &text)
+{
+    auto application = mainWindow();
+    Form1->show();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    require(QTest::qWaitForWindowExposed(Form1), "the window shown");
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(Form1->ComboBox1, text);
+    require(QTest::qWaitFor(
+                [] {
+                    return Form1->ComboBox1->suggestionList() &&
+                           !Form1->ComboBox1->suggestionList()->offered().isEmpty();
+                },
+                600000),
+            "a suggestion");
+    out << "first," << sinceShown.elapsed() << '\n';
+    require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+            "the suggestions' index");
+    out << "indexed," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
+        << addressBytes() << ',' << residentMiB() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -291,15 +353,18 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == QLatin1String("fill"))
-        fill(args.value(1).toInt());
+        fill(args.value(1).toInt(), args.value(2) == QLatin1String("long"));
     else if (mode == QLatin1String("dropdown"))
         dropDown(args.value(1));
     else if (mode == QLatin1String("typing"))
         typing(args.value(1));
     else if (mode == QLatin1String("find"))
         find();
+    else if (mode == QLatin1String("first"))
+        firstSuggestion(args.value(1));
     else
-        qFatal("usage: bench_addressbox fill ROWS | dropdown VARIANT | typing VARIANT | find");
+        qFatal("usage: bench_addressbox fill ROWS [long] | dropdown VARIANT | typing VARIANT | "
+               "find | first TEXT");
     out.flush();
     return 0;
 }

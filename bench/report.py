@@ -30,6 +30,48 @@ def met(ok):
     return "yes" if ok else "NO"
 
 
+def long_addresses_section(figures):
+    """zolanik over a million addresses of about 500 bytes each: memory and the first suggestion."""
+    first = [float(l[1]) / 1000 for run in figures["first"] for l in lines_of(run, "first")]
+    indexed = [l for run in figures["first"] for l in lines_of(run, "indexed")]
+    keys = [float(l[2]) for run in figures["typing"] for l in lines_of(run, "key")]
+    built = median([float(l[1]) / 1000 for l in indexed])
+    index_mib = median([float(l[2]) / 2**20 for l in indexed])
+    own_mib = median([float(l[3]) / 2**20 for l in indexed])
+    resident = median([float(l[4]) for l in indexed])
+    ratio = index_mib / own_mib
+    out = [
+        "",
+        f"**{figures['rows']:,} long addresses** (about 500 bytes each: a search pasted with its "
+        "tracking parameters and a session token in both letter cases, each address of its own). "
+        "The first suggestion: `site4` typed as soon as the window is shown, timed until a "
+        "suggestion is offered (the newest 20,000 addresses are indexed first; text typed before "
+        "they are is offered its suggestions once they are). Then the whole index, its size beside "
+        "the addresses' own bytes (UTF-8), and the resident memory of the whole process once it is "
+        "built. Targets: the first suggestion within 10 s, the index within 1.2 times the "
+        "addresses' bytes. The row before is the same corpus measured once on this machine on "
+        "2026-12-16 with the index as it was then (each address in mixed case kept a second time "
+        "as UTF-16, words indexed 160 bytes in; text typed before the index was ready had no "
+        "suggestions until another key).\n",
+        "| index | first suggestion (s) | index complete (s) | index (MiB) | addresses (MiB) | index / addresses | resident (MiB) | key (ms), median / slowest | targets met |",
+        "|---|---|---|---|---|---|---|---|---|",
+    ]
+    if figures["rows"] == 1000000:
+        out.append("| before | none until another key | 61.2 | 1598.1 | 476.8 | 3.35 | 1742.5 | | NO |")
+    out += [
+        f"| now | {median(first):.1f} (n={len(first)}) | {built:.1f} | {index_mib:.1f} | {own_mib:.1f} | "
+        f"{ratio:.2f} | {resident:.1f} | {median(keys):.2f} / {max(keys, default=float('nan')):.1f} "
+        f"(n={len(keys)}) | {met(median(first) <= 10 and ratio <= 1.2)} |",
+        "",
+        "A key over these addresses is quick while a host or a word near the start begins with the "
+        f"text; other text (`page-`, `html?x`) is looked for through all {own_mib:.0f} MiB of text, "
+        "which is where the slowest key comes from.",
+    ]
+    if figures["failed"]:
+        out.append("Failed measurements: " + ", ".join(figures["failed"]) + ".")
+    return "\n".join(out)
+
+
 def addressbox_section(results):
     """The address box's tables: the drop-down, then typing with suggestions, beside the naive way."""
     out = [
@@ -104,6 +146,8 @@ def addressbox_section(results):
     out.append(
         "\nFailed measurements (retried once, then left out of the medians): " + (", ".join(failed) or "none") + "."
     )
+    if "long" in results:
+        out.append(long_addresses_section(results["long"]))
     largest, figures = list(results["sizes"].items())[-1]
     if figures.get("find"):
         us = float(figures["find"][0][1])

@@ -1,6 +1,7 @@
 #include "history/addressindex.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -12,10 +13,53 @@ bool isWordByte(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
 
-// Whether the text at offset begins with prefix; the text ends at its '\0'.
-int comparePrefix(const std::string &text, uint32_t offset, std::string_view prefix)
+unsigned char folded(char c)
 {
-    return std::strncmp(text.data() + offset, prefix.data(), prefix.size());
+    const auto byte = static_cast<unsigned char>(c);
+    return unsigned(byte - 'A') < 26u ? byte + ('a' - 'A') : byte;
+}
+
+std::string foldedText(std::string text)
+{
+    for (char &c : text)
+        c = char(folded(c));
+    return text;
+}
+
+// Orders two '\0'-ended texts as their folded bytes do. Both may be read eight bytes at a time:
+// the buffer they are in goes on for eight bytes past its last '\0'.
+int compareFolded(const char *a, const char *b)
+{
+    for (;; a += 8, b += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        constexpr uint64_t ones = 0x0101010101010101ULL;
+        // Bytes alike are alike folded: a run both share is passed at once, unless it ends one.
+        if (x == y && ((x - ones) & ~x & (ones << 7)) == 0)
+            continue;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char l = folded(a[i]);
+            const unsigned char r = folded(b[i]);
+            if (l != r)
+                return l < r ? -1 : 1;
+            if (l == 0)
+                return 0;
+        }
+    }
+}
+
+// Orders the text (ended by '\0') against a lower-case prefix by the prefix's length: 0 when the
+// text begins with it.
+int comparePrefix(const char *text, std::string_view prefix)
+{
+    for (const char p : prefix) {
+        const unsigned char t = folded(*text++);
+        if (t != static_cast<unsigned char>(p))
+            return t < static_cast<unsigned char>(p) ? -1 : 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -36,7 +80,7 @@ size_t AddressIndex::hostStart(const std::string_view &address)
             }))
             start = scheme + 3;
     }
-    if (address.substr(start, 4) == "www.")
+    if (foldedText(std::string(address.substr(start, 4))) == "www.")
         start += 4;
     return start;
 }
@@ -55,15 +99,19 @@ void AddressIndex::Builder::add(const QString &address)
             return;
     }
     const std::string lower = address.toLower().toStdString();
+    std::string kept = address.toStdString();
     // Offsets are 32-bit: a history past 4 GB keeps its most recent part.
-    if (m_text.size() + lower.size() + 1 >= std::numeric_limits<uint32_t>::max())
+    if (m_text.size() + std::max(lower.size(), kept.size()) + 1 >=
+        std::numeric_limits<uint32_t>::max() - 8)
         return;
     const auto start = uint32_t(m_text.size());
     m_seen.insert(hash, start);
     m_starts.push_back(start);
-    if (QString::fromStdString(lower) != address)
+    if (foldedText(kept) != lower) {
         m_originals.insert(start, address);
-    m_text.append(lower).push_back('\0');
+        kept = lower;
+    }
+    m_text.append(kept).push_back('\0');
 
     const size_t host = hostStart(lower);
     m_hosts.emplace_back(uint32_t(start + host), start);
@@ -83,12 +131,13 @@ AddressIndex AddressIndex::Builder::finish()
     AddressIndex index;
     m_seen = {};
     index.m_text = std::move(m_text);
+    index.m_text.append(8, '\0');
     index.m_text.shrink_to_fit();
     index.m_starts = std::move(m_starts);
     index.m_starts.shrink_to_fit();
     index.m_originals = std::move(m_originals);
     for (const char c : index.m_text)
-        ++index.m_byteCounts[static_cast<unsigned char>(c)];
+        ++index.m_byteCounts[folded(c)];
     index.sortStarts(m_hosts, index.m_hosts);
     index.sortStarts(m_words, index.m_words);
     *this = Builder();
@@ -100,7 +149,7 @@ void AddressIndex::sortStarts(std::vector<std::pair<uint32_t, uint32_t>> &starts
 {
     const char *text = m_text.data();
     std::sort(starts.begin(), starts.end(), [text](const auto &a, const auto &b) {
-        const int order = std::strcmp(text + a.first, text + b.first);
+        const int order = compareFolded(text + a.first, text + b.first);
         return order != 0 ? order < 0 : a.first < b.first;
     });
     into.offsets.reserve(starts.size());
@@ -168,11 +217,12 @@ std::vector<uint32_t> AddressIndex::mostRecent(const SortedStarts &starts, std::
                                                size_t limit) const
 {
     const auto &offsets = starts.offsets;
+    const char *text = m_text.data();
     const auto lo = std::partition_point(offsets.begin(), offsets.end(), [&](uint32_t offset) {
-        return comparePrefix(m_text, offset, prefix) < 0;
+        return comparePrefix(text + offset, prefix) < 0;
     });
     const auto hi = std::partition_point(lo, offsets.end(), [&](uint32_t offset) {
-        return comparePrefix(m_text, offset, prefix) == 0;
+        return comparePrefix(text + offset, prefix) == 0;
     });
     Best best(limit, taken);
     auto i = size_t(lo - offsets.begin());
@@ -195,8 +245,53 @@ std::vector<uint32_t> AddressIndex::mostRecent(const SortedStarts &starts, std::
     return best.values();
 }
 
-// Where the needle next occurs in [from, end): found through its rarest byte, which memchr skips to
-// far faster than a search for the whole needle moves.
+namespace {
+
+// Finds a byte, or its upper-case twin, in a text: memchr for each, each looked for again only
+// once passed.
+class ByteFinder
+{
+public:
+    ByteFinder(char lower, const char *end)
+        : m_lower{lower}, m_upper{char(std::toupper(static_cast<unsigned char>(lower)))}, m_end(end)
+    {
+    }
+    const char *next(const char *from)
+    {
+        const char *lower = m_lower.next(from, m_end);
+        if (m_upper.byte == m_lower.byte)
+            return lower;
+        const char *upper = m_upper.next(from, m_end);
+        if (!lower || !upper)
+            return lower ? lower : upper;
+        return std::min(lower, upper);
+    }
+
+private:
+    struct Cursor
+    {
+        char byte;
+        const char *at = nullptr;
+        bool exhausted = false;
+        const char *next(const char *from, const char *end)
+        {
+            if (exhausted || (at && at >= from))
+                return exhausted ? nullptr : at;
+            at = from < end ? static_cast<const char *>(std::memchr(from, byte, size_t(end - from)))
+                            : nullptr;
+            exhausted = !at;
+            return at;
+        }
+    };
+    Cursor m_lower;
+    Cursor m_upper;
+    const char *m_end;
+};
+
+} // namespace
+
+// Where the needle (lower case) next occurs in [from, end): found through its rarest byte, which
+// memchr skips to far faster than a search for the whole needle moves.
 const char *AddressIndex::nextOccurrence(const char *from, const char *end,
                                          std::string_view needle) const
 {
@@ -206,13 +301,13 @@ const char *AddressIndex::nextOccurrence(const char *from, const char *end,
             m_byteCounts[static_cast<unsigned char>(needle[rare])])
             rare = i;
     }
+    ByteFinder finder(needle[rare], end);
     for (const char *at = from + rare; at < end;) {
-        at = static_cast<const char *>(std::memchr(at, needle[rare], size_t(end - at)));
+        at = finder.next(at);
         if (!at)
             return nullptr;
         const char *start = at - rare;
-        if (size_t(end - start) >= needle.size() &&
-            std::memcmp(start, needle.data(), needle.size()) == 0)
+        if (size_t(end - start) >= needle.size() && comparePrefix(start, needle) == 0)
             return start;
         ++at;
     }
@@ -264,21 +359,17 @@ std::vector<AddressIndex::Suggestion> AddressIndex::ranked(const QString &typed,
 bool AddressIndex::holds(const QString &address) const
 {
     const std::string lower = address.toLower().toStdString();
-    const std::string key = lower.substr(hostStart(lower));
+    const std::string_view key = std::string_view(lower).substr(hostStart(lower));
     const char *text = m_text.data();
-    const auto [lo, hi] =
-        std::equal_range(m_hosts.offsets.begin(), m_hosts.offsets.end(), key.c_str(),
-                         [text](const auto &a, const auto &b) {
-                             auto at = [text](auto side) {
-                                 if constexpr (std::is_same_v<decltype(side), const char *>)
-                                     return side;
-                                 else
-                                     return text + side;
-                             };
-                             return std::strcmp(at(a), at(b)) < 0;
-                         });
-    return std::any_of(lo, hi,
-                       [&](uint32_t offset) { return original(addressAt(offset)) == address; });
+    // The host starts that begin with the key, then those that are exactly it.
+    const auto lo =
+        std::partition_point(m_hosts.offsets.begin(), m_hosts.offsets.end(),
+                             [&](uint32_t at) { return comparePrefix(text + at, key) < 0; });
+    const auto hi = std::partition_point(
+        lo, m_hosts.offsets.end(), [&](uint32_t at) { return comparePrefix(text + at, key) == 0; });
+    return std::any_of(lo, hi, [&](uint32_t at) {
+        return text[at + key.size()] == '\0' && original(addressAt(at)) == address;
+    });
 }
 
 QStringList AddressIndex::suggest(const QString &typed, int limit) const

@@ -16,8 +16,10 @@
 //   3. then any other that holds it;
 // the most recently added first within each, letter case ignored, each address once.
 //
-// The addresses are kept once, lower-cased, in one buffer, newest first, so that a smaller offset
-// is a more recent address. Two sorted arrays of offsets into it, one for host starts and one for
+// The addresses are kept once, in their own letter case, in one buffer, newest first, so that a
+// smaller offset is a more recent address; they are compared with ASCII letters folded to lower
+// case. (An address whose other letters differ in case, "Новости", is kept lower-cased, its own
+// spelling beside.) Two sorted arrays of offsets into it, one for host starts and one for
 // word starts, find every address where a word begins with the text by binary search; each block
 // of those arrays keeps its most recent addresses, so the most recent of a range of any length
 // are found by visiting blocks, not entries. The rest ("holds it") is one scan of the buffer from
@@ -29,7 +31,7 @@ public:
     // Words are indexed within this many bytes from the host's start: an address pasted with a
     // long query would otherwise cost more for its words than for its text. A word further on is
     // found as text the address holds (the third rank).
-    static constexpr int wordStartBytes = 160;
+    static constexpr int wordStartBytes = 96;
 
     // Adds addresses newest first; an address already added, or empty, is skipped.
     class Builder
@@ -93,10 +95,13 @@ private:
     uint32_t addressAt(uint32_t offset) const;
     QString original(uint32_t start) const;
 
-    std::string m_text;                   // lower-cased addresses, newest first, each ended by '\0'
-    std::vector<uint32_t> m_starts;       // where each address begins in m_text
-    QHash<uint32_t, QString> m_originals; // addresses whose letter case differs, by start
+    // The addresses, newest first, each ended by '\0'; eight more '\0' at the end let comparisons
+    // read eight bytes at a time.
+    std::string m_text;
+    std::vector<uint32_t> m_starts; // where each address begins in m_text
+    // Addresses kept lower-cased in m_text (letters other than ASCII ones in upper case), by start.
+    QHash<uint32_t, QString> m_originals;
     SortedStarts m_hosts;
     SortedStarts m_words;
-    std::array<uint64_t, 256> m_byteCounts{}; // how often each byte occurs in m_text
+    std::array<uint64_t, 256> m_byteCounts{}; // how often each byte occurs in m_text, folded
 };

@@ -114,6 +114,7 @@ void AddressSuggester::adopt(int build, const std::shared_ptr<Built> &built)
     m_recent.removeIf([this](const QString &address) { return m_index->holds(address); });
     m_lastRowid = std::max(m_lastRowid, built->lastRowid);
     m_complete = built->complete;
+    Q_EMIT grown();
     if (m_complete)
         Q_EMIT completed();
 }

@@ -77,6 +77,16 @@ void DropDownComboBox::setSuggestions(const QString &forText, const QStringList 
                                                                                 : QStringList());
 }
 
+void DropDownComboBox::refreshSuggestions()
+{
+    if (!lineEdit()->hasFocus() || currentText().trimmed().isEmpty())
+        return;
+    // Put away with Escape or by a pick: offered, but hidden.
+    if (m_suggestions && !m_suggestions->isVisible() && !m_suggestions->offered().isEmpty())
+        return;
+    Q_EMIT suggestionsWanted(currentText());
+}
+
 void DropDownComboBox::pick(const QString &suggestion)
 {
     m_suggestions->hide();

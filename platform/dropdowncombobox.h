@@ -24,6 +24,8 @@ public:
 
     // Offers the suggestions for the text being typed; ignored once the text is another one.
     void setSuggestions(const QString &forText, const QStringList &suggestions);
+    // Asks again for the suggestions of the text being typed, unless the user has put them away.
+    void refreshSuggestions();
     SuggestionList *suggestionList() const { return m_suggestions; }
 
 Q_SIGNALS:

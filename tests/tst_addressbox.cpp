@@ -123,6 +123,7 @@ private Q_SLOTS:
     void suggestionKeys();
     void addressAddedElsewhereIsSuggested();
     void typingNeverWaitsForALockedDatabase();
+    void textTypedBeforeTheHistoryIsReadGetsItsSuggestions();
     void suggestionsFollowTheFileInUse_data();
     void suggestionsFollowTheFileInUse();
     void pastedTextStaysOnOneLine_data();
@@ -616,6 +617,27 @@ void TestAddressBox::typingNeverWaitsForALockedDatabase()
     QVERIFY2(typing.elapsed() < AdoConnection::busyTimeoutMs,
              qPrintable(QStringLiteral("%1 ms").arg(typing.elapsed())));
     QCOMPARE(suggestionList()->offered(), QStringList{QStringLiteral("http://old.example/")});
+}
+
+// The history is read in the background; the user who types meanwhile should not have to type
+// another key to see what it holds.
+void TestAddressBox::textTypedBeforeTheHistoryIsReadGetsItsSuggestions()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://old.example/")});
+    // Holding the table until the text is typed keeps the history unread until then.
+    OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.held());
+    QVERIFY(fixture.showMainWindow());
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ol"));
+    QVERIFY(!Form1->Suggestions->ready());
+    QVERIFY(!suggestionList() || suggestionList()->offered().isEmpty());
+    QVERIFY(other.rollback());
+    QTRY_COMPARE_WITH_TIMEOUT(suggestionList() ? suggestionList()->offered() : QStringList(),
+                              QStringList{QStringLiteral("http://old.example/")}, 30000);
+    QVERIFY(suggestionList()->isVisible());
+    QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("ol"));
 }
 
 void TestAddressBox::suggestionsFollowTheFileInUse_data()

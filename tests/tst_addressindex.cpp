@@ -47,6 +47,7 @@ private Q_SLOTS:
     void eachAddressOnceInItsOwnLetterCase();
     void holds();
     void agreesWithTheSlowWayOnALongHistory();
+    void letterCaseCostsNothing();
 };
 
 void TestAddressIndex::ranking_data()
@@ -125,11 +126,14 @@ void TestAddressIndex::holds()
 void TestAddressIndex::agreesWithTheSlowWayOnALongHistory()
 {
     QRandomGenerator random(20261215);
-    const QStringList hosts = {QStringLiteral("news"),     QStringLiteral("mail"),
-                               QStringLiteral("www.shop"), QStringLiteral("map"),
-                               QStringLiteral("notes"),    QStringLiteral("newsroom")};
-    const QStringList words = {QStringLiteral("page"), QStringLiteral("map"), QStringLiteral("New"),
-                               QStringLiteral("a-b"), QStringLiteral("x")};
+    const QStringList hosts = {
+        QStringLiteral("news"), QStringLiteral("mail"),     QStringLiteral("www.shop"),
+        QStringLiteral("map"),  QStringLiteral("notes"),    QStringLiteral("newsroom"),
+        QStringLiteral("NEWS"), QStringLiteral("WWW.Shop"), QStringLiteral("Почта")};
+    const QStringList words = {QStringLiteral("page"), QStringLiteral("map"),
+                               QStringLiteral("New"),  QStringLiteral("a-b"),
+                               QStringLiteral("x"),    QStringLiteral("PaGe"),
+                               QStringLiteral("Ёж")};
     QStringList history;
     for (int i = 0; i < 5000; ++i) {
         history.append(
@@ -142,12 +146,34 @@ void TestAddressIndex::agreesWithTheSlowWayOnALongHistory()
                 .arg(words[random.bounded(words.size())]));
     }
     const AddressIndex index = indexOf(history);
-    for (const char *typed :
-         {"n", "ne", "news1", "map", "ma", "a", "ap", "x", "page/9", "e/", "/", "-b", "www.sh",
-          "https://ma", "mail3.example/new", "q=x", "zz", "7", "99"}) {
-        QCOMPARE(index.suggest(QString::fromLatin1(typed)),
-                 bruteForce(history, QString::fromLatin1(typed)));
+    for (const char *typed : {"n",      "ne",     "news1",      "map",        "ma",
+                              "a",      "ap",     "x",          "page/9",     "e/",
+                              "/",      "-b",     "www.sh",     "https://ma", "mail3.example/new",
+                              "q=x",    "zz",     "7",          "99",         "NE",
+                              "Www.SH", "pAgE/1", "HTTPS://MA", "почта",      "ПОЧ",
+                              "ёж",     "Q=Ё"}) {
+        QCOMPARE(index.suggest(QString::fromUtf8(typed)),
+                 bruteForce(history, QString::fromUtf8(typed)));
     }
+}
+
+// Addresses pasted with tokens in both cases are the longest ones: their letter case must not
+// cost a second copy of each.
+void TestAddressIndex::letterCaseCostsNothing()
+{
+    QStringList mixed;
+    QStringList lower;
+    for (int i = 0; i < 2000; ++i) {
+        mixed.append(
+            QStringLiteral("https://Site%1.example/Search?Token=AbCdEfGhIjKlMnOpQrStUvWx%1")
+                .arg(i));
+        lower.append(mixed.last().toLower());
+    }
+    const AddressIndex kept = indexOf(mixed);
+    QCOMPARE(kept.memoryBytes(), indexOf(lower).memoryBytes());
+    QCOMPARE(kept.suggest(QStringLiteral("site1999.")), QStringList{mixed.last()});
+    QVERIFY(kept.holds(mixed.first()));
+    QVERIFY(!kept.holds(lower.first()));
 }
 
 QTEST_GUILESS_MAIN(TestAddressIndex)

@@ -165,6 +165,9 @@ void TForm1::bindEvents()
     bindHandler(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Click);
     bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
     connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, &TForm1::ComboBox1Suggest);
+    // Text typed while the history was still being read gets its suggestions once it is.
+    connect(Suggestions, &AddressSuggester::grown, ComboBox1,
+            &DropDownComboBox::refreshSuggestions);
     bindBrowserKeys(*this);
 }
 
