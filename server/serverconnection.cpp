@@ -1,0 +1,69 @@
+#include "server/serverconnection.h"
+
+#include "history/storebusy.h"
+#include "server/servermessages.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("Server-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(ServerSetting setting)
+    : m_setting(std::move(setting)), m_name(uniqueConnectionName())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    db.setConnectOptions(m_setting.connectOptions);
+}
+
+ServerConnection::~ServerConnection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void ServerConnection::open()
+{
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        return;
+    if (!db.isValid())
+        throw Exception(serverDriverMissing());
+    if (!db.open())
+        throw StoreBusy(serverUnreachable(m_setting.name, db.lastError().databaseText()));
+}
+
+void ServerConnection::close()
+{
+    QSqlDatabase db = database();
+    db.close();
+}
+
+QSqlDatabase ServerConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void ServerConnection::throwFailure(const QSqlError &error) const
+{
+    // SQLSTATE classes: 22 and 23 are about the row's data; the rest is about the server, the
+    // connection or the table, and passes.
+    const QString state = error.nativeErrorCode();
+    const QString text = error.databaseText().trimmed();
+    if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")))
+        throw Exception(serverRefusedRow(m_setting.name, text));
+    if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
+        throw StoreBusy(serverTableMissing(m_setting.name, text));
+    if (state == QLatin1String("42501"))
+        throw StoreBusy(serverRightsMissing(m_setting.name, text));
+    // A connection that broke may be made afresh at the next try.
+    const_cast<ServerConnection *>(this)->close();
+    throw StoreBusy(serverUnreachable(m_setting.name, text));
+}

@@ -1,0 +1,34 @@
+#include "server/servermessages.h"
+
+QString serverDriverMissing()
+{
+    return QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql): "
+                          "общая база адресов недоступна");
+}
+
+QString serverUnreachable(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("Сервер адресов %1 недоступен: %2. Адреса сохраняются на этом "
+                          "компьютере и будут записаны на сервер, когда он ответит.")
+        .arg(server, serverText);
+}
+
+QString serverTableMissing(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("На сервере адресов %1 нет таблицы адресов (%2). Создайте её командой: "
+                          "zolanik-createdb --server 'строка подключения администратора'")
+        .arg(server, serverText);
+}
+
+QString serverRightsMissing(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("У этого рабочего места нет прав на таблицу адресов сервера %1 (%2). "
+                          "Дайте роли право читать и добавлять строки: zolanik-createdb --server "
+                          "'строка подключения администратора' --desk-role ИМЯ_РОЛИ")
+        .arg(server, serverText);
+}
+
+QString serverRefusedRow(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("Сервер адресов %1 не принял адрес: %2").arg(server, serverText);
+}

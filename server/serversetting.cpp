@@ -1,0 +1,93 @@
+#include "server/serversetting.h"
+
+#include <libpq-fe.h>
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// Waits a desk never exceeds for a server that does not answer: the connection itself, a silent
+// peer (keepalives) and data the peer does not acknowledge.
+const QList<std::pair<const char *, const char *>> boundedWaits = {
+    {"connect_timeout", "5"},   {"keepalives", "1"},         {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"},
+    {"application_name", "zolanik"},
+};
+
+QString quoted(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString nameOf(const QMap<QString, QString> &values)
+{
+    if (values.contains(QStringLiteral("service")))
+        return QStringLiteral("service=%1").arg(values.value(QStringLiteral("service")));
+    QString host = values.value(QStringLiteral("host"),
+                                values.value(QStringLiteral("hostaddr"), QStringLiteral("localhost")));
+    if (values.contains(QStringLiteral("port")))
+        host += QLatin1Char(':') + values.value(QStringLiteral("port"));
+    const QString database = values.value(QStringLiteral("dbname"));
+    return database.isEmpty() ? host : host + QLatin1Char('/') + database;
+}
+
+} // namespace
+
+ServerSetting parseServerSetting(const QString &text)
+{
+    ServerSetting setting;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return setting;
+    char *error = nullptr;
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(trimmed.toUtf8().constData(), &error), &PQconninfoFree);
+    if (!options) {
+        setting.problem = QStringLiteral("Строка подключения к серверу адресов в ai.ini ([%1] %2) "
+                                         "не читается: %3")
+                              .arg(QLatin1String(ServerSetting::section),
+                                   QLatin1String(ServerSetting::key),
+                                   error ? QString::fromUtf8(error).trimmed()
+                                         : QStringLiteral("недостаточно памяти"));
+        PQfreemem(error);
+        return setting;
+    }
+    QMap<QString, QString> values;
+    for (const PQconninfoOption *option = options.get(); option->keyword; ++option) {
+        if (option->val)
+            values.insert(QString::fromUtf8(option->keyword), QString::fromUtf8(option->val));
+    }
+    setting.name = nameOf(values);
+    if (values.contains(QStringLiteral("password"))) {
+        setting.problem =
+            QStringLiteral("Пароль к серверу адресов %1 стоит в строке подключения, где его видит "
+                           "каждый (в ai.ini: [%2] %3): уберите его оттуда и запишите в файл "
+                           "~/.pgpass (или в файл служб ~/.pg_service.conf)")
+                .arg(setting.name, QLatin1String(ServerSetting::section),
+                     QLatin1String(ServerSetting::key));
+        return setting;
+    }
+    for (const auto &[keyword, value] : boundedWaits) {
+        if (!values.contains(QLatin1String(keyword)))
+            values.insert(QLatin1String(keyword), QLatin1String(value));
+    }
+    QStringList pairs;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // The driver reads ';' as a separator between options, even inside quotes.
+        if (it.value().contains(QLatin1Char(';'))) {
+            setting.problem = QStringLiteral("Строка подключения к серверу адресов %1 в ai.ini: "
+                                             "значение %2 содержит ';', а драйвер его не принимает")
+                                  .arg(setting.name, it.key());
+            return setting;
+        }
+        pairs.append(it.key() + QLatin1Char('=') + quoted(it.value()));
+    }
+    setting.connectOptions = pairs.join(QLatin1Char(' '));
+    return setting;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The shared address store on a PostgreSQL server, as ai.ini names it: section [Database], key
+// Server, a libpq connection string ("service=zolanik", "host=db.office dbname=zolanik") or a
+// postgresql:// URI. Passwords belong in ~/.pgpass or the service file, never in ai.ini.
+struct ServerSetting
+{
+    static constexpr const char *section = "Database";
+    static constexpr const char *key = "Server";
+
+    // The connection string as the driver takes it (key='value' pairs), every wait bounded: the
+    // administrator's own values are kept, those missing added.
+    QString connectOptions;
+    // How messages name the server: its host (or socket folder), port and database, or its service.
+    QString name;
+    // Why the text cannot be used; empty when it can.
+    QString problem;
+
+    bool usable() const { return problem.isEmpty() && !connectOptions.isEmpty(); }
+};
+
+// Reads the setting's text; an empty text names no server.
+ServerSetting parseServerSetting(const QString &text);

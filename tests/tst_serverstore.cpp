@@ -1,0 +1,245 @@
+#include "server/serveradmin.h"
+#include "server/serverschema.h"
+#include "server/serversetting.h"
+#include "tests/support/postgresserver.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// A connection of the test's own, closed when it goes.
+class Session
+{
+public:
+    explicit Session(const QString &conninfo)
+        : m_name(QStringLiteral("test-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setConnectOptions(conninfo);
+        db.open();
+    }
+    ~Session() { QSqlDatabase::removeDatabase(m_name); }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    // The error's text, or empty when the statement went through.
+    QString exec(const QString &sql) const
+    {
+        QSqlQuery query(db());
+        return query.exec(sql) ? QString() : query.lastError().text();
+    }
+    QStringList addresses() const
+    {
+        QSqlQuery query(QStringLiteral("SELECT Address FROM a ORDER BY id"), db());
+        QStringList rows;
+        while (query.next())
+            rows.append(query.value(0).toString());
+        return rows;
+    }
+
+private:
+    QString m_name;
+};
+
+// An SQLite address file holding the rows, in that order.
+QString sqliteFile(const QTemporaryDir &folder, const QList<QVariant> &rows)
+{
+    const QString path = folder.filePath(QStringLiteral("db1.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("CREATE TABLE a (Address VARCHAR(255))"));
+        query.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+        for (const QVariant &row : rows) {
+            query.addBindValue(row);
+            query.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("file"));
+    return path;
+}
+
+} // namespace
+
+class TestServerStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void setting_data();
+    void setting();
+    void waitsAreBoundedUnlessTheAdministratorSaysOtherwise();
+    void schemaAndDeskRole();
+    void importTwiceAddsNothing();
+    void twoDesksAddingTheSameAddressLeaveOneRow();
+
+private:
+    QString newDatabase();
+
+    std::unique_ptr<PostgresServer> m_server;
+    int m_databases = 0;
+};
+
+void TestServerStore::initTestCase()
+{
+    m_server = std::make_unique<PostgresServer>();
+    QVERIFY2(m_server->problem().isEmpty(), qPrintable(m_server->problem()));
+}
+
+QString TestServerStore::newDatabase()
+{
+    return m_server->createDatabase(QStringLiteral("desk%1").arg(++m_databases));
+}
+
+void TestServerStore::setting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name"); // empty: names no server
+    QTest::addColumn<QString>("problemHolds");
+    QTest::newRow("nothing") << QString() << QString() << QString();
+    QTest::newRow("blanks") << QStringLiteral("  ") << QString() << QString();
+    QTest::newRow("service") << QStringLiteral("service=zolanik") << QStringLiteral("service=zolanik")
+                             << QString();
+    QTest::newRow("host and database") << QStringLiteral("host=db.office dbname=zolanik")
+                                       << QStringLiteral("db.office/zolanik") << QString();
+    QTest::newRow("URI") << QStringLiteral("postgresql://desk@db.office:5433/zolanik")
+                         << QStringLiteral("db.office:5433/zolanik") << QString();
+    QTest::newRow("password") << QStringLiteral("host=db dbname=z password=secret")
+                              << QStringLiteral("db/z") << QStringLiteral("~/.pgpass");
+    QTest::newRow("password in the URI") << QStringLiteral("postgresql://desk:secret@db/z")
+                                         << QStringLiteral("db/z") << QStringLiteral("~/.pgpass");
+    QTest::newRow("unknown word") << QStringLiteral("hots=db") << QString()
+                                  << QStringLiteral("hots");
+    QTest::newRow("unterminated quote") << QStringLiteral("host='db") << QString()
+                                        << QStringLiteral("ai.ini");
+    QTest::newRow("semicolon") << QStringLiteral("host=db application_name='a;b'")
+                               << QStringLiteral("db") << QStringLiteral("';'");
+}
+
+void TestServerStore::setting()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, problemHolds);
+    const ServerSetting setting = parseServerSetting(text);
+    QCOMPARE(setting.name, name);
+    if (problemHolds.isEmpty()) {
+        QVERIFY2(setting.problem.isEmpty(), qPrintable(setting.problem));
+        QCOMPARE(setting.usable(), !name.isEmpty());
+    } else {
+        QVERIFY2(setting.problem.contains(problemHolds), qPrintable(setting.problem));
+        QVERIFY(!setting.usable());
+        // A password is never repeated in a message.
+        QVERIFY(!setting.problem.contains(QLatin1String("secret")));
+    }
+}
+
+void TestServerStore::waitsAreBoundedUnlessTheAdministratorSaysOtherwise()
+{
+    const ServerSetting setting = parseServerSetting(QStringLiteral("host=db connect_timeout=2"));
+    QVERIFY(setting.connectOptions.contains(QLatin1String("connect_timeout='2'")));
+    QVERIFY(!setting.connectOptions.contains(QLatin1String("connect_timeout='5'")));
+    QVERIFY(setting.connectOptions.contains(QLatin1String("keepalives='1'")));
+    QVERIFY(setting.connectOptions.contains(QLatin1String("tcp_user_timeout=")));
+    // The driver connects with it as it stands: a server that is not there is reported in time.
+    Session nowhere(parseServerSetting(QStringLiteral("host=%1 port=1 dbname=x")
+                                           .arg(m_server->socketFolder()))
+                        .connectOptions);
+    QVERIFY(!nowhere.db().isOpen());
+    QVERIFY2(nowhere.db().lastError().text().contains(QLatin1String(".s.PGSQL.1")),
+             qPrintable(nowhere.db().lastError().text()));
+}
+
+void TestServerStore::schemaAndDeskRole()
+{
+    const QString admin = newDatabase();
+    const ServerSetting server = parseServerSetting(admin);
+    QCOMPARE(createServerSchema(server, QStringLiteral("desk")).problem, QString());
+    // Again: nothing changes, nothing fails.
+    QCOMPARE(createServerSchema(server, QStringLiteral("desk")).problem, QString());
+    const QString refused = createServerSchema(server, QStringLiteral("desk; DROP TABLE a")).problem;
+    QVERIFY2(refused.contains(QStringLiteral("роли")), qPrintable(refused));
+
+    const QString database = QStringLiteral("desk%1").arg(m_databases);
+    Session desk(m_server->socketConnection(database, QStringLiteral("desk")));
+    QVERIFY(desk.db().isOpen());
+    QSqlQuery add(desk.db());
+    QVERIFY(add.prepare(QString::fromLatin1(ServerSchema::addOnce)));
+    for (const QString &address :
+         {QStringLiteral("http://a/"), QStringLiteral("http://b/"), QStringLiteral("http://a/")}) {
+        add.addBindValue(address);
+        QVERIFY2(add.exec(), qPrintable(add.lastError().text()));
+    }
+    QCOMPARE(desk.addresses(), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
+    // An address longer than an index entry may be.
+    add.addBindValue(QStringLiteral("http://long/") + QString(100000, QLatin1Char('x')));
+    QVERIFY2(add.exec(), qPrintable(add.lastError().text()));
+    // Read and add, nothing more.
+    QVERIFY(desk.exec(QStringLiteral("DELETE FROM a")).contains(QLatin1String("permission")));
+    QVERIFY(desk.exec(QStringLiteral("UPDATE a SET Address = 'x'")).contains(QLatin1String("permission")));
+    QVERIFY(desk.exec(QStringLiteral("DROP TABLE a")).contains(QLatin1String("owner")));
+}
+
+void TestServerStore::importTwiceAddsNothing()
+{
+    const ServerSetting server = parseServerSetting(newDatabase());
+    QCOMPARE(createServerSchema(server).problem, QString());
+    QTemporaryDir folder;
+    const QString file = sqliteFile(
+        folder, {QStringLiteral("http://old/"), QVariant(), QStringLiteral("http://new/"),
+                 QStringLiteral("http://old/"), QStringLiteral("it's")});
+    ServerAdminResult first = importIntoServer(server, file);
+    QCOMPARE(first.problem, QString());
+    QCOMPARE(first.rowsRead, 5);
+    QCOMPARE(first.rowsAdded, 3);
+    ServerAdminResult again = importIntoServer(server, file);
+    QCOMPARE(again.problem, QString());
+    QCOMPARE(again.rowsAdded, 0);
+    Session admin(server.connectOptions);
+    // Oldest first, as the file has them.
+    QCOMPARE(admin.addresses(), (QStringList{QStringLiteral("http://old/"), QStringLiteral("http://new/"),
+                                             QStringLiteral("it's")}));
+    QVERIFY(importIntoServer(server, folder.filePath(QStringLiteral("none.mdb")))
+                .problem.contains(QLatin1String("none.mdb")));
+}
+
+// Five desks add the same hundred addresses at the same moment: a look-up before each add would
+// race; the unique index and ON CONFLICT do not.
+void TestServerStore::twoDesksAddingTheSameAddressLeaveOneRow()
+{
+    const ServerSetting server = parseServerSetting(newDatabase());
+    QCOMPARE(createServerSchema(server).problem, QString());
+    std::vector<std::unique_ptr<QThread>> desks;
+    QAtomicInt failures;
+    for (int desk = 0; desk < 5; ++desk) {
+        desks.emplace_back(QThread::create([&, desk] {
+            Session session(server.connectOptions);
+            QSqlQuery add(session.db());
+            add.prepare(QString::fromLatin1(ServerSchema::addOnce));
+            for (int i = 0; i < 100; ++i) {
+                add.addBindValue(QStringLiteral("http://shared/%1").arg((i + desk * 7) % 100));
+                if (!add.exec())
+                    failures.ref();
+            }
+        }));
+        desks.back()->start();
+    }
+    for (auto &desk : desks)
+        QVERIFY(desk->wait(120000));
+    QCOMPARE(failures.loadRelaxed(), 0);
+    Session admin(server.connectOptions);
+    const QStringList rows = admin.addresses();
+    QCOMPARE(rows.size(), 100);
+    QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()).size(), 100);
+}
+
+QTEST_GUILESS_MAIN(TestServerStore)
+#include "tst_serverstore.moc"
