@@ -7,8 +7,9 @@
 #include <QSqlError>
 
 PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
-                                   const QString &queuePath)
-    : QObject(parent), m_giveUpAfter(giveUpAfter), m_queue(queuePath)
+                                   const QString &queuePath, AddressWriterFactory writer)
+    : QObject(parent), m_giveUpAfter(giveUpAfter), m_makeWriter(std::move(writer)),
+      m_queue(queuePath)
 {
     const QStringList left = m_queue.read();
     m_waiting.assign(left.begin(), left.end());
@@ -49,30 +50,52 @@ bool PendingAddresses::idle() const
 
 namespace {
 
-// Looked up and added in one transaction: two copies storing the same address leave one row.
-void storeOnce(AdoConnection &connection, AdoQuery &query, const QString &address)
+class FileAddressWriter : public AddressWriter
 {
-    QSqlDatabase db = connection.database();
-    if (!db.transaction())
-        throwStoreFailure(db.lastError(), db.lastError().text());
-    try {
-        if (!FindAddress(query, address))
-            AddAddress(query, address);
-        if (!db.commit())
-            throwStoreFailure(db.lastError(), db.lastError().text());
-    } catch (...) {
-        db.rollback();
-        throw;
+public:
+    explicit FileAddressWriter(int busyTimeoutMs)
+        : m_connection(busyTimeoutMs), m_query(QStringLiteral("ADOQ1"), m_connection)
+    {
     }
-}
+    // Looked up and added in one transaction: two copies storing the same address leave one row.
+    void storeOnce(const QString &address) override
+    {
+        // A database that cannot be opened now (locked, missing, being replaced) may be later.
+        try {
+            m_connection.open();
+        } catch (const Exception &notNow) {
+            throw StoreBusy(notNow.message());
+        }
+        QSqlDatabase db = m_connection.database();
+        if (!db.transaction())
+            throwStoreFailure(db.lastError(), db.lastError().text());
+        try {
+            if (!FindAddress(m_query, address))
+                AddAddress(m_query, address);
+            if (!db.commit())
+                throwStoreFailure(db.lastError(), db.lastError().text());
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+
+private:
+    AdoConnection m_connection;
+    AdoQuery m_query;
+};
 
 } // namespace
+
+AddressWriterFactory fileAddressWriter(int busyTimeoutMs)
+{
+    return [busyTimeoutMs] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
+}
 
 void PendingAddresses::writeWhileRunning()
 {
     // A connection of this thread's own: a database connection serves only the thread that made it.
-    AdoConnection connection(busyTimeoutMs);
-    AdoQuery query(QStringLiteral("ADOQ1"), connection);
+    const std::unique_ptr<AddressWriter> writer = m_makeWriter();
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds pause{250};
     std::unique_lock lock(m_mutex);
@@ -90,13 +113,7 @@ void PendingAddresses::writeWhileRunning()
         QString failure;
         bool busy = false;
         try {
-            // A database that cannot be opened now (locked, missing, being replaced) may be later.
-            try {
-                connection.open();
-            } catch (const Exception &notNow) {
-                throw StoreBusy(notNow.message());
-            }
-            storeOnce(connection, query, address);
+            writer->storeOnce(address);
         } catch (const StoreBusy &notNow) {
             busy = true;
             failure = notNow.message();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/addressqueuefile.h"
+#include "history/addresswriter.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +25,8 @@ class PendingAddresses : public QObject
 public:
     explicit PendingAddresses(QObject *parent = nullptr,
                               std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2),
-                              const QString &queuePath = defaultQueuePath());
+                              const QString &queuePath = defaultQueuePath(),
+                              AddressWriterFactory writer = fileAddressWriter(busyTimeoutMs));
     ~PendingAddresses() override;
 
     // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath).
@@ -48,6 +50,7 @@ private:
     void writeWhileRunning();
 
     const std::chrono::milliseconds m_giveUpAfter;
+    const AddressWriterFactory m_makeWriter;
     const AddressQueueFile m_queue;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -13,8 +13,9 @@
 namespace {
 
 // Runs work in one transaction on a fresh connection; a failure rolls everything back.
-ServerAdminResult inTransaction(const ServerSetting &server,
-                                const std::function<void(ServerConnection &, ServerAdminResult &)> &work)
+ServerAdminResult
+inTransaction(const ServerSetting &server,
+              const std::function<void(ServerConnection &, ServerAdminResult &)> &work)
 {
     ServerAdminResult result;
     try {
@@ -77,22 +78,22 @@ ServerAdminResult importIntoServer(const ServerSetting &server, const QString &s
             result.problem = QStringLiteral("Файл %1 не читается как база адресов: %2")
                                  .arg(sqliteFile, rows.lastError().text());
         } else {
-            result = inTransaction(server, [&](ServerConnection &connection,
-                                               ServerAdminResult &counts) {
-                QSqlQuery add(connection.database());
-                if (!add.prepare(QString::fromLatin1(ServerSchema::addOnce)))
-                    connection.throwFailure(add.lastError());
-                while (rows.next()) {
-                    ++counts.rowsRead;
-                    // A row without an address would be added again at each import.
-                    if (rows.value(0).isNull())
-                        continue;
-                    add.addBindValue(rows.value(0).toString());
-                    if (!add.exec())
+            result =
+                inTransaction(server, [&](ServerConnection &connection, ServerAdminResult &counts) {
+                    QSqlQuery add(connection.database());
+                    if (!add.prepare(QString::fromLatin1(ServerSchema::addOnce)))
                         connection.throwFailure(add.lastError());
-                    counts.rowsAdded += add.numRowsAffected();
-                }
-            });
+                    while (rows.next()) {
+                        ++counts.rowsRead;
+                        // A row without an address would be added again at each import.
+                        if (rows.value(0).isNull())
+                            continue;
+                        add.addBindValue(rows.value(0).toString());
+                        if (!add.exec())
+                            connection.throwFailure(add.lastError());
+                        counts.rowsAdded += add.numRowsAffected();
+                    }
+                });
         }
     }
     QSqlDatabase::removeDatabase(name);

@@ -12,8 +12,8 @@ namespace {
 // Waits a desk never exceeds for a server that does not answer: the connection itself, a silent
 // peer (keepalives) and data the peer does not acknowledge.
 const QList<std::pair<const char *, const char *>> boundedWaits = {
-    {"connect_timeout", "5"},   {"keepalives", "1"},         {"keepalives_idle", "10"},
-    {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"},
+    {"connect_timeout", "5"},        {"keepalives", "1"},       {"keepalives_idle", "10"},
+    {"keepalives_interval", "5"},    {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"},
     {"application_name", "zolanik"},
 };
 
@@ -29,8 +29,8 @@ QString nameOf(const QMap<QString, QString> &values)
 {
     if (values.contains(QStringLiteral("service")))
         return QStringLiteral("service=%1").arg(values.value(QStringLiteral("service")));
-    QString host = values.value(QStringLiteral("host"),
-                                values.value(QStringLiteral("hostaddr"), QStringLiteral("localhost")));
+    QString host = values.value(QStringLiteral("host"), values.value(QStringLiteral("hostaddr"),
+                                                                     QStringLiteral("localhost")));
     if (values.contains(QStringLiteral("port")))
         host += QLatin1Char(':') + values.value(QStringLiteral("port"));
     const QString database = values.value(QStringLiteral("dbname"));
@@ -49,12 +49,12 @@ ServerSetting parseServerSetting(const QString &text)
     const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
         PQconninfoParse(trimmed.toUtf8().constData(), &error), &PQconninfoFree);
     if (!options) {
-        setting.problem = QStringLiteral("Строка подключения к серверу адресов в ai.ini ([%1] %2) "
-                                         "не читается: %3")
-                              .arg(QLatin1String(ServerSetting::section),
-                                   QLatin1String(ServerSetting::key),
-                                   error ? QString::fromUtf8(error).trimmed()
-                                         : QStringLiteral("недостаточно памяти"));
+        setting.problem =
+            QStringLiteral("Строка подключения к серверу адресов в ai.ini ([%1] %2) "
+                           "не читается: %3")
+                .arg(QLatin1String(ServerSetting::section), QLatin1String(ServerSetting::key),
+                     error ? QString::fromUtf8(error).trimmed()
+                           : QStringLiteral("недостаточно памяти"));
         PQfreemem(error);
         return setting;
     }

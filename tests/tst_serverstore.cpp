@@ -1,9 +1,13 @@
+#include "history/addressqueuefile.h"
+#include "history/pendingaddresses.h"
 #include "server/serveradmin.h"
 #include "server/serverschema.h"
 #include "server/serversetting.h"
+#include "server/serverwriter.h"
 #include "tests/support/postgresserver.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,7 +56,8 @@ QString sqliteFile(const QTemporaryDir &folder, const QList<QVariant> &rows)
 {
     const QString path = folder.filePath(QStringLiteral("db1.mdb"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery query(db);
@@ -80,6 +85,9 @@ private Q_SLOTS:
     void schemaAndDeskRole();
     void importTwiceAddsNothing();
     void twoDesksAddingTheSameAddressLeaveOneRow();
+    void addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers();
+    void faultsOfTheTableOrTheRightsKeepTheAddress_data();
+    void faultsOfTheTableOrTheRightsKeepTheAddress();
 
 private:
     QString newDatabase();
@@ -106,8 +114,8 @@ void TestServerStore::setting_data()
     QTest::addColumn<QString>("problemHolds");
     QTest::newRow("nothing") << QString() << QString() << QString();
     QTest::newRow("blanks") << QStringLiteral("  ") << QString() << QString();
-    QTest::newRow("service") << QStringLiteral("service=zolanik") << QStringLiteral("service=zolanik")
-                             << QString();
+    QTest::newRow("service") << QStringLiteral("service=zolanik")
+                             << QStringLiteral("service=zolanik") << QString();
     QTest::newRow("host and database") << QStringLiteral("host=db.office dbname=zolanik")
                                        << QStringLiteral("db.office/zolanik") << QString();
     QTest::newRow("URI") << QStringLiteral("postgresql://desk@db.office:5433/zolanik")
@@ -118,8 +126,8 @@ void TestServerStore::setting_data()
                                          << QStringLiteral("db/z") << QStringLiteral("~/.pgpass");
     QTest::newRow("unknown word") << QStringLiteral("hots=db") << QString()
                                   << QStringLiteral("hots");
-    QTest::newRow("unterminated quote") << QStringLiteral("host='db") << QString()
-                                        << QStringLiteral("ai.ini");
+    QTest::newRow("unterminated quote")
+        << QStringLiteral("host='db") << QString() << QStringLiteral("ai.ini");
     QTest::newRow("semicolon") << QStringLiteral("host=db application_name='a;b'")
                                << QStringLiteral("db") << QStringLiteral("';'");
 }
@@ -150,9 +158,9 @@ void TestServerStore::waitsAreBoundedUnlessTheAdministratorSaysOtherwise()
     QVERIFY(setting.connectOptions.contains(QLatin1String("keepalives='1'")));
     QVERIFY(setting.connectOptions.contains(QLatin1String("tcp_user_timeout=")));
     // The driver connects with it as it stands: a server that is not there is reported in time.
-    Session nowhere(parseServerSetting(QStringLiteral("host=%1 port=1 dbname=x")
-                                           .arg(m_server->socketFolder()))
-                        .connectOptions);
+    Session nowhere(
+        parseServerSetting(QStringLiteral("host=%1 port=1 dbname=x").arg(m_server->socketFolder()))
+            .connectOptions);
     QVERIFY(!nowhere.db().isOpen());
     QVERIFY2(nowhere.db().lastError().text().contains(QLatin1String(".s.PGSQL.1")),
              qPrintable(nowhere.db().lastError().text()));
@@ -165,7 +173,8 @@ void TestServerStore::schemaAndDeskRole()
     QCOMPARE(createServerSchema(server, QStringLiteral("desk")).problem, QString());
     // Again: nothing changes, nothing fails.
     QCOMPARE(createServerSchema(server, QStringLiteral("desk")).problem, QString());
-    const QString refused = createServerSchema(server, QStringLiteral("desk; DROP TABLE a")).problem;
+    const QString refused =
+        createServerSchema(server, QStringLiteral("desk; DROP TABLE a")).problem;
     QVERIFY2(refused.contains(QStringLiteral("роли")), qPrintable(refused));
 
     const QString database = QStringLiteral("desk%1").arg(m_databases);
@@ -178,13 +187,15 @@ void TestServerStore::schemaAndDeskRole()
         add.addBindValue(address);
         QVERIFY2(add.exec(), qPrintable(add.lastError().text()));
     }
-    QCOMPARE(desk.addresses(), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
+    QCOMPARE(desk.addresses(),
+             (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
     // An address longer than an index entry may be.
     add.addBindValue(QStringLiteral("http://long/") + QString(100000, QLatin1Char('x')));
     QVERIFY2(add.exec(), qPrintable(add.lastError().text()));
     // Read and add, nothing more.
     QVERIFY(desk.exec(QStringLiteral("DELETE FROM a")).contains(QLatin1String("permission")));
-    QVERIFY(desk.exec(QStringLiteral("UPDATE a SET Address = 'x'")).contains(QLatin1String("permission")));
+    QVERIFY(desk.exec(QStringLiteral("UPDATE a SET Address = 'x'"))
+                .contains(QLatin1String("permission")));
     QVERIFY(desk.exec(QStringLiteral("DROP TABLE a")).contains(QLatin1String("owner")));
 }
 
@@ -205,8 +216,9 @@ void TestServerStore::importTwiceAddsNothing()
     QCOMPARE(again.rowsAdded, 0);
     Session admin(server.connectOptions);
     // Oldest first, as the file has them.
-    QCOMPARE(admin.addresses(), (QStringList{QStringLiteral("http://old/"), QStringLiteral("http://new/"),
-                                             QStringLiteral("it's")}));
+    QCOMPARE(admin.addresses(),
+             (QStringList{QStringLiteral("http://old/"), QStringLiteral("http://new/"),
+                          QStringLiteral("it's")}));
     QVERIFY(importIntoServer(server, folder.filePath(QStringLiteral("none.mdb")))
                 .problem.contains(QLatin1String("none.mdb")));
 }
@@ -239,6 +251,86 @@ void TestServerStore::twoDesksAddingTheSameAddressLeaveOneRow()
     const QStringList rows = admin.addresses();
     QCOMPARE(rows.size(), 100);
     QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()).size(), 100);
+}
+
+// The server stops as if its machine lost power; what the desk confirms meanwhile is on disk,
+// survives the program, and reaches the server once each when it is back.
+void TestServerStore::addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers()
+{
+    const ServerSetting server = parseServerSetting(newDatabase());
+    QCOMPARE(createServerSchema(server).problem, QString());
+    QTemporaryDir home;
+    const QString queue = home.filePath(QStringLiteral("server.queue"));
+    const QStringList kept = {QStringLiteral("http://one/"), QStringLiteral("http://two/"),
+                              QStringLiteral("http://one/")};
+    QVERIFY(m_server->stopImmediately());
+    {
+        PendingAddresses pending(nullptr, std::chrono::milliseconds(0), queue,
+                                 serverAddressWriter(server));
+        QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
+        for (const QString &address : kept)
+            QVERIFY(pending.keep(address));
+        QVERIFY(waiting.wait(60000));
+        // Said once, naming the server.
+        QVERIFY2(waiting.first().at(1).toString().contains(server.name),
+                 qPrintable(waiting.first().at(1).toString()));
+        QVERIFY(!pending.idle());
+    }
+    QCOMPARE(AddressQueueFile(queue).read(), kept);
+    QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
+    PendingAddresses next(nullptr, std::chrono::milliseconds(0), queue,
+                          serverAddressWriter(server));
+    QSignalSpy stillWaiting(&next, &PendingAddresses::stillWaiting);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        next.idle(),
+        qPrintable(stillWaiting.isEmpty() ? QString() : stillWaiting.first().at(1).toString()),
+        60000);
+    QCOMPARE(AddressQueueFile(queue).read(), QStringList());
+    Session admin(server.connectOptions);
+    QCOMPARE(admin.addresses(),
+             (QStringList{QStringLiteral("http://one/"), QStringLiteral("http://two/")}));
+}
+
+void TestServerStore::faultsOfTheTableOrTheRightsKeepTheAddress_data()
+{
+    QTest::addColumn<bool>("withTable");
+    QTest::addColumn<QString>("messageHolds");
+    QTest::newRow("no table") << false << QStringLiteral("zolanik-createdb --server");
+    QTest::newRow("no rights") << true << QStringLiteral("--desk-role");
+}
+
+// The administrator's mistake is said once, with what to do; the address waits for its mending.
+void TestServerStore::faultsOfTheTableOrTheRightsKeepTheAddress()
+{
+    QFETCH(bool, withTable);
+    QFETCH(QString, messageHolds);
+    const ServerSetting admin = parseServerSetting(newDatabase());
+    if (withTable)
+        QCOMPARE(createServerSchema(admin).problem, QString());
+    const QString database = QStringLiteral("desk%1").arg(m_databases);
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("DO $$ BEGIN CREATE ROLE clerk LOGIN; EXCEPTION WHEN "
+                                          "duplicate_object THEN NULL; END $$")),
+             QString());
+    const ServerSetting desk =
+        parseServerSetting(m_server->socketConnection(database, QStringLiteral("clerk")));
+    QTemporaryDir home;
+    const QString queue = home.filePath(QStringLiteral("server.queue"));
+    PendingAddresses pending(nullptr, std::chrono::milliseconds(0), queue,
+                             serverAddressWriter(desk));
+    QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
+    QSignalSpy failed(&pending, &PendingAddresses::failed);
+    QVERIFY(pending.keep(QStringLiteral("http://kept/")));
+    QVERIFY(waiting.wait(60000));
+    QVERIFY2(waiting.first().at(1).toString().contains(messageHolds),
+             qPrintable(waiting.first().at(1).toString()));
+    QCOMPARE(failed.size(), 0);
+    // Mended: the address goes in.
+    QCOMPARE(createServerSchema(admin, QStringLiteral("clerk")).problem, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 60000);
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(Session(admin.connectOptions).addresses(),
+             QStringList{QStringLiteral("http://kept/")});
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -35,9 +35,9 @@ PostgresServer::PostgresServer()
     m_problem = runAsOwner(binaries + QStringLiteral("initdb"),
                            {QStringLiteral("-D"), data, QStringLiteral("-U"),
                             QString::fromLatin1(superuser), QStringLiteral("--auth-local=trust"),
-                            QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("--no-sync"),
-                            QStringLiteral("-E"), QStringLiteral("UTF8"),
-                            QStringLiteral("--locale=C.UTF-8")});
+                            QStringLiteral("--auth-host=scram-sha-256"),
+                            QStringLiteral("--no-sync"), QStringLiteral("-E"),
+                            QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")});
     if (m_problem.isEmpty())
         start();
 }
@@ -52,11 +52,9 @@ PostgresServer::~PostgresServer()
 
 bool PostgresServer::start()
 {
-    const QString options =
-        QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                       "-c synchronous_commit=off -c full_page_writes=off")
-            .arg(m_folder.path())
-            .arg(m_port);
+    const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1 -c fsync=off")
+                                .arg(m_folder.path())
+                                .arg(m_port);
     m_problem = runAsOwner(binaries + QStringLiteral("pg_ctl"),
                            {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")),
                             QStringLiteral("-l"), m_folder.filePath(QStringLiteral("server.log")),
@@ -76,8 +74,8 @@ bool PostgresServer::stopImmediately()
 
 QString PostgresServer::createDatabase(const QString &name)
 {
-    const QString failure = run(QStringLiteral("postgres"),
-                                QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    const QString failure =
+        run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
     return failure.isEmpty() ? socketConnection(name) : QString();
 }
 
@@ -94,8 +92,8 @@ QString PostgresServer::run(const QString &database, const QString &sql) const
     QProcess psql;
     psql.start(QStringLiteral("psql"),
                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
-                socketConnection(database), QStringLiteral("-c"), sql});
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), socketConnection(database),
+                QStringLiteral("-c"), sql});
     if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
         return QString::fromLocal8Bit(psql.readAllStandardError()) + QStringLiteral(" (psql)");
     return {};

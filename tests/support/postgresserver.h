@@ -26,7 +26,8 @@ public:
     // A new empty database; its connection string through the socket, as the superuser.
     QString createDatabase(const QString &name);
     // The connection string of a database through the socket, as the given role.
-    QString socketConnection(const QString &database, const QString &role = QString::fromLatin1(superuser)) const;
+    QString socketConnection(const QString &database,
+                             const QString &role = QString::fromLatin1(superuser)) const;
     // Runs SQL as the superuser in a database; empty on success, else psql's message.
     QString run(const QString &database, const QString &sql) const;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Where kept addresses are written: db1.mdb, or a server several desks share. Made and used on the
+// writing thread alone.
+class AddressWriter
+{
+public:
+    virtual ~AddressWriter() = default;
+    // Stores the address unless the store holds it; throws StoreBusy when it may work later (the
+    // store locked or out of reach), Exception when the address itself is refused.
+    virtual void storeOnce(const QString &address) = 0;
+};
+
+using AddressWriterFactory = std::function<std::unique_ptr<AddressWriter>()>;
+
+// The writer into db1.mdb in the working folder; its statements wait at most busyTimeoutMs.
+AddressWriterFactory fileAddressWriter(int busyTimeoutMs);
