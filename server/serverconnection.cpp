@@ -51,7 +51,7 @@ QSqlDatabase ServerConnection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void ServerConnection::throwFailure(const QSqlError &error) const
+void ServerConnection::throwFailure(const QSqlError &error)
 {
     // SQLSTATE classes: 22 and 23 are about the row's data; the rest is about the server, the
     // connection or the table, and passes.
@@ -63,7 +63,6 @@ void ServerConnection::throwFailure(const QSqlError &error) const
         throw StoreBusy(serverTableMissing(m_setting.name, text));
     if (state == QLatin1String("42501"))
         throw StoreBusy(serverRightsMissing(m_setting.name, text));
-    // A connection that broke may be made afresh at the next try.
-    const_cast<ServerConnection *>(this)->close();
+    close();
     throw StoreBusy(serverUnreachable(m_setting.name, text));
 }

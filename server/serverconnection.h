@@ -26,7 +26,8 @@ public:
 
     // Throws what a failed statement means: StoreBusy when it may work later (the server gone,
     // the table or the rights missing), Exception when the row itself is refused.
-    [[noreturn]] void throwFailure(const QSqlError &error) const;
+    // A connection that broke is closed, to be made afresh at the next open().
+    [[noreturn]] void throwFailure(const QSqlError &error);
 
 private:
     ServerSetting m_setting;

@@ -44,10 +44,7 @@ PostgresServer::PostgresServer()
 
 PostgresServer::~PostgresServer()
 {
-    runAsOwner(binaries + QStringLiteral("pg_ctl"),
-               {QStringLiteral("-D"), m_folder.filePath(QStringLiteral("data")),
-                QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-                QStringLiteral("stop")});
+    stopImmediately();
 }
 
 bool PostgresServer::start()
