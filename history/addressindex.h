@@ -65,6 +65,8 @@ public:
     // Whether the index holds exactly this address.
     bool holds(const QString &address) const;
     qsizetype size() const { return qsizetype(m_starts.size()); }
+    // The address added n-th before the newest (0: the newest).
+    QString at(qsizetype n) const { return original(m_starts[size_t(n)]); }
     // Bytes held by the index.
     qsizetype memoryBytes() const;
 

@@ -14,7 +14,7 @@
 
 AddressList::AddressList(AdoQuery &ADOQ, const AdoField &ADOQAddress, AdoConnection &connection,
                          QObject *parent)
-    : QAbstractListModel(parent), m_list(ADOQ), m_address(ADOQAddress), m_connection(connection)
+    : AddressListModel(parent), m_list(ADOQ), m_address(ADOQAddress), m_connection(connection)
 {
 }
 

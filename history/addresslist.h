@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "history/addresslistmodel.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -19,7 +20,7 @@ class QThread;
 // does for "SELECT * FROM a"): row n of the list is then the table's n-th row by rowid, found again
 // from the nearest page already read. Where the database would return another order, every row
 // is read at refresh, as the list statement returns them.
-class AddressList : public QAbstractListModel
+class AddressList : public AddressListModel
 {
     Q_OBJECT
 public:
@@ -29,11 +30,11 @@ public:
 
     // Counts the rows in the background, at idle priority, so that the first drop-down need not
     // (counting a million rows reads the whole file).
-    void prepare();
+    void prepare() override;
 
     // Runs the list statement afresh. Throws Exception with the database's message when it cannot
     // run; the list then keeps the rows it had.
-    void refresh();
+    void refresh() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -32,6 +32,11 @@ AddressSuggester::AddressSuggester(QObject *parent)
 {
 }
 
+AddressSuggester::AddressSuggester(FedFromOutside, QObject *parent) : AddressSuggester(parent)
+{
+    m_fedFromOutside = true;
+}
+
 AddressSuggester::~AddressSuggester()
 {
     if (m_builder) {
@@ -76,7 +81,7 @@ std::optional<AddressIndex> readNewestFirst(const QSqlDatabase &db, int rows, qi
 
 void AddressSuggester::start()
 {
-    if (m_builder)
+    if (m_builder || m_fedFromOutside)
         return;
     const int build = ++m_build;
     m_builder = QThread::create([this, build] {
@@ -109,18 +114,61 @@ void AddressSuggester::adopt(int build, const std::shared_ptr<Built> &built)
     if (build != m_build)
         return;
     m_awaitingRebuild = false;
+    adoptIndex(std::shared_ptr<const AddressIndex>(built, &built->index), built->lastRowid,
+               built->complete);
+}
+
+void AddressSuggester::adoptIndex(std::shared_ptr<const AddressIndex> index, bool complete)
+{
+    adoptIndex(std::move(index), 0, complete);
+}
+
+void AddressSuggester::adoptIndex(std::shared_ptr<const AddressIndex> index, qint64 lastRowid,
+                                  bool complete)
+{
     // Rows remembered meanwhile that the new index already holds are dropped from the recent ones.
-    m_index = std::shared_ptr<const AddressIndex>(built, &built->index);
+    m_index = std::move(index);
     m_recent.removeIf([this](const QString &address) { return m_index->holds(address); });
-    m_lastRowid = std::max(m_lastRowid, built->lastRowid);
-    m_complete = built->complete;
+    m_lastRowid = std::max(m_lastRowid, lastRowid);
+    m_complete = complete;
     Q_EMIT grown();
     if (m_complete)
         Q_EMIT completed();
 }
 
+void AddressSuggester::learn(const QStringList &addresses)
+{
+    bool any = false;
+    for (const QString &address : addresses) {
+        if (!address.isEmpty() && !knows(address)) {
+            m_recent.append(address);
+            any = true;
+        }
+    }
+    if (any)
+        askForIndexWhenFull();
+}
+
+bool AddressSuggester::knows(const QString &address) const
+{
+    return (m_index && m_index->holds(address)) || m_recent.contains(address);
+}
+
+void AddressSuggester::askForIndexWhenFull()
+{
+    if (m_recent.size() <= recentLimit || !m_complete)
+        return;
+    m_complete = false;
+    if (m_fedFromOutside)
+        Q_EMIT indexWanted();
+    else
+        start();
+}
+
 void AddressSuggester::catchUp()
 {
+    if (m_fedFromOutside)
+        return;
     try {
         m_connection->open();
         // A db1.mdb replaced by another file (a backup put back) holds other rows.
@@ -177,10 +225,7 @@ void AddressSuggester::remember(const QString &address)
         return;
     m_recent.removeAll(address);
     m_recent.append(address);
-    if (m_recent.size() > recentLimit && m_complete) {
-        m_complete = false;
-        start();
-    }
+    askForIndexWhenFull();
 }
 
 QStringList AddressSuggester::suggest(const QString &typed) const

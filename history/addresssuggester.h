@@ -25,6 +25,12 @@ public:
     // busy database offers what it had. The index reads db1.mdb through a read-only connection of
     // its builder's.
     explicit AddressSuggester(QObject *parent = nullptr);
+    // Suggestions fed from elsewhere (the shared history on a server) through adoptIndex() and
+    // learn(); start() and catchUp() then read nothing themselves.
+    struct FedFromOutside
+    {
+    };
+    AddressSuggester(FedFromOutside, QObject *parent = nullptr);
     ~AddressSuggester() override;
 
     // Builds the index in the background; a build already running is left to finish.
@@ -36,6 +42,17 @@ public:
     void remember(const QString &address);
     QStringList suggest(const QString &typed) const;
 
+    // Takes an index read elsewhere, newest first; complete when it holds every address.
+    void adoptIndex(std::shared_ptr<const AddressIndex> index, bool complete);
+    // Addresses read elsewhere, oldest first, that were added since: those not known are kept.
+    void learn(const QStringList &addresses);
+    // Whether the address is among the suggestions' addresses.
+    bool knows(const QString &address) const;
+    // What the suggestions hold: the index (newest first) and the addresses added since it was
+    // read (newest last).
+    std::shared_ptr<const AddressIndex> index() const { return m_index; }
+    const QStringList &addedSinceIndex() const { return m_recent; }
+
     bool ready() const { return m_complete; }
     qsizetype indexedAddresses() const { return m_index ? m_index->size() : 0; }
     qsizetype memoryBytes() const;
@@ -45,11 +62,16 @@ Q_SIGNALS:
     void grown();
     // The whole table is indexed.
     void completed();
+    // Fed from outside: so many addresses came since the index was read that it should be read
+    // again.
+    void indexWanted();
 
 private:
     struct Built;
     void adopt(int build, const std::shared_ptr<Built> &built);
+    void adoptIndex(std::shared_ptr<const AddressIndex> index, qint64 lastRowid, bool complete);
     void rebuild();
+    void askForIndexWhenFull();
 
     std::unique_ptr<AdoConnection> m_connection;
     int m_generation = 0; // of the connection, when the suggestions were last checked against it
@@ -61,4 +83,5 @@ private:
     qint64 m_lastRowid = 0; // the largest rowid the suggestions hold
     QThread *m_builder = nullptr;
     bool m_complete = false;
+    bool m_fedFromOutside = false;
 };

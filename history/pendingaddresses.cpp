@@ -3,27 +3,65 @@
 #include "history/addressstore.h"
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
+#include "history/threadsleftrunning.h"
 
 #include <QSqlError>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+struct PendingAddresses::State
+{
+    State(PendingAddresses *owner, std::chrono::milliseconds giveUpAfter,
+          AddressWriterFactory makeWriter, const QString &queuePath)
+        : owner(owner), giveUpAfter(giveUpAfter), makeWriter(std::move(makeWriter)),
+          queue(queuePath)
+    {
+    }
+
+    // Posts a signal of the owner's unless it is gone; called with the mutex held, so that the
+    // owner cannot go between the check and the post.
+    template <typename Emit> void tell(Emit emit)
+    {
+        if (PendingAddresses *const to = owner)
+            QMetaObject::invokeMethod(to, [to, emit] { emit(to); });
+    }
+
+    PendingAddresses *owner;
+    const std::chrono::milliseconds giveUpAfter;
+    const AddressWriterFactory makeWriter;
+    const AddressQueueFile queue;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QString> waiting;
+    bool writing = false;
+    bool ending = false;
+    bool ended = false;
+};
+
 PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
                                    const QString &queuePath, AddressWriterFactory writer)
-    : QObject(parent), m_giveUpAfter(giveUpAfter), m_makeWriter(std::move(writer)),
-      m_queue(queuePath)
+    : QObject(parent), m_queue(queuePath),
+      m_state(std::make_shared<State>(this, giveUpAfter, std::move(writer), queuePath))
 {
     const QStringList left = m_queue.read();
-    m_waiting.assign(left.begin(), left.end());
-    m_writer = std::thread([this] { writeWhileRunning(); });
+    m_state->waiting.assign(left.begin(), left.end());
+    std::thread([state = m_state] { writeWhileRunning(state); }).detach();
 }
 
 PendingAddresses::~PendingAddresses()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_ending = true;
-    }
-    m_changed.notify_all();
-    m_writer.join();
+    std::unique_lock lock(m_state->mutex);
+    m_state->ending = true;
+    m_state->owner = nullptr;
+    m_state->changed.notify_all();
+    // A statement on db1.mdb ends within its busy wait; one on a server that stopped answering
+    // may not end for long. What is still waiting is on disk either way.
+    if (!m_state->changed.wait_for(lock, std::chrono::milliseconds(500),
+                                   [this] { return m_state->ended; }))
+        noteThreadLeftRunning();
 }
 
 QString PendingAddresses::defaultQueuePath()
@@ -35,17 +73,17 @@ bool PendingAddresses::keep(const QString &address)
 {
     const bool onDisk = m_queue.append(address);
     {
-        std::lock_guard lock(m_mutex);
-        m_waiting.push_back(address);
+        std::lock_guard lock(m_state->mutex);
+        m_state->waiting.push_back(address);
     }
-    m_changed.notify_all();
+    m_state->changed.notify_all();
     return onDisk;
 }
 
 bool PendingAddresses::idle() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_waiting.empty() && !m_writing;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->waiting.empty() && !m_state->writing;
 }
 
 namespace {
@@ -92,28 +130,34 @@ AddressWriterFactory fileAddressWriter(int busyTimeoutMs)
     return [busyTimeoutMs] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
 }
 
-void PendingAddresses::writeWhileRunning()
+void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
 {
     // A connection of this thread's own: a database connection serves only the thread that made it.
-    const std::unique_ptr<AddressWriter> writer = m_makeWriter();
+    std::unique_ptr<AddressWriter> writer = state->makeWriter();
     using Clock = std::chrono::steady_clock;
     constexpr std::chrono::milliseconds pause{250};
-    std::unique_lock lock(m_mutex);
+    // A fault waits for someone to act: asked about less often.
+    constexpr std::chrono::milliseconds faultPause{2000};
+    std::unique_lock lock(state->mutex);
     Clock::time_point firstTry{};
     bool reported = false;
     for (;;) {
-        m_changed.wait(lock, [this] { return m_ending || !m_waiting.empty(); });
-        if (m_ending)
-            return;
-        const QString address = m_waiting.front();
-        m_writing = true;
+        state->changed.wait(lock, [&] { return state->ending || !state->waiting.empty(); });
+        if (state->ending)
+            break;
+        const QString address = state->waiting.front();
+        state->writing = true;
         if (firstTry == Clock::time_point{})
             firstTry = Clock::now();
         lock.unlock();
         QString failure;
         bool busy = false;
+        bool needsSomeone = false;
         try {
             writer->storeOnce(address);
+        } catch (const StoreFault &fault) {
+            busy = needsSomeone = true;
+            failure = fault.message();
         } catch (const StoreBusy &notNow) {
             busy = true;
             failure = notNow.message();
@@ -121,26 +165,35 @@ void PendingAddresses::writeWhileRunning()
             failure = refused.message();
         }
         if (!busy)
-            m_queue.remove(address);
+            state->queue.remove(address);
         lock.lock();
-        m_writing = false;
+        state->writing = false;
         if (busy) {
-            if (!reported && Clock::now() - firstTry >= m_giveUpAfter) {
+            if (!reported && (needsSomeone || Clock::now() - firstTry >= state->giveUpAfter)) {
                 reported = true;
-                QMetaObject::invokeMethod(
-                    this, [this, address, failure] { Q_EMIT stillWaiting(address, failure); });
+                state->tell([address, failure](PendingAddresses *to) {
+                    Q_EMIT to->stillWaiting(address, failure);
+                });
             }
-            // The lock is another process's: tried again shortly, unless this one is going.
-            m_changed.wait_for(lock, pause, [this] { return m_ending; });
+            // The lock is another process's, the server may answer again: tried again shortly,
+            // unless this one is going.
+            state->changed.wait_for(lock, needsSomeone ? faultPause : pause,
+                                    [&] { return state->ending; });
             continue;
         }
-        m_waiting.pop_front();
+        state->waiting.pop_front();
         firstTry = {};
         reported = false;
         if (failure.isEmpty())
-            QMetaObject::invokeMethod(this, [this, address] { Q_EMIT stored(address); });
+            state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
         else
-            QMetaObject::invokeMethod(
-                this, [this, address, failure] { Q_EMIT failed(address, failure); });
+            state->tell(
+                [address, failure](PendingAddresses *to) { Q_EMIT to->failed(address, failure); });
     }
+    lock.unlock();
+    // The connection goes on this thread, before the owner is told the thread is done.
+    writer.reset();
+    lock.lock();
+    state->ended = true;
+    state->changed.notify_all();
 }

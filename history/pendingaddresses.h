@@ -7,17 +7,15 @@
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 // Addresses confirmed while db1.mdb was locked by another process for longer than the window may
 // wait. Each is written to a queue on disk before keep() returns, and stored on a thread of its
 // own, looked up first as "GO!" does, once the lock is free; what an earlier run or another copy
 // left in the queue is stored too. An address the database refuses for another reason is reported
 // and dropped; one still waiting after giveUpAfter (two minutes unless told) is reported once and
-// kept. Going never waits for the lock: what is still waiting then stays in the queue for the
+// kept, as is one the store cannot take until someone acts (StoreFault), reported at once. Going
+// never waits for the lock or the server: what is still waiting then stays in the queue for the
 // next start.
 class PendingAddresses : public QObject
 {
@@ -47,15 +45,11 @@ Q_SIGNALS:
     void failed(const QString &address, const QString &message);
 
 private:
-    void writeWhileRunning();
+    // What the writing thread uses: shared with it, so that a thread still waiting for a server
+    // when the program goes can be left behind.
+    struct State;
+    static void writeWhileRunning(const std::shared_ptr<State> &state);
 
-    const std::chrono::milliseconds m_giveUpAfter;
-    const AddressWriterFactory m_makeWriter;
     const AddressQueueFile m_queue;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QString> m_waiting;
-    bool m_writing = false;
-    bool m_ending = false;
-    std::thread m_writer;
+    std::shared_ptr<State> m_state;
 };

@@ -19,6 +19,15 @@ public:
     }
 };
 
+// The store cannot take rows until someone acts (a table or a right missing on the address server,
+// a desk the server refuses): the statement did nothing, the row is kept, and the user is told at
+// once instead of after a long wait.
+class StoreFault : public StoreBusy
+{
+public:
+    using StoreBusy::StoreBusy;
+};
+
 // Throws the store's failure with the message: StoreBusy when the database's error says another
 // copy held it too long, Exception otherwise.
 [[noreturn]] inline void throwStoreFailure(const QSqlError &error, const QString &message)

@@ -3,6 +3,8 @@
 #include "history/storebusy.h"
 #include "server/servermessages.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInt>
 #include <QSqlError>
 
@@ -36,8 +38,15 @@ void ServerConnection::open()
         return;
     if (!db.isValid())
         throw Exception(serverDriverMissing());
-    if (!db.open())
-        throw StoreBusy(serverUnreachable(m_setting.name, db.lastError().databaseText()));
+    if (db.open())
+        return;
+    const QString text = serverSaid(db.lastError().databaseText());
+    // A server that answers but will not let this desk in (a wrong password, an unknown role or
+    // database, a host it does not serve) waits for someone to act; one that does not answer may
+    // answer later.
+    if (PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK)
+        throw StoreFault(serverRefusedDesk(m_setting.name, text));
+    throw StoreBusy(serverUnreachable(m_setting.name, text));
 }
 
 void ServerConnection::close()
@@ -56,13 +65,13 @@ void ServerConnection::throwFailure(const QSqlError &error)
     // SQLSTATE classes: 22 and 23 are about the row's data; the rest is about the server, the
     // connection or the table, and passes.
     const QString state = error.nativeErrorCode();
-    const QString text = error.databaseText().trimmed();
+    const QString text = serverSaid(error.databaseText());
     if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")))
         throw Exception(serverRefusedRow(m_setting.name, text));
     if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
-        throw StoreBusy(serverTableMissing(m_setting.name, text));
+        throw StoreFault(serverTableMissing(m_setting.name, text));
     if (state == QLatin1String("42501"))
-        throw StoreBusy(serverRightsMissing(m_setting.name, text));
+        throw StoreFault(serverRightsMissing(m_setting.name, text));
     close();
     throw StoreBusy(serverUnreachable(m_setting.name, text));
 }

@@ -1,5 +1,17 @@
 #include "server/servermessages.h"
 
+// The server's message without its severity and the statement it quotes: the same fault reads
+// the same whichever statement met it.
+QString serverSaid(const QString &databaseText)
+{
+    QString said = databaseText.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:")}) {
+        if (said.startsWith(severity))
+            said = said.mid(severity.size()).trimmed();
+    }
+    return said;
+}
+
 QString serverDriverMissing()
 {
     return QStringLiteral("Не установлен драйвер PostgreSQL для Qt (пакет libqt6sql6-psql): "
@@ -10,6 +22,22 @@ QString serverUnreachable(const QString &server, const QString &serverText)
 {
     return QStringLiteral("Сервер адресов %1 недоступен: %2. Адреса сохраняются на этом "
                           "компьютере и будут записаны на сервер, когда он ответит.")
+        .arg(server, serverText);
+}
+
+QString serverNotAnswering(const QString &server)
+{
+    return QStringLiteral("Сервер адресов %1 не отвечает. Адреса сохраняются на этом компьютере и "
+                          "будут записаны на сервер, когда он ответит.")
+        .arg(server);
+}
+
+QString serverRefusedDesk(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("Сервер адресов %1 не пускает это рабочее место: %2. Проверьте имя роли "
+                          "и пароль (в ~/.pgpass или файле служб ~/.pg_service.conf), имя базы "
+                          "и разрешения в pg_hba.conf сервера. Адреса сохраняются на этом "
+                          "компьютере и будут записаны на сервер, когда он пустит.")
         .arg(server, serverText);
 }
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +89,8 @@ ServerSetting parseServerSetting(const QString &text)
         }
         pairs.append(it.key() + QLatin1Char('=') + quoted(it.value()));
     }
+    setting.connectTimeoutSeconds =
+        std::max(1, values.value(QStringLiteral("connect_timeout")).toInt());
     setting.connectOptions = pairs.join(QLatin1Char(' '));
     return setting;
 }

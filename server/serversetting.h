@@ -18,6 +18,9 @@ struct ServerSetting
     // Why the text cannot be used; empty when it can.
     QString problem;
 
+    // How long a connection may take before it counts as failed.
+    int connectTimeoutSeconds = 0;
+
     bool usable() const { return problem.isEmpty() && !connectOptions.isEmpty(); }
 };
 

@@ -1,10 +1,13 @@
 #include "server/serverwriter.h"
 
+#include "history/storebusy.h"
 #include "server/serverconnection.h"
 #include "server/serverschema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -14,17 +17,29 @@ public:
     explicit ServerAddressWriter(const ServerSetting &server) : m_connection(server) {}
     void storeOnce(const QString &address) override
     {
+        // The statement is prepared once for each connection, not for each address.
+        if (!m_connection.database().isOpen())
+            m_add.reset();
         m_connection.open();
-        QSqlQuery add(m_connection.database());
-        if (!add.prepare(QString::fromLatin1(ServerSchema::addOnce)))
-            m_connection.throwFailure(add.lastError());
-        add.addBindValue(address);
-        if (!add.exec())
-            m_connection.throwFailure(add.lastError());
+        if (!m_add) {
+            m_add.emplace(m_connection.database());
+            if (!m_add->prepare(QString::fromLatin1(ServerSchema::addOnce))) {
+                const QSqlError error = m_add->lastError();
+                m_add.reset();
+                m_connection.throwFailure(error);
+            }
+        }
+        m_add->addBindValue(address);
+        if (!m_add->exec()) {
+            const QSqlError error = m_add->lastError();
+            m_add.reset();
+            m_connection.throwFailure(error);
+        }
     }
 
 private:
     ServerConnection m_connection;
+    std::optional<QSqlQuery> m_add;
 };
 
 } // namespace
@@ -32,4 +47,18 @@ private:
 AddressWriterFactory serverAddressWriter(const ServerSetting &server)
 {
     return [server] { return std::make_unique<ServerAddressWriter>(server); };
+}
+
+AddressWriterFactory unusableServerWriter(const QString &problem)
+{
+    class Unusable : public AddressWriter
+    {
+    public:
+        explicit Unusable(QString problem) : m_problem(std::move(problem)) {}
+        void storeOnce(const QString &) override { throw StoreFault(m_problem); }
+
+    private:
+        QString m_problem;
+    };
+    return [problem] { return std::make_unique<Unusable>(problem); };
 }

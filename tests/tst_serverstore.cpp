@@ -5,6 +5,7 @@
 #include "server/serversetting.h"
 #include "server/serverwriter.h"
 #include "tests/support/postgresserver.h"
+#include "tests/support/serversession.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -19,37 +20,7 @@
 
 namespace {
 
-// A connection of the test's own, closed when it goes.
-class Session
-{
-public:
-    explicit Session(const QString &conninfo)
-        : m_name(QStringLiteral("test-%1").arg(quintptr(this)))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setConnectOptions(conninfo);
-        db.open();
-    }
-    ~Session() { QSqlDatabase::removeDatabase(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    // The error's text, or empty when the statement went through.
-    QString exec(const QString &sql) const
-    {
-        QSqlQuery query(db());
-        return query.exec(sql) ? QString() : query.lastError().text();
-    }
-    QStringList addresses() const
-    {
-        QSqlQuery query(QStringLiteral("SELECT Address FROM a ORDER BY id"), db());
-        QStringList rows;
-        while (query.next())
-            rows.append(query.value(0).toString());
-        return rows;
-    }
-
-private:
-    QString m_name;
-};
+using Session = ServerSession;
 
 // An SQLite address file holding the rows, in that order.
 QString sqliteFile(const QTemporaryDir &folder, const QList<QVariant> &rows)

@@ -3,16 +3,23 @@
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
 #include "history/addresslist.h"
+#include "history/addressqueuefile.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/adoquery.h"
+#include "history/knownaddresslist.h"
+#include "history/networkfolder.h"
 #include "history/pendingaddresses.h"
 #include "history/storemessages.h"
 #include "platform/classiclook.h"
 #include "platform/dropdowncombobox.h"
 #include "platform/exception.h"
+#include "platform/exceptionbox.h"
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
+#include "server/serverhistory.h"
+#include "server/serversetting.h"
+#include "server/serverwriter.h"
 #include "settings/inifile.h"
 #include "settings/settingsfilecheck.h"
 #include "settings/settingspath.h"
@@ -20,6 +27,7 @@
 #include "ui/bookmarks.h"
 #include "ui/browserkeys.h"
 #include "ui/form1layout.h"
+#include "ui/sharedhistorysign.h"
 #include "ui/unit2.h"
 
 #include <QGuiApplication>
@@ -126,9 +134,19 @@ void TForm1::loadLayout()
     setVerticalPosition(formScrollOffset);
 }
 
+void TForm1::openDatabase()
+{
+    const ServerSetting server =
+        parseServerSetting(readSetting(ServerSetting::section, ServerSetting::key));
+    if (server.usable() || !server.problem.isEmpty())
+        openServer(server);
+    else
+        openFile();
+}
+
 // The connection and the list query open with the window. A database that cannot be opened is
 // reported and the window opens all the same; every later operation tries again.
-void TForm1::openDatabase()
+void TForm1::openFile()
 {
     Store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
     guarded([this] { Store->ADOConnection1.open(); });
@@ -145,6 +163,60 @@ void TForm1::openDatabase()
             [](const QString &address, const QString &why) {
                 showExceptionBox(storeKeptAddressRefused(address, why));
             });
+    if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
+        !warning.isEmpty())
+        showExceptionBox(warning);
+}
+
+// The window never waits for the server: every address confirmed goes to the queue on disk and is
+// written from there, and the history is read on a thread of its own.
+void TForm1::openServer(const ServerSetting &server)
+{
+    Suggestions = new AddressSuggester(AddressSuggester::FedFromOutside{}, this);
+    Addresses = new KnownAddressList(*Suggestions, this);
+    ComboBox1->setModel(Addresses);
+    const QString queue =
+        AddressQueueFile::pathFor(QStringLiteral("postgresql:") + server.connectOptions);
+    if (!server.usable()) {
+        // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
+        tellOnce(server.problem);
+        Pending = new PendingAddresses(this, std::chrono::minutes(2), queue,
+                                       unusableServerWriter(server.problem));
+    } else {
+        Pending =
+            new PendingAddresses(this, std::chrono::minutes(2), queue, serverAddressWriter(server));
+        Shared = new ServerHistory(server, this);
+        connect(
+            Shared, &ServerHistory::indexRead, Suggestions,
+            qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
+        connect(Shared, &ServerHistory::added, Suggestions, &AddressSuggester::learn);
+        connect(Suggestions, &AddressSuggester::indexWanted, Shared,
+                &ServerHistory::readIndexAgain);
+        connect(Shared, &ServerHistory::reachabilityChanged, this,
+                [this](bool reachable, const QString &why) {
+                    if (reachable) {
+                        clearSharedHistorySign(*this);
+                        m_told.clear(); // a fault that comes back is said again
+                    } else {
+                        showSharedHistoryOutOfReach(*this, why);
+                    }
+                });
+        connect(Shared, &ServerHistory::fault, this, &TForm1::tellOnce);
+    }
+    connect(Pending, &PendingAddresses::stillWaiting, this,
+            [this](const QString &, const QString &why) { tellOnce(why); });
+    connect(Pending, &PendingAddresses::failed, this,
+            [](const QString &address, const QString &why) {
+                showExceptionBox(storeKeptAddressRefused(address, why));
+            });
+}
+
+void TForm1::tellOnce(const QString &message)
+{
+    if (m_told.contains(message))
+        return;
+    m_told.append(message);
+    showExceptionBox(message);
 }
 
 void TForm1::bindEvents()
@@ -180,6 +252,8 @@ void TForm1::showEvent(QShowEvent *event)
         // At idle priority: the window and its first page come first.
         Suggestions->start();
         Addresses->prepare();
+        if (Shared)
+            Shared->start();
     }
 }
 
@@ -251,6 +325,14 @@ void TForm1::BGoClick(QObject *)
     // Refused before anything is stored: a remembered address would be offered again.
     if (const QString refusal = refusalOf(address); !refusal.isEmpty())
         throw Exception(refusal);
+    if (!Store) {
+        // Written from the queue on disk, looked up by the server itself: the page opens at once.
+        if (!address.isEmpty() && !Suggestions->knows(address)) {
+            Pending->keep(address);
+            Suggestions->remember(address);
+        }
+        return OpenTypedAddress();
+    }
     try {
         const bool known = FindAddress(Store->ADOQ1, address);
         if (!known && !address.isEmpty()) {

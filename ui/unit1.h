@@ -3,12 +3,15 @@
 #include "platform/scrollingform.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class AddressList;
+class AddressListModel;
 class AddressSuggester;
+class ServerHistory;
+struct ServerSetting;
 class PendingAddresses;
 struct AddressStoreComponents;
 class BrowserPane;
@@ -47,14 +50,18 @@ public:
     QPushButton *BSearch;
     BrowserPane *Browser77;
     DropDownComboBox *ComboBox1;
-    // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1.
+    // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1. None when
+    // ai.ini names an address server.
     std::unique_ptr<AddressStoreComponents> Store;
     // The address box's list: every remembered address, read as the list shows them.
-    AddressList *Addresses;
+    AddressListModel *Addresses;
     // The remembered addresses offered while typing in the address box.
     AddressSuggester *Suggestions;
-    // Addresses confirmed while another copy held db1.mdb locked, written once it lets go.
+    // Addresses confirmed while another copy held db1.mdb locked, written once it lets go; with an
+    // address server, every address confirmed, written once the server takes it.
     PendingAddresses *Pending;
+    // The history every desk shares, when ai.ini names an address server; none otherwise.
+    ServerHistory *Shared = nullptr;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);
@@ -80,7 +87,12 @@ protected:
 private:
     void loadLayout();
     void openDatabase();
+    void openFile();
+    void openServer(const ServerSetting &server);
+    void tellOnce(const QString &message);
     void bindEvents();
+
+    QStringList m_told; // what the shared history needs someone to do, said once
 };
 
 extern TForm1 *Form1;

@@ -1,0 +1,82 @@
+#include "server/serverhistory.h"
+
+#include "history/threadsleftrunning.h"
+#include "server/servermessages.h"
+#include "server/serverreader.h"
+
+#include <QDateTime>
+#include <QThread>
+
+namespace {
+
+// A statement that has not come back in this long counts as a server that stopped answering: the
+// connection's own waits do not end one whose peer keeps acknowledging and sends nothing.
+constexpr qint64 stallLimitMs = 8000;
+
+} // namespace
+
+ServerHistory::ServerHistory(ServerSetting setting, QObject *parent)
+    : QObject(parent), m_setting(std::move(setting)),
+      m_callStarted(std::make_shared<std::atomic<qint64>>(0))
+{
+    m_stallCheck.setInterval(1000);
+    connect(&m_stallCheck, &QTimer::timeout, this, &ServerHistory::checkForStall);
+}
+
+ServerHistory::~ServerHistory()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    // A statement on a server that stopped answering may not end for long; the thread and its
+    // reader are then left to the end of the process.
+    if (!m_thread->wait(QDeadlineTimer(500))) {
+        noteThreadLeftRunning();
+        disconnect(m_reader, nullptr, this, nullptr);
+        m_thread->setParent(nullptr);
+    }
+}
+
+void ServerHistory::start()
+{
+    if (m_thread)
+        return;
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("ServerHistory"));
+    m_reader = new ServerReader(m_setting, m_callStarted);
+    m_reader->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
+    connect(m_reader, &ServerReader::indexRead, this, &ServerHistory::indexRead);
+    connect(m_reader, &ServerReader::added, this, &ServerHistory::added);
+    connect(m_reader, &ServerReader::reachable, this, [this] { setReachable(true, {}); });
+    connect(m_reader, &ServerReader::outOfReach, this,
+            [this](const QString &why) { setReachable(false, why); });
+    connect(m_reader, &ServerReader::fault, this, [this](const QString &message) {
+        setReachable(false, message);
+        Q_EMIT fault(message);
+    });
+    m_thread->start(QThread::LowPriority);
+    QMetaObject::invokeMethod(m_reader, &ServerReader::begin);
+    m_stallCheck.start();
+}
+
+void ServerHistory::readIndexAgain()
+{
+    if (m_reader)
+        QMetaObject::invokeMethod(m_reader, &ServerReader::readIndexAgain);
+}
+
+void ServerHistory::setReachable(bool reachable, const QString &why)
+{
+    if (reachable == m_reachable)
+        return;
+    m_reachable = reachable;
+    Q_EMIT reachabilityChanged(reachable, why);
+}
+
+void ServerHistory::checkForStall()
+{
+    const qint64 started = *m_callStarted;
+    if (started != 0 && QDateTime::currentMSecsSinceEpoch() - started > stallLimitMs)
+        setReachable(false, serverNotAnswering(m_setting.name));
+}

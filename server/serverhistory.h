@@ -1,0 +1,49 @@
+#pragma once
+
+#include "history/addressindex.h"
+#include "server/serversetting.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+class ServerReader;
+
+// The shared history for the window: read from the address server on a thread of its own, so
+// that a server that is down, unreachable or stalled never holds the window, and never its
+// closing. Says when the history goes out of reach and when it is back, and what the server
+// needs someone to do.
+class ServerHistory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ServerHistory(ServerSetting setting, QObject *parent = nullptr);
+    ~ServerHistory() override;
+
+    void start();
+    void readIndexAgain();
+    bool reachable() const { return m_reachable; }
+    const ServerSetting &setting() const { return m_setting; }
+
+Q_SIGNALS:
+    void indexRead(std::shared_ptr<const AddressIndex> index, bool complete);
+    void added(const QStringList &addresses);
+    // The shared history went out of reach (why says how), or is back.
+    void reachabilityChanged(bool reachable, const QString &why);
+    void fault(const QString &message);
+
+private:
+    void setReachable(bool reachable, const QString &why);
+    void checkForStall();
+
+    const ServerSetting m_setting;
+    const std::shared_ptr<std::atomic<qint64>> m_callStarted;
+    QThread *m_thread = nullptr;
+    ServerReader *m_reader = nullptr;
+    QTimer m_stallCheck;
+    bool m_reachable = true;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QSocketNotifier;
+struct pg_conn;
+
+// Listens on the address server for a notification channel, without ever blocking its thread:
+// libpq's asynchronous connection and input, driven by socket notifiers of this thread's event
+// loop. (Qt's driver subscribes too, but connects blocking and cannot say when its connection
+// breaks while idle; this one also tells a server that refuses the desk from one that is out of
+// reach.)
+class ServerListener : public QObject
+{
+    Q_OBJECT
+public:
+    ServerListener(QByteArray connectOptions, int timeoutSeconds, QByteArray channel,
+                   QObject *parent = nullptr);
+    ~ServerListener() override;
+
+    // Connects afresh (dropping a connection it has) and listens.
+    void start();
+    void stop() { drop(); }
+    bool listening() const { return m_stage == Stage::Listening; }
+
+Q_SIGNALS:
+    void listeningStarted();
+    // One or more notifications arrived.
+    void notified();
+    // The connection failed or broke. answered: the server took part (it refused the desk, or
+    // closed the connection it had accepted), as opposed to not answering at all.
+    void lost(const QString &why, bool answered);
+
+private:
+    enum class Stage { Idle, Connecting, Subscribing, Listening };
+    void advanceConnection();
+    void socketReady();
+    void watchSocket(bool forWriting);
+    void fail(const QString &why);
+    void drop();
+
+    const QByteArray m_options;
+    const QByteArray m_channel;
+    pg_conn *m_connection = nullptr;
+    Stage m_stage = Stage::Idle;
+    bool m_answered = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_timeout;
+};

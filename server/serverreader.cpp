@@ -1,0 +1,195 @@
+#include "server/serverreader.h"
+
+#include "history/storebusy.h"
+#include "server/serverconnection.h"
+#include "server/serverlistener.h"
+#include "server/servermessages.h"
+#include "server/serverschema.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// How long an id skipped by the rows read may still turn up: far longer than a desk's statement
+// takes between taking its id and committing.
+constexpr qint64 gapLifetimeMs = 3000;
+// After this many rows of the index, the index is read again.
+constexpr qint64 gapBehindIndex = 100;
+constexpr int retryMs = 3000;
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Marks a statement as running for as long as it lives.
+class CallInProgress
+{
+public:
+    explicit CallInProgress(std::atomic<qint64> &started) : m_started(started)
+    {
+        m_started = nowMs();
+    }
+    ~CallInProgress() { m_started = 0; }
+    CallInProgress(const CallInProgress &) = delete;
+    CallInProgress &operator=(const CallInProgress &) = delete;
+
+private:
+    std::atomic<qint64> &m_started;
+};
+
+} // namespace
+
+ServerReader::ServerReader(ServerSetting setting, std::shared_ptr<std::atomic<qint64>> callStarted)
+    : m_setting(std::move(setting)), m_callStarted(std::move(callStarted)), m_retry(this)
+{
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(retryMs);
+    connect(&m_retry, &QTimer::timeout, this, [this] { m_listener->start(); });
+}
+
+ServerReader::~ServerReader() = default;
+
+void ServerReader::begin()
+{
+    // Made on this thread: a database connection serves only the thread that made it.
+    m_connection = std::make_unique<ServerConnection>(m_setting);
+    m_listener = new ServerListener(m_setting.connectOptions.toUtf8(),
+                                    m_setting.connectTimeoutSeconds, ServerSchema::channel, this);
+    connect(m_listener, &ServerListener::listeningStarted, this, &ServerReader::listening);
+    connect(m_listener, &ServerListener::lost, this, &ServerReader::lost);
+    connect(m_listener, &ServerListener::notified, this, [this] {
+        // Notifications that come while a catch-up waits are answered by it.
+        if (std::exchange(m_catchUpQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_catchUpQueued = false;
+                attempt([this] { catchUp(); });
+            },
+            Qt::QueuedConnection);
+    });
+    m_listener->start();
+}
+
+void ServerReader::readIndexAgain()
+{
+    m_indexWanted = true;
+    if (m_listener && m_listener->listening())
+        attempt([this] { readIndex(); });
+}
+
+// Listening before reading: a row added while the history is read is announced, not missed.
+void ServerReader::listening()
+{
+    attempt([this] {
+        if (m_indexWanted)
+            readIndex();
+        catchUp();
+    });
+}
+
+void ServerReader::lost(const QString &why, bool answered)
+{
+    m_connection->close();
+    // A server that took part in the handshake may have refused the desk, or may be starting or
+    // stopping: only the former waits for someone to act.
+    if (answered && PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK)
+        Q_EMIT fault(serverRefusedDesk(m_setting.name, why));
+    else
+        Q_EMIT outOfReach(serverUnreachable(m_setting.name, why));
+    tryAgainLater();
+}
+
+void ServerReader::tryAgainLater()
+{
+    if (!m_retry.isActive())
+        m_retry.start();
+}
+
+bool ServerReader::attempt(const std::function<void()> &step)
+{
+    try {
+        {
+            CallInProgress call(*m_callStarted);
+            m_connection->open();
+            step();
+        }
+        Q_EMIT reachable();
+        return true;
+    } catch (const StoreFault &fault) {
+        Q_EMIT this->fault(fault.message());
+    } catch (const Exception &failure) {
+        Q_EMIT outOfReach(failure.message());
+    }
+    // Whatever failed is read again once the server answers afresh.
+    m_connection->close();
+    m_listener->stop();
+    tryAgainLater();
+    return false;
+}
+
+void ServerReader::readIndex()
+{
+    for (const int rows : {firstStageRows, -1}) {
+        QSqlQuery query(m_connection->database());
+        query.setForwardOnly(true);
+        const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
+        if (!query.exec(QStringLiteral("SELECT id, Address FROM a ORDER BY id DESC") + limit))
+            m_connection->throwFailure(query.lastError());
+        AddressIndex::Builder builder;
+        int read = 0;
+        qint64 newest = 0;
+        while (query.next()) {
+            if (read++ == 0)
+                newest = query.value(0).toLongLong();
+            builder.add(query.value(1).toString());
+        }
+        if (query.lastError().isValid())
+            m_connection->throwFailure(query.lastError());
+        const bool complete = rows < 0 || read < rows;
+        if (newest > m_lastId) {
+            // Statements that took their ids before the newest row and commit after the read.
+            m_gaps.push_back({std::max<qint64>(1, newest - gapBehindIndex), nowMs()});
+            m_lastId = newest;
+        }
+        Q_EMIT indexRead(std::make_shared<const AddressIndex>(builder.finish()), complete);
+        if (complete)
+            break;
+    }
+    m_indexWanted = false;
+}
+
+void ServerReader::catchUp()
+{
+    const qint64 now = nowMs();
+    while (!m_gaps.empty() && now - m_gaps.front().seenAtMs > gapLifetimeMs)
+        m_gaps.pop_front();
+    qint64 from = m_lastId;
+    for (const Gap &gap : m_gaps)
+        from = std::min(from, gap.from - 1);
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT id, Address FROM a WHERE id > ? ORDER BY id")))
+        m_connection->throwFailure(query.lastError());
+    query.addBindValue(from);
+    if (!query.exec())
+        m_connection->throwFailure(query.lastError());
+    QStringList rows;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (id > m_lastId + 1)
+            m_gaps.push_back({m_lastId + 1, now});
+        m_lastId = std::max(m_lastId, id);
+        rows.append(query.value(1).toString());
+    }
+    if (query.lastError().isValid())
+        m_connection->throwFailure(query.lastError());
+    if (!rows.isEmpty())
+        Q_EMIT added(rows);
+}

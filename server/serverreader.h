@@ -1,0 +1,76 @@
+#pragma once
+
+#include "history/addressindex.h"
+#include "server/serversetting.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class ServerConnection;
+class ServerListener;
+
+// Reads the shared history from the address server on the thread it lives in, which must run an
+// event loop: every desk's addresses into a suggestion index, newest first, then each row added
+// since, as the server's notifications announce them. A server out of reach is tried again
+// every few seconds. Every statement blocks this thread, never the window's; callStarted holds
+// when the running one began (milliseconds since the epoch, 0 while none runs), so that the
+// window can tell a server that stopped answering mid-statement.
+class ServerReader : public QObject
+{
+    Q_OBJECT
+public:
+    ServerReader(ServerSetting setting, std::shared_ptr<std::atomic<qint64>> callStarted);
+    ~ServerReader() override;
+
+    // On this object's thread: connects, listens, reads.
+    void begin();
+    // Reads the whole history again into a new index.
+    void readIndexAgain();
+
+    // Rows read at first, newest first, before the rest: typing soon after start finds them.
+    static constexpr int firstStageRows = 20000;
+
+Q_SIGNALS:
+    // An index of the history, newest first; complete once it holds every row.
+    void indexRead(std::shared_ptr<const AddressIndex> index, bool complete);
+    // Rows added since, oldest first; some may be known already.
+    void added(const QStringList &addresses);
+    void reachable();
+    void outOfReach(const QString &message);
+    // The server answers but cannot serve this desk until someone acts.
+    void fault(const QString &message);
+
+private:
+    void listening();
+    void lost(const QString &why, bool answered);
+    // Runs a step of statements; a failure is told and, unless the server holds the fault,
+    // the server is tried again later.
+    bool attempt(const std::function<void()> &step);
+    void readIndex();
+    void catchUp();
+    void tryAgainLater();
+
+    // Ids taken by statements not yet committed when rows above them were read: looked at again
+    // for a while, as identity values are handed out before the commit that makes a row visible.
+    struct Gap
+    {
+        qint64 from;
+        qint64 seenAtMs;
+    };
+
+    const ServerSetting m_setting;
+    const std::shared_ptr<std::atomic<qint64>> m_callStarted;
+    std::unique_ptr<ServerConnection> m_connection;
+    ServerListener *m_listener = nullptr;
+    QTimer m_retry;
+    bool m_indexWanted = true;
+    bool m_catchUpQueued = false;
+    qint64 m_lastId = 0;
+    std::deque<Gap> m_gaps;
+};

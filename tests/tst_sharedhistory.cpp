@@ -1,0 +1,288 @@
+#include "history/addresssuggester.h"
+#include "history/pendingaddresses.h"
+#include "history/threadsleftrunning.h"
+#include "platform/dropdowncombobox.h"
+#include "platform/suggestionlist.h"
+#include "server/serveradmin.h"
+#include "server/serverhistory.h"
+#include "server/serversetting.h"
+#include "tests/guisupport/formfixture.h"
+#include "tests/support/postgresserver.h"
+#include "tests/support/serversession.h"
+#include "ui/sharedhistorysign.h"
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int serverWaitMs = 60000; // generous: a loaded machine, a server starting
+
+QByteArray settingsNaming(const QString &server)
+{
+    return "[Today]\nB1=http://one.example/\n[Search]\nA=http://search.example/\n[Database]\n"
+           "Server=" +
+           server.toUtf8() + "\n";
+}
+
+void type(const QString &text)
+{
+    Form1->ComboBox1->lineEdit()->clear();
+    Form1->ComboBox1->lineEdit()->insert(text);
+}
+
+void go(const QString &address)
+{
+    type(address);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+}
+
+QStringList listItems()
+{
+    Form1->ComboBox1->showPopup();
+    Form1->ComboBox1->hidePopup();
+    QStringList items;
+    for (int i = 0; i < Form1->ComboBox1->count(); ++i)
+        items.append(Form1->ComboBox1->itemText(i));
+    return items;
+}
+
+bool historyRead()
+{
+    return QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, serverWaitMs);
+}
+
+} // namespace
+
+class TestSharedHistory : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void everyDesksAddressesSuggestedAndListedOldestFirst();
+    void goOpensAtOnceAndTheServerHoldsTheAddressOnce();
+    void anotherDesksAddressIsSuggestedWhileRunning();
+    void serverDownKeepsAddressesAndShowsTheSign();
+    void faultsAreSaidOnceAndPagesKeepOpening_data();
+    void faultsAreSaidOnceAndPagesKeepOpening();
+    void stalledServerHoldsNeitherTheWindowNorItsClosing();
+
+private:
+    // A database with the address table, the given rows added in order, and the desk role's
+    // rights; the desk's connection string.
+    QString deskDatabase(const QStringList &rows = {});
+    QString adminOf(const QString &database) const { return m_server->socketConnection(database); }
+
+    std::unique_ptr<PostgresServer> m_server;
+    int m_databases = 0;
+    QString m_lastDatabase;
+};
+
+void TestSharedHistory::initTestCase()
+{
+    m_server = std::make_unique<PostgresServer>();
+    QVERIFY2(m_server->problem().isEmpty(), qPrintable(m_server->problem()));
+}
+
+QString TestSharedHistory::deskDatabase(const QStringList &rows)
+{
+    m_lastDatabase = QStringLiteral("shared%1").arg(++m_databases);
+    const ServerSetting admin = parseServerSetting(m_server->createDatabase(m_lastDatabase));
+    if (const QString problem = createServerSchema(admin, QStringLiteral("desk")).problem;
+        !problem.isEmpty())
+        qWarning("%s", qPrintable(problem));
+    ServerSession session(admin.connectOptions);
+    for (const QString &row : rows) {
+        QSqlQuery add(session.db());
+        add.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+        add.addBindValue(row);
+        add.exec();
+    }
+    return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+}
+
+void TestSharedHistory::everyDesksAddressesSuggestedAndListedOldestFirst()
+{
+    const QStringList rows = {QStringLiteral("http://oldest.example/"),
+                              QStringLiteral("http://middle.example/"),
+                              QStringLiteral("http://newest.example/")};
+    FormFixture fixture(settingsNaming(deskDatabase(rows)), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(listItems(), rows);
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("http")),
+             (QStringList{rows[2], rows[1], rows[0]}));
+    QApplication::setActiveWindow(Form1);
+    Form1->ComboBox1->lineEdit()->clear();
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mid"));
+    SuggestionList *shown = Form1->ComboBox1->suggestionList();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->offered(), QStringList{rows[1]});
+    // The server is the store: no file appears in the working folder.
+    QVERIFY(!QFile::exists(fixture.folder.file(QStringLiteral("db1.mdb"))));
+    QVERIFY(!sharedHistorySignShown(*Form1));
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestSharedHistory::goOpensAtOnceAndTheServerHoldsTheAddressOnce()
+{
+    FormFixture fixture(settingsNaming(deskDatabase({QStringLiteral("http://known.example/")})),
+                        std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    fixture.takePaneLog();
+    const QString added = QStringLiteral("http://added.example/путь");
+    go(added);
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"), added));
+    go(added);
+    go(QStringLiteral("http://known.example/"));
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    ServerSession admin(adminOf(m_lastDatabase));
+    QCOMPARE(admin.addresses(), (QStringList{QStringLiteral("http://known.example/"), added}));
+    // Listed at once, after the server's own rows.
+    QCOMPARE(listItems(), (QStringList{QStringLiteral("http://known.example/"), added}));
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestSharedHistory::anotherDesksAddressIsSuggestedWhileRunning()
+{
+    FormFixture fixture(settingsNaming(deskDatabase()), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    ServerSession otherDesk(m_server->socketConnection(m_lastDatabase, QStringLiteral("desk")));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
+                                               "('http://other%1.example/') ON CONFLICT "
+                                               "(md5(Address)) DO NOTHING")
+                                    .arg(i)),
+                 QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("other")).size(), 3,
+                              serverWaitMs);
+    QCOMPARE(listItems().size(), 3);
+}
+
+void TestSharedHistory::serverDownKeepsAddressesAndShowsTheSign()
+{
+    FormFixture fixture(settingsNaming(deskDatabase({QStringLiteral("http://before.example/")})),
+                        std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QVERIFY(m_server->stopImmediately());
+    QTRY_VERIFY_WITH_TIMEOUT(sharedHistorySignShown(*Form1), serverWaitMs);
+    QVERIFY(!Form1->LURL->toolTip().isEmpty());
+    fixture.takePaneLog();
+    const QStringList kept = {QStringLiteral("http://kept1.example/"),
+                              QStringLiteral("http://kept2.example/"),
+                              QStringLiteral("http://kept3.example/")};
+    for (const QString &address : kept) {
+        go(address);
+        QCOMPARE(fixture.takePaneLog(),
+                 FakePane::expectedOpen(QStringLiteral("Browser66"), address));
+    }
+    // What this desk knew is still offered.
+    QCOMPARE(listItems(), (QStringList{QStringLiteral("http://before.example/")} + kept));
+    QVERIFY(m_server->start());
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    ServerSession admin(adminOf(m_lastDatabase));
+    QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + kept);
+    // Out of reach is a sign, not a box.
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("messageHolds");
+    QTest::newRow("no table") << "no table" << "zolanik-createdb";
+    QTest::newRow("no rights") << "no rights" << "--desk-role";
+    QTest::newRow("unknown role") << "unknown role" << "pg_hba.conf";
+    QTest::newRow("password in ai.ini") << "password" << "~/.pgpass";
+}
+
+void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, messageHolds);
+    QString server = deskDatabase();
+    if (fault == QLatin1String("no table")) {
+        QCOMPARE(m_server->run(m_lastDatabase, QStringLiteral("DROP TABLE a")), QString());
+    } else if (fault == QLatin1String("no rights")) {
+        QCOMPARE(m_server->run(m_lastDatabase, QStringLiteral("REVOKE ALL ON a FROM desk")),
+                 QString());
+    } else if (fault == QLatin1String("unknown role")) {
+        server = m_server->socketConnection(m_lastDatabase, QStringLiteral("nobody_here"));
+    } else {
+        server += QStringLiteral(" password=secret");
+    }
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    fixture.takePaneLog();
+    for (const QString &address :
+         {QStringLiteral("http://first.example/"), QStringLiteral("http://second.example/")}) {
+        go(address);
+        QCOMPARE(fixture.takePaneLog(),
+                 FakePane::expectedOpen(QStringLiteral("Browser66"), address));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.boxes.messages.isEmpty(), serverWaitMs);
+    // Both the reading and the writing meet the fault, again and again: it is said once.
+    QTest::qWait(4000);
+    QVERIFY2(fixture.boxes.messages.size() == 1, qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    const QString message = fixture.boxes.messages.first();
+    QVERIFY2(message.contains(messageHolds), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
+    QVERIFY(!Form1->Pending->idle()); // the addresses wait on disk
+}
+
+// A server that takes the connection and never answers: the window opens, takes "GO!" and
+// closes as if it were not named, though the connection waits up to two minutes.
+void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
+{
+    QTcpServer silent; // never accepts: the kernel completes the handshake, nobody speaks
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString server =
+        QStringLiteral("host=127.0.0.1 port=%1 dbname=zolanik user=desk connect_timeout=120")
+            .arg(silent.serverPort());
+    QElapsedTimer closing;
+    {
+        FormFixture fixture(settingsNaming(server), std::nullopt);
+        QVERIFY(fixture.showMainWindow());
+        fixture.takePaneLog();
+        go(QStringLiteral("http://while-stalled.example/"));
+        QCOMPARE(fixture.takePaneLog(),
+                 FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                        QStringLiteral("http://while-stalled.example/")));
+        closing.start();
+    }
+    QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");
+    QVERIFY(threadsLeftRunning());
+}
+
+// Threads left waiting for the silent server must not meet the static destructors.
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestSharedHistory test;
+    const int result = QTest::qExec(&test, argc, argv);
+    if (threadsLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
+}
+
+#include "tst_sharedhistory.moc"
