@@ -2,11 +2,6 @@
 
 #include <QString>
 
-// The kind of network file system (NFS, SMB/CIFS, FUSE and the like) that a file system's statfs
-// magic number names; empty for one on this computer's own disks.
-QString networkFileSystemNamed(long magic);
-// The kind of network file system holding the folder; empty when it is local or unknown.
-QString networkFileSystemOf(const QString &folder);
 // What to tell the user when db1.mdb at databasePath lies in a network folder, where several
 // computers sharing it can corrupt it; empty when it does not.
 QString networkFolderWarning(const QString &databasePath);

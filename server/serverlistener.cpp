@@ -47,8 +47,9 @@ void ServerListener::start()
     m_answered = false;
     m_connection = PQconnectStart(m_options.constData());
     if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD) {
-        const QString why = m_connection ? serverSaid(QString::fromUtf8(PQerrorMessage(m_connection)))
-                                         : QStringLiteral("недостаточно памяти");
+        const QString why = m_connection
+                                ? serverSaid(QString::fromUtf8(PQerrorMessage(m_connection)))
+                                : QStringLiteral("недостаточно памяти");
         return fail(why);
     }
     m_stage = Stage::Connecting;
@@ -63,8 +64,8 @@ void ServerListener::watchSocket(bool forWriting)
     const int socket = PQsocket(m_connection);
     if (socket < 0)
         return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
-    m_notifier = std::make_unique<QSocketNotifier>(
-        socket, forWriting ? QSocketNotifier::Write : QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(socket, forWriting ? QSocketNotifier::Write
+                                                                      : QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &ServerListener::socketReady);
 }
 

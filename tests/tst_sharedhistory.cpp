@@ -207,10 +207,14 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("messageHolds");
-    QTest::newRow("no table") << "no table" << "zolanik-createdb";
-    QTest::newRow("no rights") << "no rights" << "--desk-role";
-    QTest::newRow("unknown role") << "unknown role" << "pg_hba.conf";
-    QTest::newRow("password in ai.ini") << "password" << "~/.pgpass";
+    QTest::newRow("no table") << "no table"
+                              << "zolanik-createdb";
+    QTest::newRow("no rights") << "no rights"
+                               << "--desk-role";
+    QTest::newRow("unknown role") << "unknown role"
+                                  << "pg_hba.conf";
+    QTest::newRow("password in ai.ini") << "password"
+                                        << "~/.pgpass";
 }
 
 void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
@@ -240,7 +244,8 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.boxes.messages.isEmpty(), serverWaitMs);
     // Both the reading and the writing meet the fault, again and again: it is said once.
     QTest::qWait(4000);
-    QVERIFY2(fixture.boxes.messages.size() == 1, qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    QVERIFY2(fixture.boxes.messages.size() == 1,
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
     const QString message = fixture.boxes.messages.first();
     QVERIFY2(message.contains(messageHolds), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));

@@ -35,8 +35,8 @@ void showSharedHistoryOutOfReach(TForm1 &form, const QString &why)
     // The label is the address box's buddy: a screen reader speaks of the box.
     if (!form.ComboBox1->property(plainDescription).isValid())
         form.ComboBox1->setProperty(plainDescription, form.ComboBox1->accessibleDescription());
-    form.ComboBox1->setAccessibleDescription(
-        form.ComboBox1->property(plainDescription).toString() + QLatin1Char(' ') + hint);
+    form.ComboBox1->setAccessibleDescription(form.ComboBox1->property(plainDescription).toString() +
+                                             QLatin1Char(' ') + hint);
 }
 
 void clearSharedHistorySign(TForm1 &form)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A folder seen through a FUSE file system (bindfs), as a network folder is, where the machine
+// allows it: /dev/fuse, bindfs, and the right to mount. Unmounted, and its folders removed, when
+// the object goes: make it before whatever uses the folder, so that it goes after.
+class FuseMount
+{
+public:
+    FuseMount() = default;
+    ~FuseMount();
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    // Moves what the folder holds into a folder of this object's and mounts that over it; a
+    // process working in the folder then works on the mount. Empty on success, else why not.
+    QString over(const QString &folder);
+
+private:
+    QTemporaryDir m_source;
+    QString m_target;
+};

@@ -1,0 +1,120 @@
+#include "core/networkfilesystem.h"
+#include "history/addressstore.h"
+#include "history/adoquery.h"
+#include "history/pendingaddresses.h"
+#include "platform/dropdowncombobox.h"
+#include "settings/folderlock.h"
+#include "settings/inifile.h"
+#include "tests/guisupport/formfixture.h"
+#include "tests/support/fusemount.h"
+#include "ui/unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestNetworkFolder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fileSystemsByMagicNumber_data();
+    void fileSystemsByMagicNumber();
+    void databaseInANetworkFolderIsWarnedOfOnceAndWorksOn();
+    void folderLockHoldsInANetworkFolder();
+    void localFolderGetsNoLockFile();
+};
+
+void TestNetworkFolder::fileSystemsByMagicNumber_data()
+{
+    QTest::addColumn<qlonglong>("magic");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("NFS") << 0x6969LL << "NFS";
+    QTest::newRow("SMB") << 0x517bLL << "SMB";
+    QTest::newRow("CIFS") << 0xff534d42LL << "CIFS";
+    QTest::newRow("SMB2") << 0xfe534d42LL << "SMB2";
+    QTest::newRow("FUSE") << 0x65735546LL << "FUSE";
+    QTest::newRow("9P") << 0x01021997LL << "9P";
+    QTest::newRow("Ceph") << 0x00c36400LL << "Ceph";
+    QTest::newRow("AFS") << 0x6b414653LL << "AFS";
+    // statfs may hand a 32-bit magic number back sign-extended.
+    QTest::newRow("CIFS sign-extended") << qlonglong(qint32(0xff534d42)) << "CIFS";
+    QTest::newRow("ext4") << 0xef53LL << "";
+    QTest::newRow("tmpfs") << 0x01021994LL << "";
+    QTest::newRow("overlay") << 0x794c7630LL << "";
+    QTest::newRow("btrfs") << 0x9123683eLL << "";
+    QTest::newRow("xfs") << 0x58465342LL << "";
+}
+
+void TestNetworkFolder::fileSystemsByMagicNumber()
+{
+    QFETCH(qlonglong, magic);
+    QFETCH(QString, named);
+    QCOMPARE(networkFileSystemNamed(long(magic)), named);
+}
+
+// The working folder on a FUSE mount, as a share mounted through one: the program says so once,
+// at start, and works on with db1.mdb and ai.ini there.
+void TestNetworkFolder::databaseInANetworkFolderIsWarnedOfOnceAndWorksOn()
+{
+    FuseMount mount;
+    QString unavailable;
+    FormFixture fixture("[Today]\nB1=http://one.example/\n", QStringList{QStringLiteral("known")},
+                        {}, {}, [&](const WorkFolder &folder) {
+                            unavailable = mount.over(folder.path());
+                            return true;
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QCOMPARE(networkFileSystemOf(QDir::currentPath()), QStringLiteral("FUSE"));
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    const QString warning = fixture.boxes.messages.first();
+    for (const char *said : {"db1.mdb", "FUSE", "[Database]", "Server"})
+        QVERIFY2(warning.contains(QLatin1String(said)), qPrintable(warning));
+
+    QVERIFY(fixture.showMainWindow());
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://added.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 60000);
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("known"), QStringLiteral("http://added.example/")}));
+    MainIni->writeString("Today", "B2", "http://two.example/");
+    QCOMPARE(MainIni->readText("Today", "B2"), QStringLiteral("http://two.example/"));
+    // Said at start only.
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+}
+
+void TestNetworkFolder::folderLockHoldsInANetworkFolder()
+{
+    QTemporaryDir folder;
+    FuseMount mount;
+    if (const QString unavailable = mount.over(folder.path()); !unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    auto first = std::make_unique<FolderLock>(folder.path());
+    QVERIFY(first->tryLock(1000));
+    // On a file opened for writing, as a lock on NFS must be.
+    QVERIFY(QFile::exists(QDir(folder.path()).filePath(QLatin1String(FolderLock::lockFileName))));
+    FolderLock second(folder.path());
+    QVERIFY(!second.tryLock(200));
+    first.reset();
+    QVERIFY(second.tryLock(1000));
+}
+
+void TestNetworkFolder::localFolderGetsNoLockFile()
+{
+    QTemporaryDir folder;
+    FolderLock first(folder.path());
+    QVERIFY(first.tryLock(1000));
+    FolderLock second(folder.path());
+    QVERIFY(!second.tryLock(200));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+}
+
+QTEST_MAIN(TestNetworkFolder)
+#include "tst_networkfolder.moc"
