@@ -145,8 +145,11 @@ void AddressSuggester::learn(const QStringList &addresses)
             any = true;
         }
     }
-    if (any)
+    if (any) {
         askForIndexWhenFull();
+        // Text being typed meets what another desk has just added.
+        Q_EMIT grown();
+    }
 }
 
 bool AddressSuggester::knows(const QString &address) const

@@ -58,7 +58,8 @@ public:
     qsizetype memoryBytes() const;
 
 Q_SIGNALS:
-    // More of the table is indexed: text typed before may have suggestions now.
+    // More of the table is indexed, or others' addresses were learnt: text typed before may have
+    // suggestions now.
     void grown();
     // The whole table is indexed.
     void completed();

@@ -145,7 +145,9 @@ def start_program(work=None):
     return work, launch(work)
 
 
-def launch(work):
+def launch(work, started=None):
+    """The program in the working folder, once its window is painted; started(app) is called as
+    soon as the process runs."""
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=os.path.join(work, "run"))
     # What the program says goes beside its files, for a failure to be read.
     app = subprocess.Popen(
@@ -155,6 +157,8 @@ def launch(work):
         stdout=subprocess.DEVNULL,
         stderr=open(os.path.join(work, "stderr.log"), "ab"),
     )
+    if started:
+        started(app)
     print(f"working folder: {work}", flush=True)
     wait_for(lambda: window() is not None, "the main window")
     wait_for(maximised, "the window to be maximised")
