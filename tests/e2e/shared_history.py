@@ -146,7 +146,11 @@ def scenario():
         ended_cleanly(desks[0], "alt+F4 while the server is down")
         ok("desk 1 closed with exit code 0 while the server was down")
 
+        at_desk(desks[1])
+        wait_for(sign_shown, "desk 2's sign")
         server.ask("start")
+        wait_for(lambda: not sign_shown(), "desk 2's sign to clear once the server answers")
+        ok("desk 2, running all along, showed the sign while the server was down and cleared it after")
         desks[0] = launch(works[0], started=working_at)
         at_desk(desks[0])
         expected = [shared] + kept
