@@ -7,6 +7,9 @@
 
 #include <QSqlError>
 
+#include <QDateTime>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,6 +40,7 @@ struct PendingAddresses::State
     std::condition_variable changed;
     std::deque<QString> waiting;
     bool writing = false;
+    std::atomic<qint64> writingSinceMs{0};
     bool ending = false;
     bool ended = false;
 };
@@ -78,6 +82,11 @@ bool PendingAddresses::keep(const QString &address)
     }
     m_state->changed.notify_all();
     return onDisk;
+}
+
+qint64 PendingAddresses::writingSinceMs() const
+{
+    return m_state->writingSinceMs;
 }
 
 bool PendingAddresses::idle() const
@@ -153,6 +162,7 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
         QString failure;
         bool busy = false;
         bool needsSomeone = false;
+        state->writingSinceMs = QDateTime::currentMSecsSinceEpoch();
         try {
             writer->storeOnce(address);
         } catch (const StoreFault &fault) {
@@ -164,6 +174,7 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
         } catch (const Exception &refused) {
             failure = refused.message();
         }
+        state->writingSinceMs = 0;
         if (!busy)
             state->queue.remove(address);
         lock.lock();

@@ -36,6 +36,8 @@ public:
     bool keep(const QString &address);
     // Nothing waiting and nothing being written.
     bool idle() const;
+    // When the address being written began to be (milliseconds since the epoch); 0 when none is.
+    qint64 writingSinceMs() const;
 
 Q_SIGNALS:
     void stored(const QString &address);

@@ -48,11 +48,11 @@ void ServerHistory::start()
     connect(m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
     connect(m_reader, &ServerReader::indexRead, this, &ServerHistory::indexRead);
     connect(m_reader, &ServerReader::added, this, &ServerHistory::added);
-    connect(m_reader, &ServerReader::reachable, this, [this] { setReachable(true, {}); });
+    connect(m_reader, &ServerReader::reachable, this, [this] { readerReaches(true, {}); });
     connect(m_reader, &ServerReader::outOfReach, this,
-            [this](const QString &why) { setReachable(false, why); });
+            [this](const QString &why) { readerReaches(false, why); });
     connect(m_reader, &ServerReader::fault, this, [this](const QString &message) {
-        setReachable(false, message);
+        readerReaches(false, message);
         Q_EMIT fault(message);
     });
     m_thread->start(QThread::LowPriority);
@@ -66,17 +66,36 @@ void ServerHistory::readIndexAgain()
         QMetaObject::invokeMethod(m_reader, &ServerReader::readIndexAgain);
 }
 
-void ServerHistory::setReachable(bool reachable, const QString &why)
+void ServerHistory::watchWriting(std::function<qint64()> writingSinceMs)
 {
-    if (reachable == m_reachable)
-        return;
-    m_reachable = reachable;
-    Q_EMIT reachabilityChanged(reachable, why);
+    m_writingSinceMs = std::move(writingSinceMs);
 }
 
+void ServerHistory::readerReaches(bool reaches, const QString &why)
+{
+    m_readerReaches = reaches;
+    m_readerWhy = why;
+    tellReachability();
+}
+
+// A statement that has not come back, the reader's or the writer's.
 void ServerHistory::checkForStall()
 {
-    const qint64 started = *m_callStarted;
-    if (started != 0 && QDateTime::currentMSecsSinceEpoch() - started > stallLimitMs)
-        setReachable(false, serverNotAnswering(m_setting.name));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto stalled = [now](qint64 since) { return since != 0 && now - since > stallLimitMs; };
+    m_stalled = stalled(*m_callStarted) || (m_writingSinceMs && stalled(m_writingSinceMs()));
+    tellReachability();
+}
+
+void ServerHistory::tellReachability()
+{
+    const bool reachable = m_readerReaches && !m_stalled;
+    const QString why = !m_readerReaches ? m_readerWhy
+                        : m_stalled      ? serverNotAnswering(m_setting.name)
+                                         : QString();
+    if (reachable == m_reachable && why == m_toldWhy)
+        return;
+    m_reachable = reachable;
+    m_toldWhy = why;
+    Q_EMIT reachabilityChanged(reachable, why);
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -26,6 +27,9 @@ public:
 
     void start();
     void readIndexAgain();
+    // Also watches the desk's writing to the server: writingSinceMs gives when the statement being
+    // written began (milliseconds since the epoch), 0 while none is.
+    void watchWriting(std::function<qint64()> writingSinceMs);
     bool reachable() const { return m_reachable; }
     const ServerSetting &setting() const { return m_setting; }
 
@@ -37,13 +41,19 @@ Q_SIGNALS:
     void fault(const QString &message);
 
 private:
-    void setReachable(bool reachable, const QString &why);
+    void readerReaches(bool reaches, const QString &why);
     void checkForStall();
+    void tellReachability();
 
     const ServerSetting m_setting;
     const std::shared_ptr<std::atomic<qint64>> m_callStarted;
     QThread *m_thread = nullptr;
     ServerReader *m_reader = nullptr;
+    std::function<qint64()> m_writingSinceMs;
     QTimer m_stallCheck;
-    bool m_reachable = true;
+    bool m_readerReaches = true;
+    QString m_readerWhy;
+    bool m_stalled = false;
+    bool m_reachable = true; // as last told
+    QString m_toldWhy;
 };

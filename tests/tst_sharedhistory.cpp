@@ -7,8 +7,10 @@
 #include "server/serverhistory.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/eventloopgaps.h"
 #include "tests/support/postgresserver.h"
 #include "tests/support/serversession.h"
+#include "tests/support/tcpproxy.h"
 #include "ui/sharedhistorysign.h"
 #include "ui/unit1.h"
 
@@ -18,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void serverDownKeepsAddressesAndShowsTheSign();
     void faultsAreSaidOnceAndPagesKeepOpening_data();
     void faultsAreSaidOnceAndPagesKeepOpening();
+    void stalledLinkNeverFreezesTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
 
 private:
@@ -250,6 +255,57 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     QVERIFY2(message.contains(messageHolds), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
     QVERIFY(!Form1->Pending->idle()); // the addresses wait on disk
+}
+
+// The link to the server goes silent (every byte held, the connection left open) while the user
+// types and confirms: the window keeps turning, the sign comes, and once the link is back what
+// was confirmed reaches the server once.
+void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
+{
+    deskDatabase({QStringLiteral("http://before.example/")});
+    // Over TCP the server asks for the desk's password, which libpq finds in its password file.
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
+             QString());
+    QTemporaryDir home;
+    const QString passwords = home.filePath(QStringLiteral("pgpass"));
+    QFile file(passwords);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("127.0.0.1:*:*:desk:desk-secret\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+
+    TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
+    FormFixture fixture(settingsNaming(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=desk")
+                                           .arg(link.port())
+                                           .arg(m_lastDatabase)),
+                        std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    link.stall();
+    EventLoopGaps gaps;
+    QApplication::setActiveWindow(Form1);
+    const QStringList confirmed = {QStringLiteral("http://stalled1.example/"),
+                                   QStringLiteral("http://stalled2.example/")};
+    for (const QString &address : confirmed) {
+        Form1->ComboBox1->lineEdit()->clear();
+        Form1->ComboBox1->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), address);
+        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+        QCOMPARE(UrlTyped, address);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sharedHistorySignShown(*Form1), serverWaitMs);
+    // Generous: a window that waited for the server would wait until the link came back.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    link.pass();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
+    ServerSession admin(adminOf(m_lastDatabase));
+    QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + confirmed);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
 // A server that takes the connection and never answers: the window opens, takes "GO!" and

@@ -186,6 +186,7 @@ void TForm1::openServer(const ServerSetting &server)
         Pending =
             new PendingAddresses(this, std::chrono::minutes(2), queue, serverAddressWriter(server));
         Shared = new ServerHistory(server, this);
+        Shared->watchWriting([pending = Pending] { return pending->writingSinceMs(); });
         connect(
             Shared, &ServerHistory::indexRead, Suggestions,
             qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));

@@ -52,9 +52,7 @@ def desk_window(name=e2e.TITLE):
     if name != e2e.TITLE or desk_pid is None:
         return original_window(name)
     for _ in range(5):
-        found = xdotool(
-            "search", "--all", "--onlyvisible", "--pid", str(desk_pid), "--name", f"^{name}$"
-        ).splitlines()
+        found = xdotool("search", "--all", "--onlyvisible", "--pid", str(desk_pid), "--name", f"^{name}$").splitlines()
         if found:
             return found[0]
         time.sleep(0.1)
