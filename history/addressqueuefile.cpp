@@ -118,6 +118,11 @@ QStringList AddressQueueFile::read() const
 
 bool AddressQueueFile::remove(const QString &address) const
 {
+    return remove(QStringList{address});
+}
+
+bool AddressQueueFile::remove(const QStringList &addresses) const
+{
     QueueLock lock(m_path);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -125,16 +130,19 @@ bool AddressQueueFile::remove(const QString &address) const
     const QByteArray all = file.readAll();
     file.close();
     QList<QByteArray> lines = all.split('\n');
-    const QByteArray wanted = encoded(address);
-    const qsizetype at = lines.indexOf(wanted);
-    if (at < 0)
-        return false;
-    lines.removeAt(at);
+    bool allFound = true;
+    for (const QString &address : addresses) {
+        const qsizetype at = lines.indexOf(encoded(address));
+        if (at < 0)
+            allFound = false;
+        else
+            lines.removeAt(at);
+    }
     if (lines.size() == 1 && lines.first().isEmpty())
-        return QFile::remove(m_path) && syncFolder(QFileInfo(m_path).absolutePath());
+        return QFile::remove(m_path) && syncFolder(QFileInfo(m_path).absolutePath()) && allFound;
     QSaveFile rewritten(m_path);
     if (!rewritten.open(QIODevice::WriteOnly))
         return false;
     rewritten.write(lines.join('\n'));
-    return rewritten.commit();
+    return rewritten.commit() && allFound;
 }

@@ -19,8 +19,10 @@ public:
     // False when the address could not be written to disk.
     bool append(const QString &address) const;
     QStringList read() const;
-    // Takes the first line holding the address out of the file.
+    // Takes the first line holding the address out of the file; false when there was none.
     bool remove(const QString &address) const;
+    // The same for each address, in one rewrite of the file.
+    bool remove(const QStringList &addresses) const;
 
 private:
     QString m_path;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -11,9 +11,10 @@ class AddressWriter
 {
 public:
     virtual ~AddressWriter() = default;
-    // Stores the address unless the store holds it; throws StoreBusy when it may work later (the
-    // store locked or out of reach), Exception when the address itself is refused.
-    virtual void storeOnce(const QString &address) = 0;
+    // Stores each address unless the store holds it, all or none (one transaction); throws
+    // StoreBusy when it may work later (the store locked or out of reach), Exception when an
+    // address itself is refused.
+    virtual void storeOnce(const QStringList &addresses) = 0;
 };
 
 using AddressWriterFactory = std::function<std::unique_ptr<AddressWriter>()>;

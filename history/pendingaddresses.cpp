@@ -7,6 +7,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 #include <QDateTime>
 
 #include <atomic>
@@ -105,7 +107,7 @@ public:
     {
     }
     // Looked up and added in one transaction: two copies storing the same address leave one row.
-    void storeOnce(const QString &address) override
+    void storeOnce(const QStringList &addresses) override
     {
         // A database that cannot be opened now (locked, missing, being replaced) may be later.
         try {
@@ -117,8 +119,10 @@ public:
         if (!db.transaction())
             throwStoreFailure(db.lastError(), db.lastError().text());
         try {
-            if (!FindAddress(m_query, address))
-                AddAddress(m_query, address);
+            for (const QString &address : addresses) {
+                if (!FindAddress(m_query, address))
+                    AddAddress(m_query, address);
+            }
             if (!db.commit())
                 throwStoreFailure(db.lastError(), db.lastError().text());
         } catch (...) {
@@ -139,6 +143,60 @@ AddressWriterFactory fileAddressWriter(int busyTimeoutMs)
     return [busyTimeoutMs] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
 }
 
+namespace {
+
+// What came of writing the first addresses waiting.
+struct Written
+{
+    qsizetype done = 0;                         // from the front: stored, or refused and dropped
+    QList<std::pair<QString, QString>> refused; // address, why
+    bool busy = false; // the rest waits: the store is locked or out of reach
+    bool needsSomeone = false;
+    QString failure;
+};
+
+// At most this many addresses go in one statement.
+constexpr qsizetype batchLimit = 256;
+
+Written writeBatch(AddressWriter &writer, const QStringList &batch)
+{
+    Written written;
+    try {
+        writer.storeOnce(batch);
+        written.done = batch.size();
+        return written;
+    } catch (const StoreFault &fault) {
+        written.busy = written.needsSomeone = true;
+        written.failure = fault.message();
+        return written;
+    } catch (const StoreBusy &notNow) {
+        written.busy = true;
+        written.failure = notNow.message();
+        return written;
+    } catch (const Exception &refused) {
+        if (batch.size() == 1) {
+            written.done = 1;
+            written.refused.append({batch.first(), refused.message()});
+            return written;
+        }
+    }
+    // One of them is refused, and none was stored: each on its own tells which.
+    for (const QString &address : batch) {
+        const Written one = writeBatch(writer, {address});
+        written.done += one.done;
+        written.refused += one.refused;
+        if (one.busy) {
+            written.busy = true;
+            written.needsSomeone = one.needsSomeone;
+            written.failure = one.failure;
+            break;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
 void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
 {
     // A connection of this thread's own: a database connection serves only the thread that made it.
@@ -154,52 +212,56 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
         state->changed.wait(lock, [&] { return state->ending || !state->waiting.empty(); });
         if (state->ending)
             break;
-        const QString address = state->waiting.front();
+        // Those waiting go together: a desk confirming fast, or a queue left by a long outage,
+        // costs one statement and one rewrite of the queue per batch, not per address.
+        const QStringList batch(
+            state->waiting.begin(),
+            state->waiting.begin() +
+                std::min<qsizetype>(batchLimit, qsizetype(state->waiting.size())));
         state->writing = true;
         if (firstTry == Clock::time_point{})
             firstTry = Clock::now();
         lock.unlock();
-        QString failure;
-        bool busy = false;
-        bool needsSomeone = false;
         state->writingSinceMs = QDateTime::currentMSecsSinceEpoch();
-        try {
-            writer->storeOnce(address);
-        } catch (const StoreFault &fault) {
-            busy = needsSomeone = true;
-            failure = fault.message();
-        } catch (const StoreBusy &notNow) {
-            busy = true;
-            failure = notNow.message();
-        } catch (const Exception &refused) {
-            failure = refused.message();
-        }
+        const Written written = writeBatch(*writer, batch);
         state->writingSinceMs = 0;
-        if (!busy)
-            state->queue.remove(address);
+        const QStringList done = batch.mid(0, written.done);
+        if (!done.isEmpty())
+            state->queue.remove(done);
         lock.lock();
         state->writing = false;
-        if (busy) {
-            if (!reported && (needsSomeone || Clock::now() - firstTry >= state->giveUpAfter)) {
+        state->waiting.erase(state->waiting.begin(), state->waiting.begin() + written.done);
+        for (const auto &[address, why] : written.refused) {
+            state->tell([address = address, why = why](PendingAddresses *to) {
+                Q_EMIT to->failed(address, why);
+            });
+        }
+        for (const QString &address : done) {
+            const bool refused = std::any_of(written.refused.begin(), written.refused.end(),
+                                             [&](const auto &r) { return r.first == address; });
+            if (!refused)
+                state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
+        }
+        if (written.done > 0) {
+            firstTry = {};
+            reported = false;
+        }
+        if (written.busy) {
+            if (firstTry == Clock::time_point{})
+                firstTry = Clock::now();
+            if (!reported &&
+                (written.needsSomeone || Clock::now() - firstTry >= state->giveUpAfter)) {
                 reported = true;
-                state->tell([address, failure](PendingAddresses *to) {
+                const QString address = state->waiting.front();
+                state->tell([address, failure = written.failure](PendingAddresses *to) {
                     Q_EMIT to->stillWaiting(address, failure);
                 });
             }
             // The lock is another process's, the server may answer again: tried again shortly,
             // unless this one is going.
-            state->changed.wait_for(lock, needsSomeone ? faultPause : pause,
+            state->changed.wait_for(lock, written.needsSomeone ? faultPause : pause,
                                     [&] { return state->ending; });
-            continue;
         }
-        state->waiting.pop_front();
-        firstTry = {};
-        reported = false;
-        if (failure.isEmpty())
-            state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
-        else
-            state->tell(
-                [address, failure](PendingAddresses *to) { Q_EMIT to->failed(address, failure); });
     }
     lock.unlock();
     // The connection goes on this thread, before the owner is told the thread is done.

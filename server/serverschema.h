@@ -16,6 +16,10 @@ QStringList creation();
 // The statements that make a login role for desks, which may read and add rows and nothing more.
 // Empty when the name is not a plain role name (letters, digits and '_').
 QStringList deskRole(const QString &name);
+// Adds each address of a JSON array, in its order, unless the table holds it; one bound value.
+constexpr const char *addEachOnce =
+    "INSERT INTO a (Address) SELECT value FROM json_array_elements_text(?::json) WITH ORDINALITY "
+    "AS added(value, n) ORDER BY n ON CONFLICT (md5(Address)) DO NOTHING";
 // Adds an address unless the table holds it; one bound value.
 constexpr const char *addOnce =
     "INSERT INTO a (Address) VALUES (?) ON CONFLICT (md5(Address)) DO NOTHING";

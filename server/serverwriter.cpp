@@ -4,6 +4,8 @@
 #include "server/serverconnection.h"
 #include "server/serverschema.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,7 +17,7 @@ class ServerAddressWriter : public AddressWriter
 {
 public:
     explicit ServerAddressWriter(const ServerSetting &server) : m_connection(server) {}
-    void storeOnce(const QString &address) override
+    void storeOnce(const QStringList &addresses) override
     {
         // The statement is prepared once for each connection, not for each address.
         if (!m_connection.database().isOpen())
@@ -23,13 +25,15 @@ public:
         m_connection.open();
         if (!m_add) {
             m_add.emplace(m_connection.database());
-            if (!m_add->prepare(QString::fromLatin1(ServerSchema::addOnce))) {
+            if (!m_add->prepare(QString::fromLatin1(ServerSchema::addEachOnce))) {
                 const QSqlError error = m_add->lastError();
                 m_add.reset();
                 m_connection.throwFailure(error);
             }
         }
-        m_add->addBindValue(address);
+        // One statement for the lot: one round trip, one commit.
+        m_add->addBindValue(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact)));
         if (!m_add->exec()) {
             const QSqlError error = m_add->lastError();
             m_add.reset();
@@ -55,7 +59,7 @@ AddressWriterFactory unusableServerWriter(const QString &problem)
     {
     public:
         explicit Unusable(QString problem) : m_problem(std::move(problem)) {}
-        void storeOnce(const QString &) override { throw StoreFault(m_problem); }
+        void storeOnce(const QStringList &) override { throw StoreFault(m_problem); }
 
     private:
         QString m_problem;

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void importTwiceAddsNothing();
     void twoDesksAddingTheSameAddressLeaveOneRow();
     void addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers();
+    void anAddressTheServerRefusesHoldsBackNoOther();
     void faultsOfTheTableOrTheRightsKeepTheAddress_data();
     void faultsOfTheTableOrTheRightsKeepTheAddress();
 
@@ -260,6 +261,32 @@ void TestServerStore::addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers()
     Session admin(server.connectOptions);
     QCOMPARE(admin.addresses(),
              (QStringList{QStringLiteral("http://one/"), QStringLiteral("http://two/")}));
+}
+
+// Addresses left on disk go to the server together; one the server cannot hold (text never holds
+// a NUL) is reported and dropped, and the rest are stored in their order.
+void TestServerStore::anAddressTheServerRefusesHoldsBackNoOther()
+{
+    const ServerSetting server = parseServerSetting(newDatabase());
+    QCOMPARE(createServerSchema(server).problem, QString());
+    QTemporaryDir home;
+    const AddressQueueFile queue(home.filePath(QStringLiteral("server.queue")));
+    const QString refused = QStringLiteral("http://nul/") + QChar(0) + QStringLiteral("x");
+    const QStringList left = {QStringLiteral("http://first/"), refused,
+                              QStringLiteral("http://second/")};
+    for (const QString &address : left)
+        QVERIFY(queue.append(address));
+    PendingAddresses pending(nullptr, std::chrono::minutes(2), queue.path(),
+                             serverAddressWriter(server));
+    QSignalSpy failed(&pending, &PendingAddresses::failed);
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 60000);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).toString(), refused);
+    QVERIFY2(failed.first().at(1).toString().contains(server.name),
+             qPrintable(failed.first().at(1).toString()));
+    QCOMPARE(queue.read(), QStringList());
+    QCOMPARE(Session(server.connectOptions).addresses(),
+             (QStringList{QStringLiteral("http://first/"), QStringLiteral("http://second/")}));
 }
 
 void TestServerStore::faultsOfTheTableOrTheRightsKeepTheAddress_data()

@@ -16,9 +16,8 @@ public:
         m_sinceLast.start();
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(1);
-        connect(&m_tick, &QTimer::timeout, this, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceLast.restart());
-        });
+        connect(&m_tick, &QTimer::timeout, this,
+                [this] { m_longestMs = std::max(m_longestMs, m_sinceLast.restart()); });
         m_tick.start();
     }
 
