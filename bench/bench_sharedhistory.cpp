@@ -142,7 +142,8 @@ void desk(const QString &conninfo, int number, int distinct, int shared)
     storing.start();
     for (int i = 0; i < std::max(distinct, shared); ++i) {
         for (const auto &[count, address] :
-             {std::pair{distinct, QStringLiteral("http://desk%1.example/own-%2").arg(number).arg(i)},
+             {std::pair{distinct,
+                        QStringLiteral("http://desk%1.example/own-%2").arg(number).arg(i)},
               std::pair{shared, QStringLiteral("http://shared.example/page-%1").arg(i)}}) {
             if (i >= count)
                 continue;
@@ -159,9 +160,9 @@ void watch(const QString &conninfo, int count)
 {
     AddressSuggester suggestions(AddressSuggester::FedFromOutside{});
     ServerHistory history(parseServerSetting(conninfo));
-    QObject::connect(&history, &ServerHistory::indexRead, &suggestions,
-                     qOverload<std::shared_ptr<const AddressIndex>, bool>(
-                         &AddressSuggester::adoptIndex));
+    QObject::connect(
+        &history, &ServerHistory::indexRead, &suggestions,
+        qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
     int seen = 0;
     QObject::connect(&history, &ServerHistory::added, [&](const QStringList &addresses) {
         const qint64 now = nowMs();

@@ -140,8 +140,7 @@ def desks(server, name, restart):
     ]
     outputs = [None] * DESKS
     collectors = [
-        threading.Thread(target=lambda i=i: outputs.__setitem__(i, processes[i].communicate()[0]))
-        for i in range(DESKS)
+        threading.Thread(target=lambda i=i: outputs.__setitem__(i, processes[i].communicate()[0])) for i in range(DESKS)
     ]
     for collector in collectors:
         collector.start()
@@ -202,7 +201,12 @@ def stalls(server):
     for n in range(RUNS):
         print(f"a silent link, run {n + 1}/{RUNS}", file=sys.stderr)
         lines = run(
-            folder, "stall", "host=127.0.0.1 port=PROXYPORT dbname=stall user=desk", "127.0.0.1", str(server.port), env=env
+            folder,
+            "stall",
+            "host=127.0.0.1 port=PROXYPORT dbname=stall user=desk",
+            "127.0.0.1",
+            str(server.port),
+            env=env,
         )
         gaps += [float(l[1]) for l in lines or [] if l[0] == "gap"]
     subprocess.run(["rm", "-rf", folder])

@@ -128,7 +128,12 @@ void AddressSuggester::adoptIndex(std::shared_ptr<const AddressIndex> index, qin
 {
     // Rows remembered meanwhile that the new index already holds are dropped from the recent ones.
     m_index = std::move(index);
-    m_recent.removeIf([this](const QString &address) { return m_index->holds(address); });
+    m_recent.removeIf([this](const QString &address) {
+        if (!m_index->holds(address))
+            return false;
+        m_recentSet.remove(address);
+        return true;
+    });
     m_lastRowid = std::max(m_lastRowid, lastRowid);
     m_complete = complete;
     Q_EMIT grown();
@@ -142,6 +147,7 @@ void AddressSuggester::learn(const QStringList &addresses)
     for (const QString &address : addresses) {
         if (!address.isEmpty() && !knows(address)) {
             m_recent.append(address);
+            m_recentSet.insert(address);
             any = true;
         }
     }
@@ -154,7 +160,7 @@ void AddressSuggester::learn(const QStringList &addresses)
 
 bool AddressSuggester::knows(const QString &address) const
 {
-    return (m_index && m_index->holds(address)) || m_recent.contains(address);
+    return m_recentSet.contains(address) || (m_index && m_index->holds(address));
 }
 
 void AddressSuggester::askForIndexWhenFull()
@@ -211,6 +217,7 @@ void AddressSuggester::rebuild()
 {
     m_awaitingRebuild = true;
     m_recent.clear();
+    m_recentSet.clear();
     m_lastRowid = 0;
     m_complete = false;
     if (m_builder) {
@@ -226,8 +233,10 @@ void AddressSuggester::remember(const QString &address)
 {
     if (address.isEmpty())
         return;
-    m_recent.removeAll(address);
+    if (m_recentSet.contains(address))
+        m_recent.removeAll(address);
     m_recent.append(address);
+    m_recentSet.insert(address);
     askForIndexWhenFull();
 }
 

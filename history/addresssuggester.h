@@ -3,6 +3,7 @@
 #include "history/addressindex.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -80,8 +81,9 @@ private:
     bool m_rebuildWanted = false;
     bool m_awaitingRebuild = false; // the rows since the last index are of a file no longer used
     std::shared_ptr<const AddressIndex> m_index;
-    QStringList m_recent;   // rows added since the index was read, newest last
-    qint64 m_lastRowid = 0; // the largest rowid the suggestions hold
+    QStringList m_recent;      // rows added since the index was read, newest last
+    QSet<QString> m_recentSet; // the same, to tell at once whether one is among them
+    qint64 m_lastRowid = 0;    // the largest rowid the suggestions hold
     QThread *m_builder = nullptr;
     bool m_complete = false;
     bool m_fedFromOutside = false;

@@ -180,13 +180,18 @@ void ServerReader::catchUp()
     query.addBindValue(from);
     if (!query.exec())
         m_connection->throwFailure(query.lastError());
+    // Rows read again because of a gap below them were told already.
+    m_toldAbove.removeIf([from](qint64 id) { return id <= from; });
     QStringList rows;
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
         if (id > m_lastId + 1)
             m_gaps.push_back({m_lastId + 1, now});
         m_lastId = std::max(m_lastId, id);
-        rows.append(query.value(1).toString());
+        if (!m_toldAbove.contains(id)) {
+            m_toldAbove.insert(id);
+            rows.append(query.value(1).toString());
+        }
     }
     if (query.lastError().isValid())
         m_connection->throwFailure(query.lastError());

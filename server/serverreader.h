@@ -4,6 +4,7 @@
 #include "server/serversetting.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -73,4 +74,5 @@ private:
     bool m_catchUpQueued = false;
     qint64 m_lastId = 0;
     std::deque<Gap> m_gaps;
+    QSet<qint64> m_toldAbove; // ids of rows told, above the lowest id a catch-up reads from
 };
