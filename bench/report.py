@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Puts the benchmark results together as docs/benchmarks.md.
-Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md"""
+Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json"""
 import json
 import platform
 import subprocess
 import sys
 import time
 
-addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md = sys.argv[1:6]
+from sharedreport import shared_history_section
+
+addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json = sys.argv[1:7]
 addressbox = json.load(open(addressbox_json))
 cpu = next(
     (l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine()
@@ -223,3 +225,4 @@ print(
 )
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))
+print(shared_history_section(json.load(open(shared_json))))
