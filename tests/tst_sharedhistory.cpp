@@ -63,6 +63,18 @@ QStringList listItems()
     return items;
 }
 
+// libpq reads the desk's password from a password file of the test's own.
+void usePasswordFile(const QTemporaryDir &home, const QString &password)
+{
+    const QString passwords = home.filePath(QStringLiteral("pgpass"));
+    QFile file(passwords);
+    file.open(QIODevice::WriteOnly);
+    file.write("127.0.0.1:*:*:desk:" + password.toUtf8() + '\n');
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+}
+
 bool historyRead()
 {
     return QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, serverWaitMs);
@@ -218,6 +230,8 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening_data()
                                << "--desk-role";
     QTest::newRow("unknown role") << "unknown role"
                                   << "pg_hba.conf";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "~/.pgpass";
     QTest::newRow("password in ai.ini") << "password"
                                         << "~/.pgpass";
 }
@@ -227,6 +241,8 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     QFETCH(QString, fault);
     QFETCH(QString, messageHolds);
     QString server = deskDatabase();
+    QTemporaryDir home;
+    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
     if (fault == QLatin1String("no table")) {
         QCOMPARE(m_server->run(m_lastDatabase, QStringLiteral("DROP TABLE a")), QString());
     } else if (fault == QLatin1String("no rights")) {
@@ -234,6 +250,15 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
                  QString());
     } else if (fault == QLatin1String("unknown role")) {
         server = m_server->socketConnection(m_lastDatabase, QStringLiteral("nobody_here"));
+    } else if (fault == QLatin1String("wrong password")) {
+        // Over TCP the server asks for the password, which libpq finds in its password file.
+        QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                               QStringLiteral("ALTER ROLE desk PASSWORD 'the-right-one'")),
+                 QString());
+        server = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=desk")
+                     .arg(m_server->port())
+                     .arg(m_lastDatabase);
+        usePasswordFile(home, QStringLiteral("a-wrong-one"));
     } else {
         server += QStringLiteral(" password=secret");
     }
@@ -268,13 +293,7 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
                            QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
              QString());
     QTemporaryDir home;
-    const QString passwords = home.filePath(QStringLiteral("pgpass"));
-    QFile file(passwords);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("127.0.0.1:*:*:desk:desk-secret\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
-    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+    usePasswordFile(home, QStringLiteral("desk-secret"));
     const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
 
     TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
