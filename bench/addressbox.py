@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from samples import measured
+
 BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 SIZES = [int(s) for s in sys.argv[4].split(",")] if len(sys.argv) > 4 else [10000, 100000, 1000000]
 LONG_ROWS = int(sys.argv[5]) if len(sys.argv) > 5 else 1000000
@@ -18,14 +20,7 @@ ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
 
 def measure(folder, *args):
-    """One measurement in a fresh process; its lines as lists of fields. A failed run is retried
-    once and, failing again, reported as failed, never dropped in silence."""
-    for _ in range(2):
-        done = subprocess.run([PROGRAM, *args], cwd=folder, env=ENV, capture_output=True, text=True, timeout=900)
-        if done.returncode == 0:
-            return [line.split(",") for line in done.stdout.splitlines() if line]
-        print(f"  {' '.join(args)} failed ({done.returncode}): {done.stderr.strip()[-300:]}", file=sys.stderr)
-    return None
+    return measured([PROGRAM, *args], folder, ENV)
 
 
 def long_addresses():

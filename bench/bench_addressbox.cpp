@@ -14,8 +14,7 @@
 //       "indexed,<ms>,<index bytes>,<the addresses' own bytes>,<resident MiB of the process>"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
-#include "browser/browserpane.h"
-#include "browser/panefactory.h"
+#include "bench/benchwindow.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "platform/application.h"
@@ -43,13 +42,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-class NullPane : public BrowserPane
-{
-public:
-    using BrowserPane::BrowserPane;
-    void Navigate(const QString &, const QVariant &) override {}
-};
 
 // Spread over many hosts, each address of its own, as years of typing leave them.
 QString addressNumber(int i)
@@ -100,17 +92,6 @@ void fill(int rows, bool long_)
     db.commit();
 }
 
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
 // The address box as it was before: every row read at the first key into a completer that
 // filters a string list by any part of the text.
 class NaiveBox : public QComboBox
@@ -156,16 +137,6 @@ private:
     bool m_filled = false;
 };
 
-// The main window as start-up builds it, panes that open nothing.
-std::unique_ptr<Application> mainWindow()
-{
-    setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
-    auto application = std::make_unique<Application>();
-    application->createForm<TForm1>(Form1);
-    Form1->setWindowState(Qt::WindowNoState);
-    return application;
-}
-
 void dropDown(const QString &variant)
 {
     if (variant == QLatin1String("naive")) {
@@ -181,7 +152,7 @@ void dropDown(const QString &variant)
         out << "dropdown," << ms << ',' << residentMiB() - before << '\n';
         return;
     }
-    auto application = mainWindow();
+    auto application = mainWindowWithoutPages();
     Form1->show();
     require(QTest::qWaitForWindowExposed(Form1), "the window shown");
     // Long after start, as a drop-down usually is: the suggestions' index is built by then.
@@ -254,7 +225,7 @@ void typing(const QString &variant)
         target = naive.get();
         sinceShown.start();
     } else {
-        application = mainWindow();
+        application = mainWindowWithoutPages();
         before = residentMiB();
         Form1->show();
         sinceShown.start();
@@ -301,7 +272,7 @@ void typing(const QString &variant)
 
 void find()
 {
-    auto application = mainWindow();
+    auto application = mainWindowWithoutPages();
     const int lookups = 2000;
     int found = 0;
     const double ms = millisecondsOf([&] {
@@ -322,7 +293,7 @@ qint64 addressBytes()
 
 void firstSuggestion(const QString &text)
 {
-    auto application = mainWindow();
+    auto application = mainWindowWithoutPages();
     Form1->show();
     QElapsedTimer sinceShown;
     sinceShown.start();

@@ -17,8 +17,7 @@
 //       "gap,<longest event-loop gap ms while typing and confirming>"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
-#include "browser/browserpane.h"
-#include "browser/panefactory.h"
+#include "bench/benchwindow.h"
 #include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
@@ -55,27 +54,9 @@ namespace {
 QTextStream out(stdout);
 QElapsedTimer sinceStart;
 
-class NullPane : public BrowserPane
-{
-public:
-    using BrowserPane::BrowserPane;
-    void Navigate(const QString &, const QVariant &) override {}
-};
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
 }
 
 // The same addresses as bench_addressbox's, made by the server itself.
@@ -93,18 +74,9 @@ void fill(const QString &conninfo, int rows)
     require(filled, qPrintable(query.lastError().text()));
 }
 
-std::unique_ptr<Application> mainWindow()
-{
-    setPaneFactory([](QWidget *parent) { return new NullPane(parent); });
-    auto application = std::make_unique<Application>();
-    application->createForm<TForm1>(Form1);
-    Form1->setWindowState(Qt::WindowNoState);
-    return application;
-}
-
 void window()
 {
-    auto application = mainWindow();
+    auto application = mainWindowWithoutPages();
     Form1->show();
     require(QTest::qWaitForWindowExposed(Form1), "the window shown");
     out << "shown," << sinceStart.elapsed() << '\n';
@@ -192,7 +164,7 @@ void stall(const QString &conninfo, const QString &host, int port)
     settings.write("[Database]\nServer=" + through.toUtf8() + "\n");
     settings.close();
     {
-        auto application = mainWindow();
+        auto application = mainWindowWithoutPages();
         Form1->show();
         require(QTest::qWaitForWindowExposed(Form1), "the window shown");
         require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),

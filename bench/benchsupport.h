@@ -14,6 +14,8 @@ void require(bool done, const char *what);
 double millisecondsOf(const std::function<void()> &work);
 double median(QList<double> values);
 
+// The resident memory of this process, in MiB.
+double residentMiB();
 // Proportional set size, in KiB, of this process and all its descendants.
 qint64 processTreePssKiB(qint64 pid);
 // How many descendants of the process run the given command name.

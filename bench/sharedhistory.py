@@ -17,6 +17,8 @@ import tempfile
 import threading
 import time
 
+from samples import measured
+
 BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 ROWS = int(sys.argv[4]) if len(sys.argv) > 4 else 1000000
 DESKS = int(sys.argv[5]) if len(sys.argv) > 5 else 10
@@ -24,53 +26,12 @@ OWN, SHARED = 1000, 1000
 PROGRAM = os.path.join(BUILD, "bench", "bench_sharedhistory")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
-
-class TestServer:
-    """The PostgreSQL server of the tests' own helper: one command a line, one answer a line."""
-
-    def __init__(self):
-        self.process = subprocess.Popen(
-            [os.path.join(BUILD, "tests", "postgres_server")], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True
-        )
-        ready = self.process.stdout.readline().split()
-        if not ready or ready[0] != "ready":
-            sys.exit("the benchmark's server did not start")
-        self.port = int(ready[1])
-
-    def ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().strip()
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=300)
-
-
-def psql(conninfo, sql):
-    return subprocess.run(["psql", conninfo, "-At", "-c", sql], capture_output=True, text=True, check=True).stdout
-
-
-def store_database(server, name):
-    """A database with the address table and the desk role; (admin, desk) connection strings."""
-    admin = server.ask(f"database {name}")
-    subprocess.run(
-        [os.path.join(BUILD, "tools", "zolanik-createdb"), "--server", admin, "--desk-role", "desk"],
-        check=True,
-        capture_output=True,
-    )
-    return admin, server.ask(f"connection {name} desk")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from testserver import TestServer, psql, store_database  # noqa: E402
 
 
 def run(folder, *args, env=ENV):
-    """One measurement in a fresh process; its lines as lists of fields. A failed run is retried
-    once and, failing again, reported as failed, never dropped in silence."""
-    for _ in range(2):
-        done = subprocess.run([PROGRAM, *args], cwd=folder, env=env, capture_output=True, text=True, timeout=1800)
-        if done.returncode == 0:
-            return [line.split(",") for line in done.stdout.splitlines() if line]
-        print(f"  {' '.join(args)} failed ({done.returncode}): {done.stderr.strip()[-300:]}", file=sys.stderr)
-    return None
+    return measured([PROGRAM, *args], folder, env, timeout=1800)
 
 
 def folder_with(settings):
@@ -83,7 +44,7 @@ def folder_with(settings):
 
 def windows(server):
     """The window over a million addresses, from db1.mdb and from the server, interleaved."""
-    admin, desk = store_database(server, "million")
+    admin, desk = store_database(BUILD, server, "million")
     subprocess.run([PROGRAM, "fill", admin, str(ROWS)], check=True, env=ENV)
     psql(admin, "VACUUM ANALYZE a")
     folders = {"file": folder_with("[Today]\n"), "server": folder_with(f"[Today]\n[Database]\nServer={desk}\n")}
@@ -108,7 +69,7 @@ def windows(server):
 def desks(server, name, restart):
     """DESKS desks confirming at once while one more watches; with restart, the server is stopped
     (as a crash would) once half the rows are in, and started again two seconds later."""
-    admin, desk = store_database(server, name)
+    admin, desk = store_database(BUILD, server, name)
     folder = folder_with("[Today]\n")
     expected = DESKS * OWN + SHARED
     watcher = subprocess.Popen(
@@ -189,7 +150,7 @@ def desks(server, name, restart):
 
 def stalls(server):
     """The longest event-loop gap while typing and confirming over a link gone silent."""
-    admin, _ = store_database(server, "stall")
+    admin, _ = store_database(BUILD, server, "stall")
     psql(admin, "ALTER ROLE desk PASSWORD 'bench-desk'")
     folder = folder_with("[Today]\n")
     passwords = os.path.join(folder, "pgpass")
@@ -214,7 +175,7 @@ def stalls(server):
 
 
 def main():
-    server = TestServer()
+    server = TestServer(BUILD)
     try:
         results = {"runs": RUNS, "windows": windows(server)}
         print(f"{DESKS} desks, the server up throughout", file=sys.stderr)

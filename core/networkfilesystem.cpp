@@ -2,36 +2,26 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <sys/vfs.h>
 
 QString networkFileSystemNamed(long magic)
 {
     // From linux/magic.h and the file systems' own sources.
-    switch (static_cast<unsigned long>(magic) & 0xffffffffUL) {
-    case 0x6969UL:
-        return QStringLiteral("NFS");
-    case 0x517bUL:
-        return QStringLiteral("SMB");
-    case 0xff534d42UL:
-        return QStringLiteral("CIFS");
-    case 0xfe534d42UL:
-        return QStringLiteral("SMB2");
-    case 0x65735546UL:
-        return QStringLiteral("FUSE");
-    case 0x01021997UL:
-        return QStringLiteral("9P");
-    case 0x00c36400UL:
-        return QStringLiteral("Ceph");
-    case 0x6b414653UL:
-    case 0x5346414fUL:
-        return QStringLiteral("AFS");
-    case 0x73757245UL:
-        return QStringLiteral("Coda");
-    case 0x564cUL:
-        return QStringLiteral("NCP");
-    default:
-        return {};
+    static const std::pair<unsigned long, const char *> known[] = {
+        {0x6969UL, "NFS"},      {0x517bUL, "SMB"},      {0xff534d42UL, "CIFS"},
+        {0xfe534d42UL, "SMB2"}, {0x65735546UL, "FUSE"}, {0x01021997UL, "9P"},
+        {0x00c36400UL, "Ceph"}, {0x6b414653UL, "AFS"},  {0x5346414fUL, "AFS"},
+        {0x73757245UL, "Coda"}, {0x564cUL, "NCP"},
+    };
+    // statfs may give a 32-bit number sign-extended.
+    const unsigned long wanted = static_cast<unsigned long>(magic) & 0xffffffffUL;
+    for (const auto &[number, name] : known) {
+        if (number == wanted)
+            return QString::fromLatin1(name);
     }
+    return {};
 }
 
 QString networkFileSystemOf(const QString &folder)

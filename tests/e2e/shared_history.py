@@ -10,38 +10,16 @@ import time
 
 import e2e
 from e2e import BUILD, COLOURS, GO, LAYOUT, PAGE, ended_cleanly, launch, pages, pixel, prepare_folder, xdotool
+from testserver import TestServer, psql, store_database
 from waiting import fail, ok, summary, wait_for
 
 SIGN_RED = (0xC0, 0x00, 0x00)  # the label beside the address box while the history is out of reach
 
 
-class TestServer:
-    """The tests' PostgreSQL server, run by the build's postgres_server helper."""
-
-    def __init__(self):
-        self.process = subprocess.Popen(
-            [os.path.join(BUILD, "tests/postgres_server")], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True
-        )
-        ready = self.process.stdout.readline().split()
-        if not ready or ready[0] != "ready":
-            fail("the test server did not start")
-
-    def ask(self, command):
-        self.process.stdin.write(command + "\n")
-        self.process.stdin.flush()
-        return self.process.stdout.readline().strip()
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=120)
-
-
 def addresses(admin):
     """The server's addresses, oldest first."""
-    out = subprocess.run(
-        ["psql", admin, "-At", "-c", "SELECT Address FROM a ORDER BY id"], capture_output=True, text=True
-    )
-    return out.stdout.splitlines() if out.returncode == 0 else None
+    rows = psql(admin, "SELECT Address FROM a ORDER BY id")
+    return rows.splitlines() if rows is not None else None
 
 
 # Every helper of e2e finds "the" main window; with two desks it is the one of the desk at hand.
@@ -101,17 +79,11 @@ def type_and_go(address, colour):
 
 def scenario():
     host = f"127.0.0.1:{pages.server.server_port}"
-    server = TestServer()
+    server = TestServer(BUILD)
     desks = []
     works = []
     try:
-        admin = server.ask("database zolanik")
-        subprocess.run(
-            [os.path.join(BUILD, "tools/zolanik-createdb"), "--server", admin, "--desk-role", "desk"],
-            check=True,
-            capture_output=True,
-        )
-        desk = server.ask("connection zolanik desk")
+        admin, desk = store_database(BUILD, server, "zolanik")
         for _ in range(2):
             work = prepare_folder()
             os.remove(os.path.join(work, "db1.mdb"))
