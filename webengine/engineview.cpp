@@ -4,6 +4,7 @@
 #include "webengine/deadpage.h"
 #include "webengine/findbar.h"
 #include "webengine/fullscreenwindow.h"
+#include "webengine/loadingline.h"
 #include "webengine/panepage.h"
 #include "webengine/webprofile.h"
 
@@ -34,6 +35,7 @@ EngineView::EngineView(QWidget *parent)
     : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this))
 {
     setPage(m_page);
+    new LoadingLine(m_page, this);
     readOnlyShownPanes();
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_state.hasWebPage = false;
