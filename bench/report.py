@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Puts the benchmark results together as docs/benchmarks.md.
-Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json"""
+Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json CONNECTAHEAD.md"""
 import json
 import platform
 import subprocess
@@ -9,7 +9,7 @@ import time
 
 from sharedreport import shared_history_section
 
-addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json = sys.argv[1:7]
+addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json, connectahead_md = sys.argv[1:8]
 addressbox = json.load(open(addressbox_json))
 cpu = next(
     (l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine()
@@ -226,3 +226,11 @@ print(
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))
 print(shared_history_section(json.load(open(shared_json))))
+print("## Connections ahead of the click\n")
+print(
+    "Whether the engine opens a site's connection before a request when a page hints at it "
+    '(`<link rel="preconnect">`, `<link rel="dns-prefetch">`), as a browser does: an HTTPS site of '
+    "the benchmark's own counts what reaches it (bench/connectahead.py). What it means for the "
+    "first click is in [connect-ahead.md](connect-ahead.md).\n"
+)
+print(open(connectahead_md).read())

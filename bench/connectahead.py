@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Can the web engine make a site's connection ready before a request, without asking the site for
+anything? An HTTPS site of the benchmark's own (a certificate the engine is told to trust by its
+key) counts the TCP connections it accepts, the TLS handshakes and the requests, while
+bench/hints_probe gives a hidden page preconnect and dns-prefetch hints for it, waits, then opens
+two pages of the site. Prints a Markdown table. Usage: connectahead.py BUILD_DIR"""
+import base64
+import hashlib
+import http.server
+import os
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+
+BUILD = os.path.abspath(sys.argv[1])
+
+
+class Counts:
+    def __init__(self):
+        self.connections = 0
+        self.handshakes = 0
+        self.requests = []
+
+    def snapshot(self):
+        return self.connections, self.handshakes, list(self.requests)
+
+
+def certificate(folder):
+    """A self-signed certificate for 127.0.0.1 and the base64 SHA-256 of its public key."""
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2"]
+        + ["-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+        check=True,
+        capture_output=True,
+    )
+    public = subprocess.run(
+        ["openssl", "x509", "-in", cert, "-pubkey", "-noout"], check=True, capture_output=True
+    ).stdout
+    der = subprocess.run(
+        ["openssl", "pkey", "-pubin", "-outform", "der"], input=public, check=True, capture_output=True
+    ).stdout
+    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode()
+
+
+def site(key, cert, counts):
+    class Page(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"  # connections kept for the next request
+
+        def do_GET(self):
+            counts.requests.append(self.path)
+            body = b"<!DOCTYPE html><html><body>page</body></html>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    class Site(http.server.ThreadingHTTPServer):
+        def get_request(self):
+            connection = self.socket.accept()
+            counts.connections += 1
+            return connection
+
+        def finish_request(self, request, client_address):
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(cert, key)
+            try:
+                secured = context.wrap_socket(request, server_side=True)
+            except (ssl.SSLError, OSError):
+                return
+            counts.handshakes += 1
+            self.RequestHandlerClass(secured, client_address, self)
+
+    server = Site(("127.0.0.1", 0), Page)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="zolanik-connectahead-")
+    key, cert, spki = certificate(folder)
+    counts = Counts()
+    server = site(key, cert, counts)
+    origin = f"https://127.0.0.1:{server.server_port}"
+    env = dict(
+        os.environ,
+        QT_QPA_PLATFORM="offscreen",
+        HOME=folder,
+        # The engine trusts the certificate by its key only with a data folder named.
+        QTWEBENGINE_CHROMIUM_FLAGS=f"--user-data-dir={folder}/engine --ignore-certificate-errors-spki-list={spki}",
+    )
+    probe = subprocess.Popen(
+        [os.path.join(BUILD, "bench", "hints_probe"), origin], env=env, stdout=subprocess.PIPE, text=True
+    )
+    rows = []
+    for line in probe.stdout:
+        rows.append((line.strip(), *counts.snapshot()))
+    probe.wait(timeout=120)
+    server.shutdown()
+    subprocess.run(["rm", "-rf", folder])
+    said = {
+        "hinted": "3 s after a page with preconnect and dns-prefetch hints for the site",
+        "first": "after a page of the site opened",
+        "second": "3 s later, after a second page of the site opened, in another page",
+    }
+    print("| moment | connections accepted | TLS handshakes | requests so far |")
+    print("|---|---|---|---|")
+    for step, connections, handshakes, requests in rows:
+        print(f"| {said.get(step, step)} | {connections} | {handshakes} | {', '.join(requests) or 'none'} |")
+    if probe.returncode != 0:
+        print(f"\nThe probe failed (exit code {probe.returncode}).")
+
+
+main()
