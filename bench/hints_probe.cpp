@@ -2,8 +2,9 @@
 // preconnect hints: hints_probe ORIGIN. A hidden page of the shared kind of profile carries
 // <link rel="preconnect"> and <link rel="dns-prefetch"> hints for ORIGIN (with site icons off, so
 // that the page itself asks the site for nothing), then, after HOLD_MS, a second page of the same
-// profile opens ORIGIN/p1, and, once that page's connection is idle, a third ORIGIN/p2. Prints "hinted", "first", "second" as each is
-// done, for bench/connectahead.py to read the site's counts of connections and requests between.
+// profile opens ORIGIN/p1, and, once that page's connection is idle, a third ORIGIN/p2. Prints
+// "hinted", "first", "second" as each is done, for bench/connectahead.py to read the site's counts
+// of connections and requests between.
 #include <QApplication>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -56,10 +57,11 @@ int main(int argc, char **argv)
     bool finished = false;
     QObject::connect(&hints, &QWebEnginePage::loadFinished, [&] { finished = true; });
     // Given the site's own address as its base, as a page of that site would have it.
-    hints.setHtml(QStringLiteral("<!DOCTYPE html><html><head><link rel=\"preconnect\" href=\"%1\">"
-                                 "<link rel=\"dns-prefetch\" href=\"%1\"></head><body></body></html>")
-                      .arg(origin),
-                  QUrl(origin + QStringLiteral("/")));
+    hints.setHtml(
+        QStringLiteral("<!DOCTYPE html><html><head><link rel=\"preconnect\" href=\"%1\">"
+                       "<link rel=\"dns-prefetch\" href=\"%1\"></head><body></body></html>")
+            .arg(origin),
+        QUrl(origin + QStringLiteral("/")));
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     hold(holdMs);
