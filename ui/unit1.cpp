@@ -177,14 +177,16 @@ void TForm1::openServer(const ServerSetting &server)
     ComboBox1->setModel(Addresses);
     const QString queue =
         AddressQueueFile::pathFor(QStringLiteral("postgresql:") + server.connectOptions);
+    // A server out of reach is shown by the sign beside the address box, however long, never told
+    // in a box; what needs someone to act is told at once.
+    constexpr auto neverTold = std::chrono::hours(24 * 365);
     if (!server.usable()) {
         // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
         tellOnce(server.problem);
-        Pending = new PendingAddresses(this, std::chrono::minutes(2), queue,
-                                       unusableServerWriter(server.problem));
-    } else {
         Pending =
-            new PendingAddresses(this, std::chrono::minutes(2), queue, serverAddressWriter(server));
+            new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem));
+    } else {
+        Pending = new PendingAddresses(this, neverTold, queue, serverAddressWriter(server));
         Shared = new ServerHistory(server, this);
         Shared->watchWriting([pending = Pending] { return pending->writingSinceMs(); });
         connect(
