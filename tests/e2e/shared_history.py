@@ -82,6 +82,7 @@ def scenario():
     server = TestServer(BUILD)
     desks = []
     works = []
+    admin = None
     try:
         admin, desk = store_database(BUILD, server, "zolanik")
         for _ in range(2):
@@ -135,6 +136,13 @@ def scenario():
             ended_cleanly(app, "alt+F4")
         if addresses(admin) != expected:
             fail(f"the server holds {addresses(admin)}")
+    except SystemExit:
+        # What the desks said, and what the server held, for the failure to be read.
+        for n, work in enumerate(works, start=1):
+            with open(os.path.join(work, "stderr.log"), errors="replace") as said:
+                print(f"desk {n} said:\n{said.read()[-2000:]}")
+        print(f"the server held: {addresses(admin) if admin else None}")
+        raise
     finally:
         for app in desks:
             if app.poll() is None:
