@@ -24,9 +24,18 @@ ServerListener::~ServerListener()
     drop();
 }
 
+// The notifier may be the one whose signal is being handled: it is silenced now, deleted later.
+void ServerListener::forgetNotifier()
+{
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(false);
+    m_notifier.release()->deleteLater();
+}
+
 void ServerListener::drop()
 {
-    m_notifier.reset();
+    forgetNotifier();
     m_timeout.stop();
     if (m_connection)
         PQfinish(m_connection);
@@ -60,7 +69,7 @@ void ServerListener::start()
 // The socket may change while connecting (another address of the host): watched afresh each step.
 void ServerListener::watchSocket(bool forWriting)
 {
-    m_notifier.reset();
+    forgetNotifier();
     const int socket = PQsocket(m_connection);
     if (socket < 0)
         return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));

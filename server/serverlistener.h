@@ -43,6 +43,7 @@ private:
     void watchSocket(bool forWriting);
     void fail(const QString &why);
     void drop();
+    void forgetNotifier();
 
     const QByteArray m_options;
     const QByteArray m_channel;

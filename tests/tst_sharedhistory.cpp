@@ -95,6 +95,8 @@ private Q_SLOTS:
     void faultsAreSaidOnceAndPagesKeepOpening();
     void stalledLinkNeverFreezesTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
+    // Here, not in the destructor: the process may end without running destructors (main()).
+    void cleanupTestCase() { m_server.reset(); }
 
 private:
     // A database with the address table, the given rows added in order, and the desk role's
@@ -345,6 +347,8 @@ void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
         QCOMPARE(fixture.takePaneLog(),
                  FakePane::expectedOpen(QStringLiteral("Browser66"),
                                         QStringLiteral("http://while-stalled.example/")));
+        // Closing while the address is being written, the connection waiting for the server.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->writingSinceMs() != 0, serverWaitMs);
         closing.start();
     }
     QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");
