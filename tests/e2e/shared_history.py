@@ -41,10 +41,15 @@ original_window = e2e.window
 e2e.window = desk_window
 
 
+started = []  # every desk process, ended at the end whatever became of it
+
+
 def working_at(app):
     """Makes the helpers work on the desk's window."""
     global desk_pid
     desk_pid = app.pid
+    if app not in started:
+        started.append(app)
 
 
 def at_desk(app):
@@ -144,7 +149,7 @@ def scenario():
         print(f"the server held: {addresses(admin) if admin else None}")
         raise
     finally:
-        for app in desks:
+        for app in started:
             if app.poll() is None:
                 app.kill()
         server.close()
