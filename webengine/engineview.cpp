@@ -25,6 +25,8 @@ namespace {
 
 // A renderer that is not busy answers within milliseconds.
 constexpr int unresponsiveAfterMs = 1500;
+// A page's commit later than this after its load was asked for has the renderer asked.
+constexpr int lateCommitMs = 3000;
 // The zoom levels a browser steps through, in per cent.
 constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  100, 110,
                                             125, 150, 175, 200, 250, 300, 400, 500};
@@ -37,6 +39,7 @@ EngineView::EngineView(QWidget *parent)
     setPage(m_page);
     new LoadingLine(m_page, this);
     readOnlyShownPanes();
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] { m_committed = m_commit; });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_state.hasWebPage = false;
         m_showsError = false;
@@ -248,6 +251,28 @@ void EngineView::loadNow(const QUrl &url)
     m_navigated = true;
     m_state.rendererAlive = true;
     QWebEngineView::load(url);
+    watchCommit();
+}
+
+// A renderer busy for long with the page being left (a long script, the layout of a huge page)
+// would hold the new page's commit for as long: once the commit is late, the renderer is asked
+// whether it answers, and one that does not is ended and the page loaded in a new one. A slow
+// network leaves the renderer answering, and nothing is done.
+void EngineView::watchCommit()
+{
+    const quint64 commit = ++m_commit;
+    QTimer::singleShot(lateCommitMs, this, [this, commit] {
+        if (m_commit != commit || m_committed == commit || m_page->renderProcessPid() <= 0)
+            return;
+        const QUrl url = m_page->requestedUrl();
+        auto answered = std::make_shared<bool>(false);
+        m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                              [answered](const QVariant &) { *answered = true; });
+        QTimer::singleShot(unresponsiveAfterMs, this, [this, commit, url, answered] {
+            if (!*answered && m_commit == commit && m_committed != commit)
+                restartRendererFor(url);
+        });
+    });
 }
 
 // The browser side decides: a renderer stuck in the page's script would keep the pane on that page

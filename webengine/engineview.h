@@ -39,6 +39,7 @@ private:
     // does not answer in time is ended and url loaded in a new one.
     void navigateWhenAnswered(const QUrl &url, const QString &probe, bool probeNavigates);
     void loadNow(const QUrl &url);
+    void watchCommit();
     void restartRendererFor(const QUrl &url);
     void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void zoomBy(int steps);
@@ -52,6 +53,8 @@ private:
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page
     quint64 m_request = 0;     // the latest navigation request; older answers are ignored
+    quint64 m_commit = 0;      // the latest load asked of the engine
+    quint64 m_committed = 0;   // the latest load whose page was committed (its address shown)
     QUrl m_afterRestart;       // loaded once the ended renderer is gone
     QUrl m_lost;               // the page whose process died, while its notice is shown
     FindBar *m_findBar = nullptr;
