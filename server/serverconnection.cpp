@@ -44,7 +44,7 @@ void ServerConnection::open()
     // A server that answers but will not let this desk in (a wrong password, an unknown role or
     // database, a host it does not serve) waits for someone to act; one that does not answer may
     // answer later.
-    if (PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK) {
+    if (serverAnswers()) {
         // The server may have come back between the two: only a second refusal counts.
         if (db.open())
             return;
@@ -52,6 +52,11 @@ void ServerConnection::open()
             serverRefusedDesk(m_setting.name, serverSaid(db.lastError().databaseText())));
     }
     throw StoreBusy(serverUnreachable(m_setting.name, text));
+}
+
+bool ServerConnection::serverAnswers() const
+{
+    return PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK;
 }
 
 void ServerConnection::close()

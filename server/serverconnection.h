@@ -23,6 +23,9 @@ public:
     void close();
     QSqlDatabase database() const;
     const ServerSetting &setting() const { return m_setting; }
+    // Whether the server answers at all (it may still refuse this desk); waits at most the
+    // setting's connection time.
+    bool serverAnswers() const;
 
     // Throws what a failed statement means: StoreBusy when it may work later (the server gone,
     // the table or the rights missing), Exception when the row itself is refused.

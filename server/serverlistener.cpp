@@ -43,6 +43,11 @@ void ServerListener::drop()
     m_stage = Stage::Idle;
 }
 
+QString ServerListener::connectionError() const
+{
+    return serverSaid(QString::fromUtf8(PQerrorMessage(m_connection)));
+}
+
 void ServerListener::fail(const QString &why)
 {
     const bool answered = m_answered;
@@ -56,9 +61,8 @@ void ServerListener::start()
     m_answered = false;
     m_connection = PQconnectStart(m_options.constData());
     if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD) {
-        const QString why = m_connection
-                                ? serverSaid(QString::fromUtf8(PQerrorMessage(m_connection)))
-                                : QStringLiteral("недостаточно памяти");
+        const QString why =
+            m_connection ? connectionError() : QStringLiteral("недостаточно памяти");
         return fail(why);
     }
     m_stage = Stage::Connecting;
@@ -72,7 +76,7 @@ void ServerListener::watchSocket(bool forWriting)
     forgetNotifier();
     const int socket = PQsocket(m_connection);
     if (socket < 0)
-        return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
+        return fail(connectionError());
     m_notifier = std::make_unique<QSocketNotifier>(socket, forWriting ? QSocketNotifier::Write
                                                                       : QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &ServerListener::socketReady);
@@ -88,7 +92,7 @@ void ServerListener::advanceConnection()
     case PGRES_POLLING_WRITING:
         return watchSocket(true);
     case PGRES_POLLING_FAILED:
-        return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
+        return fail(connectionError());
     case PGRES_POLLING_OK:
     default:
         break;
@@ -99,7 +103,7 @@ void ServerListener::advanceConnection()
     const QByteArray statement = QByteArray("LISTEN ") + identifier;
     PQfreemem(identifier);
     if (!PQsendQuery(m_connection, statement.constData()))
-        return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
+        return fail(connectionError());
     m_stage = Stage::Subscribing;
     // A statement this small goes out at once; its answer is read as it comes.
     PQflush(m_connection);
@@ -111,7 +115,7 @@ void ServerListener::socketReady()
     if (m_stage == Stage::Connecting)
         return advanceConnection();
     if (!PQconsumeInput(m_connection))
-        return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
+        return fail(connectionError());
     if (m_stage == Stage::Subscribing) {
         while (!PQisBusy(m_connection)) {
             PGresult *result = PQgetResult(m_connection);
@@ -138,7 +142,7 @@ void ServerListener::socketReady()
     }
     // A connection the server closed reads as end of input, not as a failure to read.
     if (PQstatus(m_connection) == CONNECTION_BAD)
-        return fail(serverSaid(QString::fromUtf8(PQerrorMessage(m_connection))));
+        return fail(connectionError());
     if (any)
         Q_EMIT notified();
 }

@@ -42,6 +42,8 @@ private:
     void socketReady();
     void watchSocket(bool forWriting);
     void fail(const QString &why);
+    // What libpq says went wrong with the connection, as the server put it.
+    QString connectionError() const;
     void drop();
     void forgetNotifier();
 

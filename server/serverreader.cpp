@@ -10,14 +10,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
-
 namespace {
 
 // How long an id skipped by the rows read may still turn up: far longer than a desk's statement
 // takes between taking its id and committing.
 constexpr qint64 gapLifetimeMs = 3000;
-// After this many rows of the index, the index is read again.
+// How many ids below the newest row an index was read up to are looked at again: statements that
+// took them before that row may commit after the read.
 constexpr qint64 gapBehindIndex = 100;
 constexpr int retryMs = 3000;
 
@@ -99,7 +98,7 @@ void ServerReader::lost(const QString &why, bool answered)
     m_connection->close();
     // A server that took part in the handshake may have refused the desk, or may be starting or
     // stopping: only the former waits for someone to act.
-    if (answered && PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK)
+    if (answered && m_connection->serverAnswers())
         Q_EMIT fault(serverRefusedDesk(m_setting.name, why));
     else
         Q_EMIT outOfReach(serverUnreachable(m_setting.name, why));
@@ -112,7 +111,7 @@ void ServerReader::tryAgainLater()
         m_retry.start();
 }
 
-bool ServerReader::attempt(const std::function<void()> &step)
+void ServerReader::attempt(const std::function<void()> &step)
 {
     try {
         {
@@ -121,7 +120,7 @@ bool ServerReader::attempt(const std::function<void()> &step)
             step();
         }
         Q_EMIT reachable();
-        return true;
+        return;
     } catch (const StoreFault &fault) {
         Q_EMIT this->fault(fault.message());
     } catch (const Exception &failure) {
@@ -131,7 +130,6 @@ bool ServerReader::attempt(const std::function<void()> &step)
     m_connection->close();
     m_listener->stop();
     tryAgainLater();
-    return false;
 }
 
 void ServerReader::readIndex()

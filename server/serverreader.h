@@ -52,7 +52,7 @@ private:
     void lost(const QString &why, bool answered);
     // Runs a step of statements; a failure is told and, unless the server holds the fault,
     // the server is tried again later.
-    bool attempt(const std::function<void()> &step);
+    void attempt(const std::function<void()> &step);
     void readIndex();
     void catchUp();
     void tryAgainLater();
