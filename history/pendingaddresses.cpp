@@ -5,12 +5,10 @@
 #include "history/adoquery.h"
 #include "history/threadsleftrunning.h"
 
+#include <QDateTime>
 #include <QSqlError>
 
 #include <algorithm>
-
-#include <QDateTime>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -40,8 +38,8 @@ struct PendingAddresses::State
     const AddressQueueFile queue;
     std::mutex mutex;
     std::condition_variable changed;
+    // Addresses leave it only once written: while a batch is written, it is still here.
     std::deque<QString> waiting;
-    bool writing = false;
     std::atomic<qint64> writingSinceMs{0};
     bool ending = false;
     bool ended = false;
@@ -94,7 +92,7 @@ qint64 PendingAddresses::writingSinceMs() const
 bool PendingAddresses::idle() const
 {
     std::lock_guard lock(m_state->mutex);
-    return m_state->waiting.empty() && !m_state->writing;
+    return m_state->waiting.empty();
 }
 
 namespace {
@@ -148,7 +146,8 @@ namespace {
 // What came of writing the first addresses waiting.
 struct Written
 {
-    qsizetype done = 0;                         // from the front: stored, or refused and dropped
+    qsizetype done = 0; // from the front: stored, or refused and dropped
+    QStringList stored;
     QList<std::pair<QString, QString>> refused; // address, why
     bool busy = false; // the rest waits: the store is locked or out of reach
     bool needsSomeone = false;
@@ -164,6 +163,7 @@ Written writeBatch(AddressWriter &writer, const QStringList &batch)
     try {
         writer.storeOnce(batch);
         written.done = batch.size();
+        written.stored = batch;
         return written;
     } catch (const StoreFault &fault) {
         written.busy = written.needsSomeone = true;
@@ -184,6 +184,7 @@ Written writeBatch(AddressWriter &writer, const QStringList &batch)
     for (const QString &address : batch) {
         const Written one = writeBatch(writer, {address});
         written.done += one.done;
+        written.stored += one.stored;
         written.refused += one.refused;
         if (one.busy) {
             written.busy = true;
@@ -218,7 +219,6 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
             state->waiting.begin(),
             state->waiting.begin() +
                 std::min<qsizetype>(batchLimit, qsizetype(state->waiting.size())));
-        state->writing = true;
         if (firstTry == Clock::time_point{})
             firstTry = Clock::now();
         lock.unlock();
@@ -229,19 +229,14 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
         if (!done.isEmpty())
             state->queue.remove(done);
         lock.lock();
-        state->writing = false;
         state->waiting.erase(state->waiting.begin(), state->waiting.begin() + written.done);
         for (const auto &[address, why] : written.refused) {
             state->tell([address = address, why = why](PendingAddresses *to) {
                 Q_EMIT to->failed(address, why);
             });
         }
-        for (const QString &address : done) {
-            const bool refused = std::any_of(written.refused.begin(), written.refused.end(),
-                                             [&](const auto &r) { return r.first == address; });
-            if (!refused)
-                state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
-        }
+        for (const QString &address : written.stored)
+            state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
         if (written.done > 0) {
             firstTry = {};
             reported = false;
