@@ -142,6 +142,10 @@ void TForm1::openDatabase()
         openServer(server);
     else
         openFile();
+    connect(Pending, &PendingAddresses::failed, this,
+            [](const QString &address, const QString &why) {
+                showExceptionBox(storeKeptAddressRefused(address, why));
+            });
 }
 
 // The connection and the list query open with the window. A database that cannot be opened is
@@ -158,10 +162,6 @@ void TForm1::openFile()
     connect(Pending, &PendingAddresses::stillWaiting, this,
             [](const QString &address, const QString &why) {
                 showExceptionBox(storeAddressStillWaiting(address, why));
-            });
-    connect(Pending, &PendingAddresses::failed, this,
-            [](const QString &address, const QString &why) {
-                showExceptionBox(storeKeptAddressRefused(address, why));
             });
     if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
         !warning.isEmpty())
@@ -208,10 +208,6 @@ void TForm1::openServer(const ServerSetting &server)
     }
     connect(Pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &, const QString &why) { tellOnce(why); });
-    connect(Pending, &PendingAddresses::failed, this,
-            [](const QString &address, const QString &why) {
-                showExceptionBox(storeKeptAddressRefused(address, why));
-            });
 }
 
 void TForm1::tellOnce(const QString &message)
