@@ -43,12 +43,6 @@ namespace {
 
 QTextStream out(stdout);
 
-// Spread over many hosts, each address of its own, as years of typing leave them.
-QString addressNumber(int i)
-{
-    return QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i);
-}
-
 // An address of about 500 bytes: a search pasted with its tracking parameters and a session
 // token, letters of both cases, each address of its own.
 QString longAddressNumber(int i)

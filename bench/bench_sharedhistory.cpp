@@ -59,7 +59,7 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// The same addresses as bench_addressbox's, made by the server itself.
+// The same addresses as addressNumber() gives, made by the server itself.
 void fill(const QString &conninfo, int rows)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("fill"));
@@ -97,10 +97,8 @@ void window()
     const int rows = Form1->ComboBox1->count();
     out << "dropdown," << ms << ',' << rows << '\n';
     // The list shows the table's rows oldest first.
-    const QString last = QStringLiteral("http://site%1.example.org/path/page-%2.html")
-                             .arg((rows - 1) % 9973)
-                             .arg(rows - 1);
-    require(Form1->ComboBox1->itemText(rows - 1) == last, "the rows in the table's order");
+    require(Form1->ComboBox1->itemText(rows - 1) == addressNumber(rows - 1),
+            "the rows in the table's order");
     Form1->ComboBox1->hidePopup();
 }
 

@@ -134,3 +134,8 @@ double residentMiB()
     }
     return 0;
 }
+
+QString addressNumber(int i)
+{
+    return QStringLiteral("http://site%1.example.org/path/page-%2.html").arg(i % 9973).arg(i);
+}

@@ -14,6 +14,9 @@ void require(bool done, const char *what);
 double millisecondsOf(const std::function<void()> &work);
 double median(QList<double> values);
 
+// The i-th address of a benchmark's history: spread over many hosts, each address of its own, as
+// years of typing leave them.
+QString addressNumber(int i);
 // The resident memory of this process, in MiB.
 double residentMiB();
 // Proportional set size, in KiB, of this process and all its descendants.

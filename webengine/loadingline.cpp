@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWebEnginePage>
 
+#include <algorithm>
+
 namespace {
 
 const QColor lineColour(0x2a, 0x6f, 0xdb);

@@ -12,11 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-enum class Mode { Pass, Delay, Stall, Reset };
-
-} // namespace
+using Mode = TcpProxy::Mode;
 
 class TcpProxy::Engine : public QObject
 {
@@ -175,25 +171,28 @@ TcpProxy::~TcpProxy()
 
 void TcpProxy::pass()
 {
-    QMetaObject::invokeMethod(
-        m_engine, [this] { m_engine->setMode(Mode::Pass, 0); }, Qt::BlockingQueuedConnection);
+    switchTo(Mode::Pass);
 }
 
 void TcpProxy::delay(int milliseconds)
 {
-    QMetaObject::invokeMethod(
-        m_engine, [this, milliseconds] { m_engine->setMode(Mode::Delay, milliseconds); },
-        Qt::BlockingQueuedConnection);
+    switchTo(Mode::Delay, milliseconds);
 }
 
 void TcpProxy::stall()
 {
-    QMetaObject::invokeMethod(
-        m_engine, [this] { m_engine->setMode(Mode::Stall, 0); }, Qt::BlockingQueuedConnection);
+    switchTo(Mode::Stall);
 }
 
 void TcpProxy::reset()
 {
+    switchTo(Mode::Reset);
+}
+
+// On the proxy's thread, and done when this returns.
+void TcpProxy::switchTo(Mode mode, int delayMs)
+{
     QMetaObject::invokeMethod(
-        m_engine, [this] { m_engine->setMode(Mode::Reset, 0); }, Qt::BlockingQueuedConnection);
+        m_engine, [this, mode, delayMs] { m_engine->setMode(mode, delayMs); },
+        Qt::BlockingQueuedConnection);
 }

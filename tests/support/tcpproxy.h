@@ -31,8 +31,11 @@ public:
     void reset();
 
     class Engine;
+    enum class Mode { Pass, Delay, Stall, Reset };
 
 private:
+    void switchTo(Mode mode, int delayMs = 0);
+
     QThread *m_thread;
     Engine *m_engine;
     quint16 m_port = 0;
