@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Can the web engine make a site's connection ready before a request, without asking the site for
-anything? An HTTPS site of the benchmark's own (a certificate the engine is told to trust by its
-key) counts the TCP connections it accepts, the TLS handshakes and the requests, while
+anything? An HTTPS site of the benchmark's own (its certificate from a test authority the engine
+is told to trust) counts the TCP connections it accepts, the TLS handshakes and the requests, while
 bench/hints_probe gives a hidden page preconnect and dns-prefetch hints for it, waits, then opens
 two pages of the site. Prints a Markdown table. Usage: connectahead.py BUILD_DIR"""
-import base64
-import hashlib
 import http.server
 import os
 import ssl
@@ -13,6 +11,8 @@ import subprocess
 import sys
 import tempfile
 import threading
+
+from testauthority import TestAuthority
 
 BUILD = os.path.abspath(sys.argv[1])
 
@@ -27,25 +27,7 @@ class Counts:
         return self.connections, self.handshakes, list(self.requests)
 
 
-def certificate(folder):
-    """A self-signed certificate for 127.0.0.1 and the base64 SHA-256 of its public key."""
-    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2"]
-        + ["-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-        check=True,
-        capture_output=True,
-    )
-    public = subprocess.run(
-        ["openssl", "x509", "-in", cert, "-pubkey", "-noout"], check=True, capture_output=True
-    ).stdout
-    der = subprocess.run(
-        ["openssl", "pkey", "-pubin", "-outform", "der"], input=public, check=True, capture_output=True
-    ).stdout
-    return key, cert, base64.b64encode(hashlib.sha256(der).digest()).decode()
-
-
-def site(key, cert, counts):
+def site(context, counts):
     class Page(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"  # connections kept for the next request
 
@@ -68,8 +50,6 @@ def site(key, cert, counts):
             return connection
 
         def finish_request(self, request, client_address):
-            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-            context.load_cert_chain(cert, key)
             try:
                 secured = context.wrap_socket(request, server_side=True)
             except (ssl.SSLError, OSError):
@@ -84,16 +64,15 @@ def site(key, cert, counts):
 
 def main():
     folder = tempfile.mkdtemp(prefix="zolanik-connectahead-")
-    key, cert, spki = certificate(folder)
+    authority = TestAuthority(folder)
     counts = Counts()
-    server = site(key, cert, counts)
+    server = site(authority.server_context("127.0.0.1"), counts)
     origin = f"https://127.0.0.1:{server.server_port}"
     env = dict(
         os.environ,
         QT_QPA_PLATFORM="offscreen",
         HOME=folder,
-        # The engine trusts the certificate by its key only with a data folder named.
-        QTWEBENGINE_CHROMIUM_FLAGS=f"--user-data-dir={folder}/engine --ignore-certificate-errors-spki-list={spki}",
+        QTWEBENGINE_CHROMIUM_FLAGS=authority.engine_flags(f"{folder}/engine"),
     )
     probe = subprocess.Popen(
         [os.path.join(BUILD, "bench", "hints_probe"), origin], env=env, stdout=subprocess.PIPE, text=True

@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Puts the benchmark results together as docs/benchmarks.md.
-Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json CONNECTAHEAD.md"""
+Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json CONNECTAHEAD.md
+NETWORK.json"""
 import json
 import platform
 import subprocess
 import sys
 import time
 
+from networkreport import network_section
 from sharedreport import shared_history_section
 
-addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json, connectahead_md = sys.argv[1:8]
+(
+    addressbox_json,
+    startup_md,
+    compare_md,
+    wayland_md,
+    bigsettings_md,
+    shared_json,
+    connectahead_md,
+    network_json,
+) = sys.argv[1:9]
 addressbox = json.load(open(addressbox_json))
 cpu = next(
     (l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine()
@@ -81,6 +92,7 @@ def addressbox_section(results):
         "Each measurement in a process of its own, zolanik and the naive way interleaved run by run "
         "(`bench/addressbox.py`), on addresses spread over 9,973 hosts, each address of its own, as "
         "years of typing leave them. Medians; each cell says how many runs it holds.\n",
+        "![A key's time against the number of addresses, zolanik beside the naive way](addressbox-keys.png)\n",
         "**Drop-down.** zolanik as it runs (the drop-down handler runs the list statement afresh, the "
         "list opens) beside the naive way (every row read into a `QStringList`, `QComboBox::addItems`, "
         "`showPopup`). Memory: resident memory added by opening the list. Targets: at most 100 ms "
@@ -226,6 +238,7 @@ print(
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))
 print(shared_history_section(json.load(open(shared_json))))
+print(network_section(json.load(open(network_json)), "network-first-click.png"))
 print("## Connections ahead of the click\n")
 print(
     "Whether the engine opens a site's connection before a request when a page hints at it "

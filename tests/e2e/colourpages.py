@@ -5,9 +5,11 @@ With separate_sites, every page is served from an address of its own in the loop
 (127.0.0.21, 127.0.0.22, ...), so that a browser treats each page as another site, as real bookmarks
 are, and no process sharing between pages of one site flatters a figure. A page given several
 colours answers its n-th request with the n-th colour (in turn), so that a reload is told apart from
-the page that was already there."""
+the page that was already there. With tls (a context a page, separate sites only), each site is
+served over HTTPS, its handshake made on the request's own thread."""
 import base64
 import http.server
+import ssl
 import threading
 
 # The pages the bookmarks, the search button and a typed address open in the end-to-end scripts, by
@@ -23,10 +25,22 @@ PAGE_COLOURS = {
 }
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    tls = None
+
+    def finish_request(self, request, client_address):
+        if self.tls:
+            try:
+                request = self.tls.wrap_socket(request, server_side=True)
+            except (ssl.SSLError, OSError):
+                return
+        super().finish_request(request, client_address)
+
+
 class ColourPages:
     REFUSED = "884400"  # the colour of the page a server sends with its refusal (401)
 
-    def __init__(self, colours, separate_sites=False, cookies=None, scripts=None, html=None, logins=None):
+    def __init__(self, colours, separate_sites=False, cookies=None, scripts=None, html=None, logins=None, tls=None):
         self.colours = {name: [c] if isinstance(c, str) else list(c) for name, c in colours.items()}
         self.requests = []
         self.cookies = cookies or {}  # page name -> a Set-Cookie value sent with it
@@ -91,16 +105,22 @@ class ColourPages:
         )
         for name, host in zip(self.colours, hosts):
             if host not in self.servers:
-                server = http.server.ThreadingHTTPServer((host, 0), Handler)
+                server = _Server((host, 0), Handler)
+                server.tls = (tls or {}).get(name)
                 threading.Thread(target=server.serve_forever, daemon=True).start()
                 self.servers[host] = server
         self._host_of = dict(zip(self.colours, hosts))
+        self.scheme = "https" if tls else "http"
         self.server = self.servers[hosts[0]]
         self.base = f"http://127.0.0.1:{self.server.server_port}" if not separate_sites else None
 
     def url(self, name):
         server = self.servers[self._host_of[name]]
-        return f"http://{self._host_of[name]}:{server.server_port}/{name}"
+        return f"{self.scheme}://{self._host_of[name]}:{server.server_port}/{name}"
+
+    def address(self, name):
+        """(host, port) of the page's site."""
+        return self._host_of[name], self.servers[self._host_of[name]].server_port
 
     def colour(self, name, nth=0):
         """The colour of the page's nth request (from 0)."""

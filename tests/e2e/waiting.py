@@ -34,3 +34,12 @@ def wait_for(predicate, what, timeout=90, every=0.1, fail_after=True):
     if fail_after:
         fail(f"timed out waiting for {what}")
     return None
+
+
+def holds_for(predicate, seconds, what, every=0.1):
+    """Checks that predicate stays true for the whole time; fails at once, naming what, if not."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if not predicate():
+            fail(f"{what} did not hold for {seconds} s")
+        time.sleep(every)

@@ -1,0 +1,179 @@
+"""Drives zolanik and Falkon on an X display for the benchmarks, timing from an input to a page's
+colour painted. What a run measures is the driver's (compare.py, network.py); the sites a program
+opens come from an object that names each page's address and colours (ColourPages or its like)."""
+import os
+import subprocess
+import time
+
+from processes import pss_mib, tree
+
+
+class Watch:
+    """An xprobe watch, started before what it waits for, so that the time an input command takes to
+    exit (xdotool's click sleeps 100 ms after the release) is never counted as the program's."""
+
+    def __init__(self, xprobe, *args):
+        self.process = subprocess.Popen([xprobe, *map(str, args)], stdout=subprocess.PIPE, text=True)
+        self.process.stdout.readline()  # "watching"
+
+    def seen(self):
+        """When it appeared (CLOCK_MONOTONIC ns), or None on time-out."""
+        out = self.process.communicate()[0]
+        return int(out) if out.strip() else None
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
+
+
+def window_geometry(pid):
+    """Root position and size of the newest viewable window of the process."""
+    windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
+    if not windows:
+        return None
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", windows[-1]).split())
+    return windows[-1], int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+
+def elapsed_ms(asked, painted):
+    return (painted - asked) / 1e6 if painted else float("nan")
+
+
+def retried(result, key, measure):
+    """A timed measurement; one that fails (NaN) is taken again at once, the failure noted in
+    result["failures"] for the report."""
+    value = measure()
+    if value != value:
+        result.setdefault("failures", []).append(key)
+        value = measure()
+    return value
+
+
+class Program:
+    def __init__(self, name, build, work, env, sites):
+        self.name, self.build, self.work, self.env, self.sites = name, build, work, env, sites
+        self.xprobe = os.path.join(build, "bench/xprobe")
+        self.process = None
+
+    def watch_pixel(self, x, y, colour, timeout_ms=30000):
+        return Watch(self.xprobe, "pixel", x, y, colour, timeout_ms)
+
+    def launch(self):
+        """Starts the program; returns the time from start to its window shown, in ms."""
+        begin = time.monotonic_ns()
+        self.start()
+        shown = Watch(self.xprobe, "window", self.process.pid, 60000).seen()
+        if shown is None:
+            raise RuntimeError(f"{self.name}: no window")
+        self.shown = shown
+        return (shown - begin) / 1e6
+
+    def wait_after_shown(self, seconds):
+        time.sleep(max(0.0, seconds - (time.monotonic_ns() - self.shown) / 1e9))
+
+    def measure_idle(self):
+        result = {"start": self.launch()}
+        time.sleep(5)
+        result["pss_start"] = pss_mib(self.process.pid)
+        self.stop()
+        return result
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            for member in reversed(tree(self.process.pid)):
+                try:
+                    os.kill(member, 9)
+                except OSError:
+                    pass
+            self.process.wait()
+        time.sleep(0.5)
+
+    def timed(self, page, point, act):
+        """Runs act() (an input) and times it until the page's next colour is painted at point, a
+        position in the window."""
+        _, x, y, _, _ = window_geometry(self.process.pid)
+        watch = self.watch_pixel(x + point[0], y + point[1], self.sites.colour(page, self.sites.count(page)))
+        asked = time.monotonic_ns()
+        act()
+        return elapsed_ms(asked, watch.seen())
+
+
+class Zolanik(Program):
+    """zolanik with the sites' p1..p5 as its bookmarks and their search page."""
+
+    def __init__(self, name, build, work, env, sites, layout):
+        super().__init__(name, build, work, env, sites)
+        self.layout = layout
+
+    def start(self):
+        from workfolder import bookmarks, working_folder
+
+        folder = working_folder(
+            self.build,
+            bookmarks([self.sites.url(f"p{n}") for n in range(1, 6)], self.sites.url("search")),
+            parent=self.work,
+        )
+        self.process = subprocess.Popen(
+            [os.path.join(self.build, "app/zolanik")],
+            cwd=folder,
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+
+    def window(self):
+        return window_geometry(self.process.pid)[0]
+
+    def point_at(self, control):
+        xdotool("mousemove", "--window", self.window(), *map(str, self.layout.centre(control)))
+
+    def click(self, x, y):
+        xdotool("mousemove", "--window", self.window(), str(x), str(y), "click", "1")
+
+    def click_timed(self, control, page, rest=0.0, before_click=None):
+        """Puts the pointer on the control, waits `rest` seconds, then clicks; times from the click
+        to the page's next colour painted in the pane. The timed input is one command with one
+        press, as Falkon's is one Enter. before_click() runs just before, untimed."""
+        self.point_at(control)
+        time.sleep(rest)
+        if before_click:
+            before_click()
+        return self.timed(page, self.layout.centre("Browser11"), lambda: xdotool("click", "1"))
+
+    def click_bookmark(self, number, rest=0.0, before_click=None):
+        return self.click_timed(f"Button{number}", f"p{number}", rest, before_click)
+
+    def type_address(self, page):
+        """Types the page's address into the address box, untimed."""
+        self.click(*self.layout.centre("ComboBox1"))
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "2", self.sites.url(page))
+
+
+class Falkon(Program):
+    """Falkon, started on the sites' page start_page."""
+
+    def __init__(self, name, build, work, env, sites, start_page="start"):
+        super().__init__(name, build, work, env, sites)
+        self.start_page = start_page
+
+    def start(self):
+        self.process = subprocess.Popen(
+            ["falkon", "-e", self.sites.url(self.start_page)],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+
+    def type_address(self, page, new_tab):
+        window = window_geometry(self.process.pid)[0]
+        xdotool("windowactivate", "--sync", window)
+        xdotool("key", "--clearmodifiers", "ctrl+t" if new_tab else "ctrl+l")
+        time.sleep(1)
+        xdotool("type", "--delay", "2", self.sites.url(page))
+
+    def open_typed(self, page, new_tab=False):
+        """Types the address; times from Enter to the page's next colour painted."""
+        _, _, _, w, h = window_geometry(self.process.pid)
+        self.type_address(page, new_tab)
+        return self.timed(page, (w // 2, h * 3 // 4), lambda: xdotool("key", "Return"))

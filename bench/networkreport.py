@@ -1,0 +1,100 @@
+"""The section of docs/benchmarks.md on the first click over a network with a round trip, from the
+figures bench/network.py writes."""
+from samples import Samples
+
+ROWS = [
+    ("zolanik: first bookmark, 2 s after the window appears", "first"),
+    ("zolanik: first bookmark, {late_s} s after", "first_late"),
+    ("zolanik: first bookmark, the pointer resting on it {resting_ms} ms before the click", "first_resting"),
+    ("zolanik: the search button", "search"),
+    ("zolanik: a second bookmark", "second"),
+    ('zolanik: an address typed, "GO!"', "typed"),
+    ("Falkon: an address typed into its running window, Enter", "falkon_typed"),
+    ("Falkon: an address typed into a new tab, Enter", "falkon_tab"),
+]
+
+
+def loaded(figures):
+    samples = Samples()
+    samples.runs = figures["samples"]
+    return samples, sorted(samples.runs, key=int)
+
+
+def floor_ms(samples, rtt):
+    """A request on a warm connection (one round trip) and the engine's time for the same page on
+    loopback (the first bookmark with no delay)."""
+    return int(rtt) + samples.median("0", "first")
+
+
+def cell(samples, rtt, key):
+    values = samples.values(rtt, key)
+    if not values:
+        return "–"
+    good = sum(1 for v in values if v == v)
+    return f"{samples.median(rtt, key):.0f}" + ("" if good == len(values) else f" ({samples.held(rtt, key)})")
+
+
+def goal_rows(samples, rtt):
+    floor = floor_ms(samples, rtt)
+    resting, cold = samples.median(rtt, "first_resting"), samples.median(rtt, "first")
+    falkon = samples.median(rtt, "falkon_typed")
+    return [
+        ("first bookmark, pointer resting, beside Falkon's typed address", resting / falkon, 0.5),
+        ("first bookmark, pointer resting, beside the network's floor", resting / floor, 1.2),
+        ("first bookmark 2 s after start, beside the network's floor", cold / floor, 1.3),
+    ]
+
+
+def network_section(figures, picture):
+    samples, trips = loaded(figures)
+    names = {"late_s": figures["late_s"], "resting_ms": round(figures["resting_s"] * 1000)}
+    heads = ["loopback" if rtt == "0" else f"{rtt} ms" for rtt in trips]
+    out = [
+        "## The first click on a network with a round trip\n",
+        "Every page on an HTTPS site of its own (a certificate from a test authority both programs "
+        "are told to trust by its key), reached through a proxy on a loopback address of its own "
+        "that holds every piece of data half a round trip in each direction (`bench/network.py`). "
+        "Each run takes every round trip and program in turn, each measurement on a program just "
+        "started, timed from the input to the page's colour painted. What it simulates: a request on "
+        "a new connection pays the TLS 1.3 handshake (one round trip) and the request's own round "
+        "trip. What it does not: the TCP handshake (the proxy accepts at once, so a real network "
+        "adds one more round trip to every new connection, for zolanik and Falkon alike), a name's "
+        "lookup (the sites are reached by address), loss and bandwidth (the pages are small). The "
+        "network's floor is what no program can beat without a connection made ready: a request on "
+        "a warm connection (one round trip) plus the engine's time for the same page on loopback "
+        "(zolanik's first bookmark with no delay).\n",
+        f"![The first click against the round trip]({picture})\n",
+        f"| measure (ms, median of {figures['runs']} runs) | " + " | ".join(heads) + " |",
+        "|---|" + "---|" * len(trips),
+        "| the network's floor | " + " | ".join(f"{floor_ms(samples, rtt):.0f}" for rtt in trips) + " |",
+    ]
+    for label, key in ROWS:
+        out.append(f"| {label.format(**names)} | " + " | ".join(cell(samples, rtt, key) for rtt in trips) + " |")
+    early = [
+        sum(s.get(key, 0) for rtt in trips for s in samples.runs[rtt])
+        for key in ("early_connections", "early_requests")
+    ]
+    out += [
+        "",
+        f"Connections and requests that reached a site before its click, over every run: {early[0]} "
+        f"and {early[1]}.\n",
+        "| goal | " + " | ".join(f"{rtt} ms" for rtt in trips if rtt != "0") + " | target | met at 50 ms |",
+        "|---|" + "---|" * (len(trips) + 1),
+    ]
+    rows = {rtt: goal_rows(samples, rtt) for rtt in trips if rtt != "0"}
+    for i, (label, _, target) in enumerate(rows["50"]):
+        ratios = [rows[rtt][i][1] for rtt in rows]
+        met = "yes" if rows["50"][i][1] <= target else "NO"
+        out.append(f"| {label} | " + " | ".join(f"{r:.2f}" for r in ratios) + f" | ≤ {target} | {met} |")
+    resting, cold, late = (samples.median("50", key) for key in ("first_resting", "first", "first_late"))
+    out += [
+        "",
+        f"At 50 ms the first click with the pointer resting on the button ({resting:.0f} ms) is "
+        f"{resting - floor_ms(samples, '50'):.0f} ms above the floor: about the TLS handshake's round "
+        "trip, which a connection made ready would save (on a real network the TCP handshake's too). "
+        "The engine offers no way to make one ready without a request ([connect-ahead.md](connect-ahead.md)), "
+        f"so the pointer resting gains nothing (the same click without resting: {cold:.0f} ms; "
+        f"{figures['late_s']} s after start: {late:.0f} ms), and a goal above that is not met would need a connection "
+        "made ready.",
+    ]
+    return "\n".join(out)
