@@ -97,4 +97,4 @@ def network_section(figures, picture):
         f"{figures['late_s']} s after start: {late:.0f} ms), and a goal above that is not met would need a connection "
         "made ready.",
     ]
-    return "\n".join(out)
+    return "\n".join(out) + "\n"
