@@ -1,7 +1,7 @@
-#include "platform/dropdowncombobox.h"
+#include "addressbox/dropdowncombobox.h"
 
-#include "platform/singlelinevalidator.h"
-#include "platform/suggestionlist.h"
+#include "addressbox/singlelinevalidator.h"
+#include "addressbox/suggestionlist.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

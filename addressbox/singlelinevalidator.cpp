@@ -1,4 +1,4 @@
-#include "platform/singlelinevalidator.h"
+#include "addressbox/singlelinevalidator.h"
 
 #include <algorithm>
 
@@ -26,14 +26,6 @@ bool isBlank(QChar c)
 }
 
 } // namespace
-
-QString SingleLineValidator::singleLine(const QString &text)
-{
-    int pos = 0;
-    QString copy = text;
-    SingleLineValidator().validate(copy, pos);
-    return copy;
-}
 
 QValidator::State SingleLineValidator::validate(QString &input, int &pos) const
 {

@@ -12,7 +12,4 @@ public:
     using QValidator::QValidator;
 
     State validate(QString &input, int &pos) const override;
-
-    // The text as this validator leaves it.
-    static QString singleLine(const QString &text);
 };

@@ -1,4 +1,4 @@
-#include "platform/suggestionlist.h"
+#include "addressbox/suggestionlist.h"
 
 #include <QStringListModel>
 

@@ -12,14 +12,14 @@
 //   bench_addressbox first TEXT            TEXT typed as soon as the window shows:
 //       "first,<ms from shown to the first suggestion>", then once every row is indexed
 //       "indexed,<ms>,<index bytes>,<the addresses' own bytes>,<resident MiB of the process>"
+#include "addressbox/dropdowncombobox.h"
+#include "addressbox/suggestionlist.h"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "bench/benchwindow.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "platform/application.h"
-#include "platform/dropdowncombobox.h"
-#include "platform/suggestionlist.h"
 #include "tools/addressschema.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -15,6 +15,8 @@
 //   bench_sharedhistory stall CONNINFO HOST PORT
 //       the window on the server through a proxy that goes silent after the history is read:
 //       "gap,<longest event-loop gap ms while typing and confirming>"
+#include "addressbox/dropdowncombobox.h"
+#include "addressbox/suggestionlist.h"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "bench/benchwindow.h"
@@ -23,8 +25,6 @@
 #include "history/pendingaddresses.h"
 #include "history/threadsleftrunning.h"
 #include "platform/application.h"
-#include "platform/dropdowncombobox.h"
-#include "platform/suggestionlist.h"
 #include "server/serverhistory.h"
 #include "server/serversetting.h"
 #include "server/serverwriter.h"

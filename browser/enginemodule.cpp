@@ -1,7 +1,7 @@
 #include "browser/enginemodule.h"
 
 #include "browser/paneengine.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/rendering.h"
 
 #include <QCoreApplication>

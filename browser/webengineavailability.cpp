@@ -1,7 +1,7 @@
 #include "browser/webengineavailability.h"
 
 #include "browser/enginemodule.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "browser/navigationplan.h"
 #include "browser/paneengine.h"
 #include "browser/webengineavailability.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 
 #include <QResizeEvent>
 

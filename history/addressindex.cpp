@@ -13,6 +13,14 @@ bool isWordByte(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
 
+// Whether a word begins at `at` (not before the host): the host's first byte, or a word byte
+// after one that is not.
+bool beginsWord(std::string_view text, size_t at, size_t host)
+{
+    return isWordByte(static_cast<unsigned char>(text[at])) &&
+           (at == host || !isWordByte(static_cast<unsigned char>(text[at - 1])));
+}
+
 unsigned char folded(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -117,11 +125,9 @@ void AddressIndex::Builder::add(const QString &address)
     m_hosts.emplace_back(uint32_t(start + host), start);
     const size_t wordsEnd = std::min(lower.size(), host + size_t(wordStartBytes));
     for (size_t i = host; i < wordsEnd; ++i) {
-        const bool begins = isWordByte(static_cast<unsigned char>(lower[i])) &&
-                            (i == host || !isWordByte(static_cast<unsigned char>(lower[i - 1])));
         // The host's first word is the host start, already kept for the first rank; it is a word
         // of the second rank too, kept once here.
-        if (begins)
+        if (beginsWord(lower, i, host))
             m_words.emplace_back(uint32_t(start + i), start);
     }
 }
@@ -392,9 +398,7 @@ int AddressIndex::rankOf(const QString &address, const QString &typed)
         return 1;
     const size_t host = hostStart(lower);
     for (size_t at = lower.find(text); at != std::string::npos; at = lower.find(text, at + 1)) {
-        if (at >= host && at < host + size_t(wordStartBytes) &&
-            isWordByte(static_cast<unsigned char>(text[0])) &&
-            (at == 0 || !isWordByte(static_cast<unsigned char>(lower[at - 1]))))
+        if (at >= host && at < host + size_t(wordStartBytes) && beginsWord(lower, at, host))
             return 2;
     }
     return lower.find(text) != std::string::npos ? 3 : 0;

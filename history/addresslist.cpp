@@ -1,28 +1,24 @@
 #include "history/addresslist.h"
 
+#include "core/exception.h"
 #include "history/addressstore.h"
 #include "history/addresstext.h"
 #include "history/readonlyconnection.h"
 #include "history/storemessages.h"
-#include "platform/exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <limits>
 
 AddressList::AddressList(AdoQuery &ADOQ, const AdoField &ADOQAddress, AdoConnection &connection,
                          QObject *parent)
-    : AddressListModel(parent), m_list(ADOQ), m_address(ADOQAddress), m_connection(connection)
+    : AddressListModel(parent), m_list(ADOQ), m_address(ADOQAddress), m_connection(connection),
+      m_counter(this)
 {
 }
 
-AddressList::~AddressList()
-{
-    if (m_counter)
-        m_counter->wait();
-}
+AddressList::~AddressList() = default;
 
 namespace {
 
@@ -75,7 +71,7 @@ AddressList::Stamp AddressList::currentStamp() const
 
 void AddressList::prepare()
 {
-    if (m_counter || m_known.count >= 0)
+    if (m_counter.running() || m_known.count >= 0)
         return;
     Stamp stamp;
     try {
@@ -84,7 +80,7 @@ void AddressList::prepare()
     } catch (const Exception &) {
         return; // the first drop-down reports it
     }
-    m_counter = QThread::create([this, stamp] {
+    m_counter.start([this, stamp] {
         ReadOnlyConnection connection;
         QSqlQuery counted(connection.database());
         if (!connection.open() ||
@@ -99,11 +95,6 @@ void AddressList::prepare()
                 m_known = {stamp, count};
         });
     });
-    connect(m_counter, &QThread::finished, this, [this] {
-        m_counter->deleteLater();
-        m_counter = nullptr;
-    });
-    m_counter->start(QThread::IdlePriority);
 }
 
 // The rows counted before, while nothing but this program's own additions changed the table;
@@ -145,7 +136,6 @@ void AddressList::refresh()
     m_lastRowid = lastRowid;
     m_allRows = std::move(allRows);
     m_pages.clear();
-    m_pageOrder.clear();
     m_rowidBefore.clear();
     m_rowidBefore.insert(0, std::numeric_limits<qint64>::min());
     endResetModel();
@@ -170,14 +160,11 @@ QVariant AddressList::data(const QModelIndex &index, int role) const
 
 const QStringList &AddressList::page(int number) const
 {
-    if (const auto found = m_pages.constFind(number); found != m_pages.cend())
-        return *found;
-    if (m_pageOrder.size() >= size_t(keptPages)) {
-        m_pages.remove(m_pageOrder.front());
-        m_pageOrder.pop_front();
-    }
-    m_pageOrder.push_back(number);
-    return *m_pages.insert(number, readPage(number));
+    if (const QStringList *kept = m_pages.object(number))
+        return *kept;
+    auto *read = new QStringList(readPage(number));
+    m_pages.insert(number, read); // each page costs one: it always fits
+    return *read;
 }
 
 // Read from the nearest page before it whose starting point is known: the rows in between are

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "history/addresslistmodel.h"
+#include "history/idlework.h"
 
+#include <QCache>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 
-#include <deque>
-
 class AdoConnection;
 class AdoField;
 class AdoQuery;
-class QThread;
 
 // Every remembered address, as the list statement returns them, for the address box's drop-down.
 // A history of a million addresses is never read whole: refreshing runs the list statement afresh
@@ -77,11 +76,10 @@ private:
     bool m_onDemand = false;
     QStringList m_allRows;  // when not read on demand
     qint64 m_lastRowid = 0; // rows added after the refresh are not in this run's list
-    mutable QHash<int, QStringList> m_pages;
-    mutable std::deque<int> m_pageOrder;      // oldest read first, for letting pages go
-    mutable QHash<int, qint64> m_rowidBefore; // page -> the rowid of the row before it
+    mutable QCache<int, QStringList> m_pages{keptPages}; // the least lately shown go first
+    mutable QHash<int, qint64> m_rowidBefore;            // page -> the rowid of the row before it
     KnownCount m_known;
     bool m_rowidOrder = false;  // the list statement returns the rows in rowid order
     int m_orderCheckedFor = -1; // the connection generation whose list order was looked at
-    QThread *m_counter = nullptr;
+    IdleWork m_counter;         // counts the rows
 };

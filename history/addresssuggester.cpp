@@ -1,11 +1,10 @@
 #include "history/addresssuggester.h"
 
+#include "core/exception.h"
 #include "history/adoconnection.h"
 #include "history/readonlyconnection.h"
-#include "platform/exception.h"
 
 #include <QSqlQuery>
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -28,7 +27,7 @@ struct AddressSuggester::Built
 };
 
 AddressSuggester::AddressSuggester(QObject *parent)
-    : QObject(parent), m_connection(std::make_unique<AdoConnection>(0))
+    : QObject(parent), m_connection(std::make_unique<AdoConnection>(0)), m_builder(this)
 {
 }
 
@@ -37,13 +36,7 @@ AddressSuggester::AddressSuggester(FedFromOutside, QObject *parent) : AddressSug
     m_fedFromOutside = true;
 }
 
-AddressSuggester::~AddressSuggester()
-{
-    if (m_builder) {
-        m_builder->requestInterruption();
-        m_builder->wait();
-    }
-}
+AddressSuggester::~AddressSuggester() = default;
 
 namespace {
 
@@ -59,7 +52,7 @@ std::optional<AddressIndex> readNewestFirst(const QSqlDatabase &db, int rows, qi
     const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
     if (query.exec(QStringLiteral("SELECT rowid, Address FROM a ORDER BY rowid DESC") + limit)) {
         int read = 0;
-        while (query.next() && !QThread::currentThread()->isInterruptionRequested()) {
+        while (query.next() && !IdleWork::interrupted()) {
             if (read++ == 0)
                 lastRowid = query.value(0).toLongLong();
             builder.add(query.value(1).toString());
@@ -81,32 +74,30 @@ std::optional<AddressIndex> readNewestFirst(const QSqlDatabase &db, int rows, qi
 
 void AddressSuggester::start()
 {
-    if (m_builder || m_fedFromOutside)
+    if (m_builder.running() || m_fedFromOutside)
         return;
     const int build = ++m_build;
-    m_builder = QThread::create([this, build] {
-        ReadOnlyConnection connection;
-        if (!connection.open())
-            return;
-        for (int rows : {firstStageRows, -1}) {
-            auto built = std::make_shared<Built>();
-            std::optional<AddressIndex> index =
-                readNewestFirst(connection.database(), rows, built->lastRowid, built->complete);
-            if (!index || QThread::currentThread()->isInterruptionRequested())
+    m_builder.start(
+        [this, build] {
+            ReadOnlyConnection connection;
+            if (!connection.open())
                 return;
-            built->index = std::move(*index);
-            QMetaObject::invokeMethod(this, [this, build, built] { adopt(build, built); });
-            if (built->complete)
-                return;
-        }
-    });
-    connect(m_builder, &QThread::finished, this, [this] {
-        m_builder->deleteLater();
-        m_builder = nullptr;
-        if (std::exchange(m_rebuildWanted, false))
-            start();
-    });
-    m_builder->start(QThread::IdlePriority);
+            for (int rows : {firstStageRows, -1}) {
+                auto built = std::make_shared<Built>();
+                std::optional<AddressIndex> index =
+                    readNewestFirst(connection.database(), rows, built->lastRowid, built->complete);
+                if (!index || IdleWork::interrupted())
+                    return;
+                built->index = std::move(*index);
+                QMetaObject::invokeMethod(this, [this, build, built] { adopt(build, built); });
+                if (built->complete)
+                    return;
+            }
+        },
+        [this] {
+            if (std::exchange(m_rebuildWanted, false))
+                start();
+        });
 }
 
 void AddressSuggester::adopt(int build, const std::shared_ptr<Built> &built)
@@ -220,9 +211,9 @@ void AddressSuggester::rebuild()
     m_recentSet.clear();
     m_lastRowid = 0;
     m_complete = false;
-    if (m_builder) {
+    if (m_builder.running()) {
         ++m_build; // what the running build finds is of the old file
-        m_builder->requestInterruption();
+        m_builder.interrupt();
         m_rebuildWanted = true;
         return;
     }

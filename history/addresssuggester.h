@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/addressindex.h"
+#include "history/idlework.h"
 
 #include <QObject>
 #include <QSet>
@@ -9,7 +10,6 @@
 #include <memory>
 
 class AdoConnection;
-class QThread;
 
 // Suggestions for the address box from the remembered addresses. The index is built on a thread
 // of its own at idle priority, the newest addresses first so that typing soon after start finds
@@ -84,7 +84,7 @@ private:
     QStringList m_recent;      // rows added since the index was read, newest last
     QSet<QString> m_recentSet; // the same, to tell at once whether one is among them
     qint64 m_lastRowid = 0;    // the largest rowid the suggestions hold
-    QThread *m_builder = nullptr;
+    IdleWork m_builder;        // reads the rows into an index
     bool m_complete = false;
     bool m_fedFromOutside = false;
 };

@@ -1,9 +1,9 @@
 #include "history/adoconnection.h"
 
+#include "core/exception.h"
 #include "history/jetfile.h"
 #include "history/storebusy.h"
 #include "history/storemessages.h"
-#include "platform/exception.h"
 
 #include <QAtomicInt>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "history/adoquery.h"
 
+#include "core/exception.h"
 #include "history/addresstext.h"
 #include "history/adoconnection.h"
 #include "history/storemessages.h"
-#include "platform/exception.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -24,12 +24,6 @@ Rendering chooseRendering(const RenderingFacts &facts);
 
 RenderingFacts gatherRenderingFacts();
 
-// Whether the X server (display as in DISPLAY; null: DISPLAY itself) offers DRI3 or DRI2. Xvfb,
-// Xvnc and other servers without a GPU of their own offer neither; Mesa then emulates OpenGL in
-// software whatever the machine has. True when the server cannot be reached: the device then
-// decides.
-bool xServerRendersDirectly(const char *display);
-
 // Sets up Qt for the choice; before the QApplication is made.
 void applyRendering(Rendering rendering);
 

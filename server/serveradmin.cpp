@@ -1,6 +1,6 @@
 #include "server/serveradmin.h"
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "server/serverconnection.h"
 #include "server/serverschema.h"
 

@@ -91,69 +91,102 @@ QByteArray readWholeFile(const QString &path, bool *ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+// The held file, fed the file's bytes in pieces cut anywhere: line by line, each line held up to
+// its limit and the rest scanned.
+class HeldFileBuilder
+{
+public:
+    HeldFileBuilder(qsizetype heldCharacters, qsizetype fileSize) : m_most(heldCharacters)
+    {
+        // Reserved, not touched: a file of one long line needs no growing.
+        m_file.bytes.reserve(std::min(fileSize, 4 * heldCharacters + (1 << 16)));
+    }
+
+    void feed(const char *p, qsizetype size)
+    {
+        if (m_first) {
+            m_utf16 = size >= 2 && p[0] == '\xFF' && p[1] == '\xFE';
+            m_first = false;
+        }
+        if (m_utf16) {
+            m_file.bytes.append(p, size); // a UTF-16 file is held whole: it is decoded as one
+            return;
+        }
+        const char *const end = p + size;
+        while (p < end) {
+            const char *const lineBreak = nextLineBreak(p, end);
+            takeRun(p, lineBreak - p);
+            if (lineBreak == end)
+                return;
+            endLine();
+            m_file.bytes.append(*lineBreak);
+            p = lineBreak + 1;
+        }
+    }
+
+    HeldFile finish()
+    {
+        endLine();
+        return std::move(m_file);
+    }
+
+private:
+    // A piece of the current line, without a line break.
+    void takeRun(const char *p, qsizetype run)
+    {
+        if (m_cutAt >= 0) {
+            m_rest.feed(p, run);
+            return;
+        }
+        const qsizetype held = m_line.take(p, run, m_most);
+        m_file.bytes.append(p, held);
+        if (held < run) {
+            m_rest = Utf8Scan();
+            m_rest.feed(p + held, run - held);
+            m_cutAt = m_file.bytes.size();
+        }
+    }
+
+    void endLine()
+    {
+        if (m_cutAt >= 0)
+            m_file.rests.insert(m_cutAt, m_rest);
+        m_cutAt = -1;
+        m_line = HeldLine();
+    }
+
+    const qsizetype m_most;
+    HeldFile m_file;
+    bool m_first = true;
+    bool m_utf16 = false;
+    HeldLine m_line;
+    qsizetype m_cutAt = -1; // where the current line's held part ends, once it is cut
+    Utf8Scan m_rest;
+};
+
+} // namespace
+
 HeldFile readHeldFile(const QString &path, qsizetype heldCharacters, bool *ok)
 {
-    HeldFile file;
     qsizetype size = 0;
     const int fd = openRegularFile(path, ok, &size);
     if (fd < 0)
-        return file;
-    // Reserved, not touched: a file of one long line needs no growing.
-    file.bytes.reserve(std::min(size, 4 * heldCharacters + (1 << 16)));
+        return {};
+    HeldFileBuilder builder(heldCharacters, size);
     constexpr qsizetype chunkBytes = 1 << 20;
     const std::unique_ptr<char[]> chunk(new char[chunkBytes]);
-    bool first = true;
-    bool utf16 = false; // a UTF-16 file is held whole: it is decoded as one
-    HeldLine line;
-    qsizetype cutAt = -1; // where the current line's held part ends, once it is cut
-    Utf8Scan rest;
     for (;;) {
         const ssize_t got = ::read(fd, chunk.get(), chunkBytes);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            *ok = false;
+        if (got <= 0) {
+            *ok = got == 0;
             break;
         }
-        if (got == 0)
-            break;
-        const char *p = chunk.get();
-        const char *const end = p + got;
-        if (first) {
-            utf16 = got >= 2 && p[0] == '\xFF' && p[1] == '\xFE';
-            first = false;
-        }
-        if (utf16) {
-            file.bytes.append(p, got);
-            continue;
-        }
-        while (p < end) {
-            const char *const lineBreak = nextLineBreak(p, end);
-            const qsizetype run = lineBreak - p;
-            if (cutAt >= 0) {
-                rest.feed(p, run);
-            } else if (const qsizetype held = line.take(p, run, heldCharacters); held < run) {
-                file.bytes.append(p, held);
-                rest = Utf8Scan();
-                rest.feed(p + held, run - held);
-                cutAt = file.bytes.size();
-            } else {
-                file.bytes.append(p, run);
-            }
-            p = lineBreak;
-            if (p == end)
-                break;
-            if (cutAt >= 0)
-                file.rests.insert(cutAt, rest);
-            cutAt = -1;
-            line = HeldLine();
-            file.bytes.append(*p++);
-        }
+        builder.feed(chunk.get(), got);
     }
-    if (cutAt >= 0)
-        file.rests.insert(cutAt, rest);
     ::close(fd);
-    if (!*ok)
-        return {};
-    return file;
+    return *ok ? builder.finish() : HeldFile();
 }

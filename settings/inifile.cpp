@@ -1,126 +1,27 @@
 #include "settings/inifile.h"
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "settings/filereading.h"
+#include "settings/filestamp.h"
+#include "settings/filewriting.h"
 #include "settings/folderlock.h"
 #include "settings/inidocument.h"
 #include "settings/initext.h"
 #include "settings/utf8.h"
 #include "settings/windows1251.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <QStringDecoder>
 
-#include <algorithm>
-#include <ctime>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // How long a writer waits for another running copy to finish its own write.
 constexpr int lockTimeoutMs = 10000;
 
-// A file or folder without its owner's write bit counts as read-only even for root, who could
-// otherwise write anything.
-bool writable(const QFileInfo &entry)
-{
-    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner) &&
-           ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
-}
-
-// Writes go to what a symbolic link points at, so that the link itself survives the replacement.
-QString resolvedTarget(const QString &path)
-{
-    QFileInfo entry(path);
-    for (int hops = 0; entry.isSymLink() && hops < 40; ++hops)
-        entry.setFile(entry.symLinkTarget());
-    return entry.absoluteFilePath();
-}
-
-// A new file renamed over the old one: a crash mid-write leaves the old file whole. Every step is
-// checked before the rename, because QSaveFile::commit() renames even when flushing its buffer
-// failed (a full disk), which would put an empty file in place of the old one.
-bool replaceWhole(const QString &target, const QByteArray &bytes)
-{
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && ::fsync(file.handle()) == 0;
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// Which file stands at the path and how it was last changed. Any write changes the change time
-// (a rename over it, the inode), but file times advance by the clock's coarse tick: a write in the
-// same tick as the last could leave every field as it was. So a stamp is trusted only once its
-// change time is safely in the past.
-struct FileStamp
-{
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    timespec changed;
-
-    bool operator==(const FileStamp &other) const
-    {
-        const auto same = [](const timespec &a, const timespec &b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return device == other.device && inode == other.inode && size == other.size &&
-               same(modified, other.modified) && same(changed, other.changed);
-    }
-};
-
-std::optional<FileStamp> settledStampOf(const QString &path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 sinceChangeMs = (now.tv_sec - status.st_ctim.tv_sec) * 1000 +
-                                 (now.tv_nsec - status.st_ctim.tv_nsec) / 1000000;
-    if (sinceChangeMs < 100)
-        return std::nullopt;
-    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
-
 // Held of a line: more than the longest text, with room for a key and blanks before it.
 constexpr qsizetype heldCharacters = IniFile::longestText + 1 + 64 * 1024;
-
-// At most units UTF-16 units, a surrogate pair kept whole.
-QString shortened(QString text, qsizetype units)
-{
-    if (text.size() > units) {
-        if (text[units - 1].isHighSurrogate())
-            ++units;
-        text.truncate(units);
-    }
-    return text;
-}
-
-// Decoded only as far as needed: megabytes decode to twice as many in memory.
-QString beginningOfUtf8(const QByteArray &utf8, qsizetype units)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text;
-    // A byte gives at most one unit: each slice is as long as the units still wanted.
-    for (qsizetype at = 0; at < utf8.size() && text.size() <= units;) {
-        const qsizetype slice = std::min(units + 1 - text.size(), utf8.size() - at);
-        text += decoder(QByteArrayView(utf8).sliced(at, slice));
-        at += slice;
-    }
-    return shortened(text, units);
-}
 
 } // namespace
 

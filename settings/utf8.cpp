@@ -1,5 +1,8 @@
 #include "settings/utf8.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -54,4 +57,27 @@ bool isValidUtf8(const QByteArray &bytes)
     Utf8Scan scan;
     scan.feed(bytes.constData(), bytes.size());
     return scan.valid();
+}
+
+QString shortened(QString text, qsizetype units)
+{
+    if (text.size() > units) {
+        if (text[units - 1].isHighSurrogate())
+            ++units;
+        text.truncate(units);
+    }
+    return text;
+}
+
+QString beginningOfUtf8(const QByteArray &utf8, qsizetype units)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text;
+    // A byte gives at most one unit: each slice is as long as the units still wanted.
+    for (qsizetype at = 0; at < utf8.size() && text.size() <= units;) {
+        const qsizetype slice = std::min(units + 1 - text.size(), utf8.size() - at);
+        text += decoder(QByteArrayView(utf8).sliced(at, slice));
+        at += slice;
+    }
+    return shortened(text, units);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // UTF-8 checked as it streams past, in pieces cut anywhere, without decoding it: whether it is
 // valid so far and how many UTF-16 units it decodes to. Overlong forms, surrogates and code points
@@ -27,3 +28,10 @@ private:
 
 // Whether the bytes are UTF-8: the settings file may hold a value megabytes long.
 bool isValidUtf8(const QByteArray &bytes);
+
+// At most units UTF-16 units, a surrogate pair kept whole.
+QString shortened(QString text, qsizetype units);
+
+// The first units UTF-16 units of UTF-8 text, decoded only as far as needed: megabytes decode to
+// twice as many in memory.
+QString beginningOfUtf8(const QByteArray &utf8, qsizetype units);

@@ -1,10 +1,10 @@
+#include "addressbox/dropdowncombobox.h"
+#include "addressbox/suggestionlist.h"
 #include "browser/browserpane.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
-#include "platform/dropdowncombobox.h"
-#include "platform/suggestionlist.h"
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/othercopylock.h"
 #include "ui/unit1.h"
@@ -87,6 +87,16 @@ bool typeWithSuggestions(FormFixture &fixture, const QString &text)
     return suggestionList() && suggestionList()->isVisible();
 }
 
+// Opens the drop-down and clicks its row n, as the mouse does.
+void clickDropDownRow(int n)
+{
+    Form1->ComboBox1->showPopup();
+    QAbstractItemView *view = Form1->ComboBox1->view();
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(Form1->ComboBox1->model()->index(n, 0)).center());
+}
+
 void dropDownAndClose()
 {
     Form1->ComboBox1->showPopup();
@@ -128,8 +138,6 @@ private Q_SLOTS:
     void suggestionsFollowTheFileInUse();
     void pastedTextStaysOnOneLine_data();
     void pastedTextStaysOnOneLine();
-    void refusedAddressIsNeitherStoredNorOpened_data();
-    void refusedAddressIsNeitherStoredNorOpened();
 };
 
 void TestAddressBox::go_data()
@@ -137,22 +145,32 @@ void TestAddressBox::go_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("stored"); // rows after "GO!"
     QTest::addColumn<bool>("opened");
-    QTest::newRow("empty box") << QString() << QStringList{QStringLiteral("http://known/")}
-                               << false;
-    QTest::newRow("blanks only") << QStringLiteral("   ")
-                                 << QStringList{QStringLiteral("http://known/")} << true;
+    QTest::addColumn<QString>("message"); // in the program's error box, if any
+
+    const QStringList known{QStringLiteral("http://known/")};
+    QTest::newRow("empty box") << QString() << known << false << QString();
+    QTest::newRow("blanks only") << QStringLiteral("   ") << known << true << QString();
     QTest::newRow("blanks around")
         << QStringLiteral("  http://new/  ")
-        << QStringList{QStringLiteral("http://known/"), QStringLiteral("http://new/")} << true;
-    QTest::newRow("already stored")
-        << QStringLiteral("http://known/") << QStringList{QStringLiteral("http://known/")} << true;
+        << QStringList{known.first(), QStringLiteral("http://new/")} << true << QString();
+    QTest::newRow("already stored") << known.first() << known << true << QString();
     QTest::newRow("apostrophe") << QStringLiteral("http://x/?q=it's")
-                                << QStringList{QStringLiteral("http://known/"),
-                                               QStringLiteral("http://x/?q=it's")}
-                                << true;
+                                << QStringList{known.first(), QStringLiteral("http://x/?q=it's")}
+                                << true << QString();
     QTest::newRow("Cyrillic kept inside")
         << QStringLiteral("пример.рф/путь ")
-        << QStringList{QStringLiteral("http://known/"), QStringLiteral("пример.рф/путь")} << true;
+        << QStringList{known.first(), QStringLiteral("пример.рф/путь")} << true << QString();
+    // Refused before anything is stored, so that the list never offers it again.
+    QTest::newRow("browser crash command")
+        << QStringLiteral("chrome://inducebrowsercrashforrealz") << known << false
+        << QStringLiteral("Служебный адрес движка страниц не открывается: "
+                          "chrome://inducebrowsercrashforrealz");
+    QTest::newRow("hang command, blanks around")
+        << QStringLiteral("  chrome://uithreadhang ") << known << false
+        << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://uithreadhang");
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << known << false
+                            << QStringLiteral(
+                                   "Адрес со сценарием не открывается: javascript:alert(1)");
 }
 
 void TestAddressBox::go()
@@ -160,6 +178,7 @@ void TestAddressBox::go()
     QFETCH(QString, typed);
     QFETCH(QStringList, stored);
     QFETCH(bool, opened);
+    QFETCH(QString, message);
     FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
     QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
@@ -170,7 +189,7 @@ void TestAddressBox::go()
              opened ? FakePane::expectedOpen(QStringLiteral("Browser66"), typed) : QStringList());
     QCOMPARE(Form1->ComboBox1->currentText(), typed);
     QCOMPARE(UrlTyped, opened ? typed : QString());
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture.boxes.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(Form1->ComboBox1->count(), 0);
 }
 
@@ -213,11 +232,7 @@ void TestAddressBox::pickOpensWithoutStoring()
                         QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")});
     QVERIFY(fixture.showMainWindow());
     fixture.takePaneLog();
-    Form1->ComboBox1->showPopup();
-    QAbstractItemView *view = Form1->ComboBox1->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect item = view->visualRect(Form1->ComboBox1->model()->index(1, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    clickDropDownRow(1);
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("http://b/"));
     QCOMPARE(fixture.takePaneLog(),
              FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("http://b/")));
@@ -230,11 +245,7 @@ void TestAddressBox::pickOfEmptyEntryOpensNothing()
     QVERIFY(fixture.showMainWindow());
     type(QStringLiteral("typed"));
     fixture.takePaneLog();
-    Form1->ComboBox1->showPopup();
-    QAbstractItemView *view = Form1->ComboBox1->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(Form1->ComboBox1->model()->index(1, 0)).center());
+    clickDropDownRow(1);
     QCOMPARE(Form1->ComboBox1->currentText(), QString());
     QCOMPARE(fixture.takePaneLog(), QStringList());
 }
@@ -402,38 +413,6 @@ void TestAddressBox::wheelOverUnfocusedBoxScrollsTheWindow()
     QVERIFY(bar->value() > before);
     QCOMPARE(Form1->ComboBox1->currentText(), text);
     QCOMPARE(fixture.takePaneLog(), QStringList());
-}
-
-void TestAddressBox::refusedAddressIsNeitherStoredNorOpened_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("browser crash command")
-        << QStringLiteral("chrome://inducebrowsercrashforrealz")
-        << QStringLiteral("Служебный адрес движка страниц не открывается: "
-                          "chrome://inducebrowsercrashforrealz");
-    QTest::newRow("hang command, blanks around")
-        << QStringLiteral("  chrome://uithreadhang ")
-        << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://uithreadhang");
-    QTest::newRow("script") << QStringLiteral("javascript:alert(1)")
-                            << QStringLiteral(
-                                   "Адрес со сценарием не открывается: javascript:alert(1)");
-}
-
-// Refused before anything is stored, so that the list never offers it again.
-void TestAddressBox::refusedAddressIsNeitherStoredNorOpened()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, message);
-    FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
-    QVERIFY(fixture.showMainWindow());
-    fixture.takePaneLog();
-    type(typed);
-    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.boxes.messages, QStringList{message});
-    QCOMPARE(rows(), QStringList{QStringLiteral("http://known/")});
-    QCOMPARE(fixture.takePaneLog(), QStringList());
-    QCOMPARE(Form1->ComboBox1->currentText(), typed);
 }
 
 void TestAddressBox::typedTextStaysAsTyped_data()

@@ -1,6 +1,6 @@
+#include "core/exception.h"
 #include "history/addresslist.h"
 #include "history/addressstore.h"
-#include "platform/exception.h"
 #include "tests/support/workfolder.h"
 
 #include <QRandomGenerator>
@@ -31,6 +31,13 @@ QStringList shown(const AddressList &list, int role = Qt::EditRole)
     return rows;
 }
 
+// The list over the working folder's table, as the window holds it.
+struct ListOfTheTable
+{
+    AddressStoreComponents store;
+    AddressList list{store.ADOQ, store.ADOQAddress, store.ADOConnection1};
+};
+
 } // namespace
 
 class TestAddressList : public QObject
@@ -52,8 +59,8 @@ void TestAddressList::rowsPutInByOtherMeansShowOnOneLine()
     QVERIFY(folder.execSql(QStringLiteral(
         "INSERT INTO a (Address) VALUES (NULL), (''), ('http://a/' || char(10) || 'b'), "
         "(x'00ff10'), ('http://c/' || char(9) || 'd')")));
-    AddressStoreComponents store;
-    AddressList list(store.ADOQ, store.ADOQAddress, store.ADOConnection1);
+    ListOfTheTable table;
+    AddressList &list = table.list;
     list.refresh();
     QVERIFY(list.readsOnDemand());
     QCOMPARE(
@@ -98,8 +105,8 @@ void TestAddressList::showsEveryRowInTheListStatementsOrder()
     if (!afterwards.isEmpty())
         QVERIFY(folder.execSql(afterwards));
 
-    AddressStoreComponents store;
-    AddressList list(store.ADOQ, store.ADOQAddress, store.ADOConnection1);
+    ListOfTheTable table;
+    AddressList &list = table.list;
     list.refresh();
     QCOMPARE(list.readsOnDemand(), onDemand);
     AddressStoreComponents reference;
@@ -113,13 +120,13 @@ void TestAddressList::countFollowsAdditionsHereAndElsewhere()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase(numbered(600)));
-    AddressStoreComponents store;
-    AddressList list(store.ADOQ, store.ADOQAddress, store.ADOConnection1);
+    ListOfTheTable table;
+    AddressList &list = table.list;
     list.prepare();
     QTRY_VERIFY_WITH_TIMEOUT(list.countKnown(), 60000);
 
-    AddAddress(store.ADOQ1, QStringLiteral("http://here/1"));
-    AddAddress(store.ADOQ1, QStringLiteral("http://here/2"));
+    AddAddress(table.store.ADOQ1, QStringLiteral("http://here/1"));
+    AddAddress(table.store.ADOQ1, QStringLiteral("http://here/2"));
     list.refresh();
     QCOMPARE(list.rowCount(), 602);
     QCOMPARE(list.index(601).data().toString(), QStringLiteral("http://here/2"));
@@ -130,7 +137,7 @@ void TestAddressList::countFollowsAdditionsHereAndElsewhere()
     }
     QCOMPARE(list.rowCount(), 602);
     list.refresh();
-    AddAddress(store.ADOQ1, QStringLiteral("http://after-the-refresh/"));
+    AddAddress(table.store.ADOQ1, QStringLiteral("http://after-the-refresh/"));
     QCOMPARE(list.rowCount(), 603);
     QCOMPARE(shown(list).mid(600),
              (QStringList{QStringLiteral("http://here/1"), QStringLiteral("http://here/2"),
@@ -143,8 +150,8 @@ void TestAddressList::failedRefreshKeepsTheRows()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase(numbered(300)));
-    AddressStoreComponents store;
-    AddressList list(store.ADOQ, store.ADOQAddress, store.ADOConnection1);
+    ListOfTheTable table;
+    AddressList &list = table.list;
     list.refresh();
     const QStringList before = shown(list);
     QCOMPARE(before.size(), 300);

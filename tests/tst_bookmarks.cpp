@@ -1,5 +1,5 @@
+#include "addressbox/dropdowncombobox.h"
 #include "browser/browserpane.h"
-#include "platform/dropdowncombobox.h"
 #include "settings/inifile.h"
 #include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"

@@ -1,4 +1,4 @@
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/exceptionbox.h"
 #include "platform/guard.h"
 

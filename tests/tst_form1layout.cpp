@@ -1,5 +1,5 @@
+#include "addressbox/dropdowncombobox.h"
 #include "browser/browserpane.h"
-#include "platform/dropdowncombobox.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
@@ -12,6 +12,17 @@
 namespace {
 
 const QString edit = QStringLiteral("изм. адрес");
+
+// The controls as the window declares them.
+const QStringList declaredOrder = {
+    QStringLiteral("Button1"),   QStringLiteral("B1"),        QStringLiteral("Button2"),
+    QStringLiteral("B2"),        QStringLiteral("Button3"),   QStringLiteral("B3"),
+    QStringLiteral("Button4"),   QStringLiteral("B4"),        QStringLiteral("Button5"),
+    QStringLiteral("B5"),        QStringLiteral("Browser11"), QStringLiteral("Browser22"),
+    QStringLiteral("Browser33"), QStringLiteral("Browser44"), QStringLiteral("Browser55"),
+    QStringLiteral("BGo"),       QStringLiteral("LURL"),      QStringLiteral("Browser66"),
+    QStringLiteral("BSearch"),   QStringLiteral("Browser77"), QStringLiteral("ComboBox1"),
+};
 
 QString kindOf(QWidget *control)
 {
@@ -128,15 +139,9 @@ void TestForm1Layout::controls()
 void TestForm1Layout::tabOrderFollowsStoredOrder()
 {
     FormFixture fixture;
-    const QStringList expected = {
-        QStringLiteral("Button1"),   QStringLiteral("B1"),        QStringLiteral("Button2"),
-        QStringLiteral("B2"),        QStringLiteral("Button3"),   QStringLiteral("B3"),
-        QStringLiteral("Button4"),   QStringLiteral("B4"),        QStringLiteral("Button5"),
-        QStringLiteral("B5"),        QStringLiteral("Browser11"), QStringLiteral("Browser22"),
-        QStringLiteral("Browser33"), QStringLiteral("Browser44"), QStringLiteral("Browser55"),
-        QStringLiteral("BGo"),       QStringLiteral("Browser66"), QStringLiteral("BSearch"),
-        QStringLiteral("Browser77"), QStringLiteral("ComboBox1"),
-    };
+    // The label takes no focus.
+    QStringList expected = declaredOrder;
+    expected.removeOne(QStringLiteral("LURL"));
     QStringList chain;
     QWidget *widget = Form1->Button1;
     do {
@@ -175,10 +180,7 @@ void TestForm1Layout::membersInDeclaredOrderAreAllSet()
     QStringList names;
     for (QWidget *member : members)
         names.append(member ? member->objectName() : QStringLiteral("<null>"));
-    QCOMPARE(names.join(QLatin1Char(' ')),
-             QStringLiteral(
-                 "Button1 B1 Button2 B2 Button3 B3 Button4 B4 Button5 B5 Browser11 Browser22 "
-                 "Browser33 Browser44 Browser55 BGo LURL Browser66 BSearch Browser77 ComboBox1"));
+    QCOMPARE(names, declaredOrder);
     QVERIFY(Form1->Store);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "settings/inifile.h"
 #include "settings/settingspath.h"
 #include "tests/support/failure.h"

@@ -1,5 +1,5 @@
+#include "platform/displayserver.h"
 #include "platform/rendering.h"
-#include "platform/waylandframes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "app/entryroutine.h"
 #include "app/sharedstate.h"
+#include "core/exception.h"
 #include "platform/application.h"
-#include "platform/exception.h"
 #include "settings/inifile.h"
 #include "tests/guisupport/boxrecorder.h"
 #include "tests/guisupport/fakepane.h"

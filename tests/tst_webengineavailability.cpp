@@ -1,6 +1,6 @@
 #include "browser/enginemodule.h"
 #include "browser/webengineavailability.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 
 #include <QTemporaryDir>
 #include <QTest>

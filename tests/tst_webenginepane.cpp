@@ -1,6 +1,6 @@
 #include "browser/navigationplan.h"
 #include "browser/webenginepane.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"

@@ -1,6 +1,6 @@
 #include "ui/accessibility.h"
 
-#include "platform/dropdowncombobox.h"
+#include "addressbox/dropdowncombobox.h"
 #include "ui/bookmarks.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"

@@ -19,6 +19,12 @@ const Bookmark &bookmark(int number)
     return bookmarks[number - 1];
 }
 
+qsizetype &searchAddressLength()
+{
+    static qsizetype length = 0;
+    return length;
+}
+
 QString addressForDisplay(const QString &address, qsizetype length)
 {
     // Longer than the longest addresses of real pages (some 2,000 characters).

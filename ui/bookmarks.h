@@ -26,6 +26,9 @@ constexpr int bookmarkCount = 5;
 // Bookmark N, 1 to 5.
 const Bookmark &bookmark(int number);
 
+// The whole length of the search address (see Bookmark::length).
+qsizetype &searchAddressLength();
+
 // The settings section and keys of the addresses.
 inline const char *const todaySection = "Today";
 inline const char *const searchSection = "Search";

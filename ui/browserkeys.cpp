@@ -1,6 +1,7 @@
 #include "ui/browserkeys.h"
 
 #include "browser/browserpane.h"
+#include "ui/form1layout.h"
 #include "ui/unit1.h"
 
 #include <QKeySequence>
@@ -10,8 +11,7 @@ namespace {
 
 BrowserPane *shownPane(const TForm1 &form)
 {
-    for (BrowserPane *pane : {form.Browser11, form.Browser22, form.Browser33, form.Browser44,
-                              form.Browser55, form.Browser66, form.Browser77}) {
+    for (BrowserPane *pane : panes(form)) {
         if (pane->width() > 0 && pane->height() > 0)
             return pane;
     }

@@ -1,9 +1,9 @@
 #include "ui/form1layout.h"
 
+#include "addressbox/dropdowncombobox.h"
 #include "browser/browserpane.h"
 #include "browser/panefactory.h"
 #include "platform/classiclook.h"
-#include "platform/dropdowncombobox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -118,4 +118,10 @@ const QList<ControlDefinition> &form1Controls()
         {&T::ComboBox1, "ComboBox1", 480, 440, 273, 21, "", S::Window, 19},
     };
     return controls;
+}
+
+QList<BrowserPane *> panes(const TForm1 &form)
+{
+    return {form.Browser11, form.Browser22, form.Browser33, form.Browser44,
+            form.Browser55, form.Browser66, form.Browser77};
 }

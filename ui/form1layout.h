@@ -36,6 +36,9 @@ constexpr int formScrollOffset = 32;
 constexpr int paneShownWidth = 770;
 constexpr int paneShownHeight = 440;
 
+// The seven panes: the bookmarks' five, the typed address's and the search's.
+QList<BrowserPane *> panes(const TForm1 &form);
+
 // A pane's size is always set height first, then width.
 void showPane(BrowserPane *pane);
 void collapsePane(BrowserPane *pane);

@@ -3,7 +3,7 @@
 #include "platform/classiclook.h"
 #include "ui/unit1.h"
 
-#include "platform/dropdowncombobox.h"
+#include "addressbox/dropdowncombobox.h"
 
 #include <QLabel>
 

@@ -1,7 +1,9 @@
 #include "ui/unit1.h"
 
+#include "addressbox/dropdowncombobox.h"
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
+#include "core/exception.h"
 #include "history/addresslist.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
@@ -12,8 +14,6 @@
 #include "history/pendingaddresses.h"
 #include "history/storemessages.h"
 #include "platform/classiclook.h"
-#include "platform/dropdowncombobox.h"
-#include "platform/exception.h"
 #include "platform/exceptionbox.h"
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
@@ -45,9 +45,6 @@ namespace {
 
 // What a settings file may hold only in part is still too long for the engine.
 static_assert(IniFile::longestText >= maxAddressLength);
-
-// The whole length of the search address (see Bookmark::length).
-qsizetype searchLength = 0;
 
 QString readSetting(const char *section, const char *key, qsizetype *length = nullptr)
 {
@@ -312,7 +309,7 @@ void TForm1::BSearchClick(QObject *)
 {
     ResetView();
     checkSettingsReadable();
-    if (const QString refusal = lengthRefusalOf(searchLength); !refusal.isEmpty())
+    if (const QString refusal = lengthRefusalOf(searchAddressLength()); !refusal.isEmpty())
         throw Exception(refusal);
     showPane(Browser77);
     Browser77->Navigate(UrlSearch, NavFlags);
@@ -371,22 +368,17 @@ void TForm1::ComboBox1Suggest(const QString &typed)
 
 void ResetView()
 {
-    for (BrowserPane *pane :
-         {Form1->Browser11, Form1->Browser22, Form1->Browser33, Form1->Browser44, Form1->Browser55,
-          Form1->Browser66, Form1->Browser77})
+    for (BrowserPane *pane : panes(*Form1))
         collapsePane(pane);
 
-    for (int n = 1; n <= bookmarkCount; ++n)
-        *bookmark(n).slot = readSetting(todaySection, bookmark(n).key, bookmark(n).length);
-    UrlSearch = readSetting(searchSection, searchKey, &searchLength);
-
     for (int n = 1; n <= bookmarkCount; ++n) {
-        qsizetype length = 0;
-        const QString text = readSetting(todaySection, bookmark(n).key, &length);
-        const QString address = addressForDisplay(text, length);
-        (Form1->*bookmark(n).button)->setToolTip(address);
-        describeBookmarkButton(Form1->*bookmark(n).button, n, address);
+        const Bookmark &mark = bookmark(n);
+        *mark.slot = readSetting(todaySection, mark.key, mark.length);
+        const QString address = addressForDisplay(*mark.slot, *mark.length);
+        (Form1->*mark.button)->setToolTip(address);
+        describeBookmarkButton(Form1->*mark.button, n, address);
     }
+    UrlSearch = readSetting(searchSection, searchKey, &searchAddressLength());
 
     if (Form2)
         Form2->setWindowTitle(TForm2::baseCaption());

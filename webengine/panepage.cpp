@@ -1,7 +1,7 @@
 #include "webengine/panepage.h"
 
-#include "browser/sameaddress.h"
 #include "webengine/logindialog.h"
+#include "webengine/navigationguard.h"
 #include "webengine/pagedialog.h"
 #include "webengine/permissionquestion.h"
 #include "webengine/scriptdialog.h"
@@ -21,18 +21,41 @@ Q_LOGGING_CATEGORY(paneGuard, "zolanik.paneguard", QtInfoMsg)
 
 namespace {
 
-// How often the page being left may get in before the program stops insisting.
-constexpr int maxDisplacements = 20;
-constexpr int cancelledGraceMs = 2000;
-constexpr int selfNavigationMemoryMs = 3000;
-constexpr int unstartedAfterMs = 3000;
 // The engine's code for a load cancelled before its end (by another load, or a download).
 constexpr int abortedError = -3;
+
+NavigationGuard::Request requestKind(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:
+        return NavigationGuard::Request::Typed;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return NavigationGuard::Request::Redirect;
+    default:
+        return NavigationGuard::Request::Other;
+    }
+}
+
+NavigationGuard::Load loadKind(const QWebEngineLoadingInfo &load)
+{
+    switch (load.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return NavigationGuard::Load::Started;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return NavigationGuard::Load::Cancelled;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        return load.errorCode() == abortedError ? NavigationGuard::Load::Cancelled
+                                                : NavigationGuard::Load::Ended;
+    default:
+        return NavigationGuard::Load::Ended;
+    }
+}
 
 } // namespace
 
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
+    m_clock.start();
     connect(
         this, &QWebEnginePage::featurePermissionRequested, this,
         [this](const QUrl &origin, Feature feature) { askForPermission(this, origin, feature); });
@@ -70,108 +93,55 @@ void PanePage::dismissDialog()
 void PanePage::expectNavigation(const QUrl &url)
 {
     qCDebug(paneGuard) << "expecting" << url;
-    m_expectedStarted = false;
-    m_displaced = 0;
-    ++m_expectations;
-    // Should the page not carry the navigation out (it was told to, and refused, or wrote the
-    // address so otherwise that it was not known again), the program makes it itself. Later than
-    // the view ends a page that does not answer at all.
+    const int expectation = m_guard.expect(url, QWebEnginePage::url(), m_clock.elapsed());
+    // Should the page not carry the navigation out, the program makes it itself; later than the
+    // view ends a page that does not answer at all.
     if (!url.isEmpty())
-        QTimer::singleShot(unstartedAfterMs, this, [this, url, expectation = m_expectations] {
-            if (m_expectations == expectation && m_expected == url && !m_expectedStarted) {
+        QTimer::singleShot(NavigationGuard::unstartedAfterMs, this, [this, url, expectation] {
+            if (m_guard.unstartedOverdue(expectation, url)) {
                 qCDebug(paneGuard) << "not started: loading" << url;
                 QWebEnginePage::load(url);
             }
         });
-    // Only web pages are guarded: the program's own pages and local files need no guard, and the
-    // engine may write such an address otherwise than it was given.
-    m_expected = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
-                     ? url
-                     : QUrl();
-    m_leavingItself =
-        !m_expected.isEmpty() && navigatedItselfLately() ? QWebEnginePage::url() : QUrl();
 }
 
-bool PanePage::expecting(const QUrl &url) const
-{
-    return !m_expected.isEmpty() && sameAddress(url, m_expected);
-}
-
-// The program's own loads, and the page told to replace itself with the expected address, pass.
-// Once the expected page is on its way, a redirect passes too: the server may send it on to
-// another address; but the page being left may also redirect itself, which is told apart when
-// that navigation starts (see followLoad). Anything else the page being left asks is refused.
 bool PanePage::navigatedItselfLately() const
 {
-    return m_sinceOwnNavigation.isValid() &&
-           m_sinceOwnNavigation.elapsed() < selfNavigationMemoryMs;
+    return m_guard.navigatedItselfLately(m_clock.elapsed());
 }
 
 bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (isMainFrame && type != NavigationTypeTyped && !expecting(url))
-        m_sinceOwnNavigation.start();
-    // The engine reports the page being left navigating during the expected load as a redirect,
-    // as it does a server's redirect of the expected page; a page that keeps reloading itself
-    // under a new query is known by its address.
-    const auto withoutQuery = [](const QUrl &address) {
-        return address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    };
-    const bool leavingPageAgain =
-        !m_leavingItself.isEmpty() && withoutQuery(url) == withoutQuery(m_leavingItself);
-    const bool accepted =
-        !isMainFrame || m_expected.isEmpty() || type == NavigationTypeTyped || expecting(url) ||
-        (m_expectedStarted && type == NavigationTypeRedirect && !leavingPageAgain);
+    const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame, m_clock.elapsed());
     if (isMainFrame)
         qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
     return accepted;
 }
 
-// Loads of the page being left that end before the expected one starts are not its end.
 void PanePage::followLoad(const QWebEngineLoadingInfo &load)
 {
-    if (m_expected.isEmpty())
+    if (m_guard.state() == NavigationGuard::State::Free)
         return;
     qCDebug(paneGuard) << "load" << load.status() << load.url() << load.errorCode()
-                       << "started:" << m_expectedStarted << "displaced:" << m_displaced;
-    const bool cancelled = load.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
-                           (load.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                            load.errorCode() == abortedError);
-    if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-        if (expecting(load.url())) {
-            m_expectedStarted = true;
-        } else if (++m_displaced <= maxDisplacements) {
-            // A server's redirect starts nothing new: this is the page being left, navigating
-            // itself after all. The expected page is loaded again, now as the program's own load,
-            // which the engine lets no page's script cancel.
-            m_expectedStarted = false;
-            QWebEnginePage::load(m_expected);
-        } else {
-            qCDebug(paneGuard) << "displaced too often: giving up";
-            expectNavigation(QUrl());
-        }
-    } else if (m_expectedStarted && cancelled && !expecting(load.url()) &&
-               ++m_displaced <= maxDisplacements) {
-        // The page being left navigated as the expected page loaded: the engine cancels the load
-        // on its way before asking about the new one, which is then refused, and tells of the stop
-        // under the refused address. The expected page is loaded again.
-        qCDebug(paneGuard) << "the expected load was cancelled by the page being left: again";
-        m_expectedStarted = false;
-        QWebEnginePage::load(m_expected);
-    } else if (m_expectedStarted && cancelled) {
-        // Cancelled, maybe by the page being left: awaited a little longer (a page that turned
-        // into a download never comes).
-        m_expectedStarted = false;
-        QTimer::singleShot(cancelledGraceMs, this, [this, expected = m_expected] {
-            if (m_expected == expected && !m_expectedStarted) {
-                qCDebug(paneGuard) << "cancelled and not started again: giving up";
-                expectNavigation(QUrl());
-            }
-        });
-    } else if (m_expectedStarted || (expecting(load.url()) && !cancelled)) {
-        // Loaded, or failed for a reason the engine shows. The engine does not always tell of
-        // the start of a load that begins while another is on its way: its end counts alone.
-        expectNavigation(QUrl());
+                       << "state:" << int(m_guard.state()) << "displaced:" << m_guard.displaced();
+    switch (m_guard.follow(loadKind(load), load.url())) {
+    case NavigationGuard::Action::LoadExpected:
+        qCDebug(paneGuard) << "the page being left got in first: loading the expected page again";
+        QWebEnginePage::load(m_guard.expected());
+        break;
+    case NavigationGuard::Action::AwaitRestart:
+        QTimer::singleShot(
+            NavigationGuard::restartGraceMs, this, [this, expected = m_guard.expected()] {
+                if (m_guard.restartOverdue(expected))
+                    qCDebug(paneGuard) << "cancelled and not started again: giving up";
+            });
+        break;
+    case NavigationGuard::Action::GaveUp:
+        qCDebug(paneGuard) << "displaced too often: giving up";
+        break;
+    case NavigationGuard::Action::None:
+    case NavigationGuard::Action::Lifted:
+        break;
     }
 }
 
@@ -244,14 +214,14 @@ bool PanePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &messa
     return askUser(ScriptDialog::Prompt, securityOrigin, message, defaultValue, result);
 }
 
-bool PanePage::askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
-                       QString *result)
+bool PanePage::askUser(ScriptDialog::Kind kind, const QUrl &origin, const QString &message,
+                       const QString &value, QString *result)
 {
     QWidget *window = shownWindow();
     if (m_forbidden || !window)
         return false;
-    QPointer<ScriptDialog> dialog = new ScriptDialog(
-        window, ScriptDialog::Kind(kind), origin.host(), message, value, ++m_dialogs > 1);
+    QPointer<ScriptDialog> dialog =
+        new ScriptDialog(window, kind, origin.host(), message, value, ++m_dialogs > 1);
     const bool accepted = holdDialog(dialog);
     if (!dialog)
         return false;
@@ -270,7 +240,9 @@ void PanePage::askForLogin(const QString &host, QAuthenticator *authenticator, b
     QWidget *window = shownWindow();
     QPointer<LoginDialog> dialog =
         window ? new LoginDialog(window, host, authenticator->realm(), proxy) : nullptr;
-    if (!dialog || !holdDialog(dialog) || !dialog) {
+    const bool answered = dialog && holdDialog(dialog);
+    // The dialog may have gone with its window while it was held.
+    if (!answered || !dialog) {
         *authenticator = QAuthenticator();
         return;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "webengine/navigationguard.h"
+#include "webengine/scriptdialog.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -18,9 +21,8 @@ class QWebEngineLoadingInfo;
 // collapsed: a collapsed pane's page is answered "no" at once. From a page's second script dialog
 // on, the user may forbid it more.
 //
-// What the user asks for wins over the page: once the program sends the pane somewhere, the page
-// it leaves cannot navigate the pane elsewhere (a refresh timer, a script's redirect) until the
-// new page has loaded.
+// What the user asks for wins over the page: the rules are the navigation guard's, the page feeds
+// it what the engine tells and carries out what it decides.
 class PanePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -44,27 +46,20 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
-    bool expecting(const QUrl &url) const;
+    void followLoad(const QWebEngineLoadingInfo &load);
     // The window to show a dialog over, or null while the page's pane is not shown.
     QWidget *shownWindow() const;
     // Shows one dialog for the page and waits for its answer; false when refused or dismissed.
     bool holdDialog(QDialog *dialog);
     // Shows one script dialog of the page's; false when refused, dismissed, or forbidden earlier.
-    bool askUser(int kind, const QUrl &origin, const QString &message, const QString &value,
-                 QString *result);
+    bool askUser(ScriptDialog::Kind kind, const QUrl &origin, const QString &message,
+                 const QString &value, QString *result);
     void askForLogin(const QString &host, QAuthenticator *authenticator, bool proxy);
 
     int m_dialogs = 0;        // dialogs shown since the current document started loading
     bool m_forbidden = false; // the user forbade this document any more dialogs
     QPointer<QDialog> m_dialog;
-    void followLoad(const QWebEngineLoadingInfo &load);
 
-    QUrl m_expected; // where the program sent the pane, until that page has loaded
-    bool m_expectedStarted = false;
-    int m_expectations = 0; // expectNavigation calls, so that a late check knows its own
-    int m_displaced = 0;    // times the page being left navigated first
-    QElapsedTimer m_sinceOwnNavigation; // since the page last navigated itself
-    // The page being left, when it navigated itself lately: its next navigation to itself (a new
-    // query on the same address) is told apart from a redirect of the expected page.
-    QUrl m_leavingItself;
+    NavigationGuard m_guard;
+    QElapsedTimer m_clock; // the guard's clock
 };

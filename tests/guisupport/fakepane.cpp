@@ -1,7 +1,7 @@
 #include "tests/guisupport/fakepane.h"
 
 #include "browser/panefactory.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "ui/unit2.h"
 
 FakePane::FakePane(QWidget *parent) : BrowserPane(parent)

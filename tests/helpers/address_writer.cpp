@@ -1,11 +1,11 @@
 // Confirms COUNT new addresses PREFIX-1 .. PREFIX-COUNT into db1.mdb of the working folder, as
 // "GO!" does: look up, then add when new, and keep for later what a lock held too long by the
 // other writer turned away. Prints each failure and exits 1.
+#include "core/exception.h"
 #include "history/addressstore.h"
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
-#include "platform/exception.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 // Prints where the controls of the main window and of the bookmark editor stand in their windows'
 // client areas, from the windows themselves, for the end-to-end scripts and the benchmarks
-// (tests/e2e/layout.py): {"main": [...], "editor": [...]}, one object a control.
+// (kit/layout.py): {"main": [...], "editor": [...]}, one object a control.
 #include "ui/form1layout.h"
 #include "ui/unit2.h"
 

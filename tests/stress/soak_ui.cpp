@@ -2,8 +2,8 @@
 // bookmark editor and 10,000 "GO!". Prints the resident memory after the first tenth and at the end
 // of each, and fails when it grew by more than a bound: memory must stay flat. Built with
 // AddressSanitizer by scripts/stress, where LeakSanitizer also checks for leaks at exit.
+#include "addressbox/dropdowncombobox.h"
 #include "browser/browserpane.h"
-#include "platform/dropdowncombobox.h"
 #include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"

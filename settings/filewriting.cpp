@@ -1,0 +1,35 @@
+#include "settings/filewriting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+bool writable(const QFileInfo &entry)
+{
+    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner) &&
+           ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+QString resolvedTarget(const QString &path)
+{
+    QFileInfo entry(path);
+    for (int hops = 0; entry.isSymLink() && hops < 40; ++hops)
+        entry.setFile(entry.symLinkTarget());
+    return entry.absoluteFilePath();
+}
+
+// Every step is checked before the rename, because QSaveFile::commit() renames even when flushing its buffer
+// failed (a full disk), which would put an empty file in place of the old one.
+bool replaceWhole(const QString &target, const QByteArray &bytes)
+{
+    QSaveFile file(target);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && ::fsync(file.handle()) == 0;
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QFileInfo;
+
+// Writing the settings file.
+
+// A file or folder without its owner's write bit counts as read-only even for root, who could
+// otherwise write anything.
+bool writable(const QFileInfo &entry);
+
+// Writes go to what a symbolic link points at, so that the link itself survives the replacement.
+QString resolvedTarget(const QString &path);
+
+// A new file renamed over the old one: a crash mid-write leaves the old file whole.
+bool replaceWhole(const QString &target, const QByteArray &bytes);
