@@ -30,12 +30,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from colourpages import ColourPages  # noqa: E402
-from desktop import Falkon, Program, Zolanik, retried, xdotool  # noqa: E402
-from layout import Layout  # noqa: E402
-from processes import pss_mib  # noqa: E402
-from samples import Samples  # noqa: E402
+from colourpages import ColourPages
+from desktop import Falkon, Program, Zolanik, retried, xdotool
+from layout import Layout
+from processes import pss_mib
+from samples import Samples
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])

@@ -6,6 +6,7 @@ import subprocess
 import time
 
 from processes import pss_mib, tree
+from samples import once_more
 
 
 class Watch:
@@ -40,13 +41,9 @@ def elapsed_ms(asked, painted):
 
 
 def retried(result, key, measure):
-    """A timed measurement; one that fails (NaN) is taken again at once, the failure noted in
+    """A timed measurement, taken once more if it fails (NaN), the failure noted in
     result["failures"] for the report."""
-    value = measure()
-    if value != value:
-        result.setdefault("failures", []).append(key)
-        value = measure()
-    return value
+    return once_more(measure, lambda: result.setdefault("failures", []).append(key))
 
 
 class Program:

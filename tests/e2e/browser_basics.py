@@ -8,9 +8,9 @@ import signal
 import subprocess
 import time
 
-import e2e
+import program
 from colourpages import PAGE_COLOURS, ColourPages
-from e2e import (
+from program import (
     BUTTON,
     GO,
     LAYOUT,
@@ -55,8 +55,7 @@ HTML = {
     "colour": f"<input type=color style='{FILL}'>",
 }
 SCRIPTS = {"busy": "setTimeout(function(){location.replace('/busy?'+Date.now())},50)"}
-pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"})
-e2e.pages = pages
+pages = program.serve(ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"}))
 
 
 def open_typed(path):
@@ -323,7 +322,7 @@ def full_screen(app):
     keys("Escape")
     wait_for(lambda: full_screen_window(main) is None, "Escape to leave full screen")
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
-    if not e2e.maximised():
+    if not program.maximised():
         fail("the main window is no longer maximised after full screen")
     ok("the page's full-screen button filled the screen; Escape brought the window back as it was")
 

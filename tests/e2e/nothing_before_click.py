@@ -8,8 +8,8 @@ import shutil
 import sqlite3
 
 from colourpages import PAGE_COLOURS
-from e2e import BUILD, LAYOUT, PAGE, ended_cleanly, launch, pixel, stop, suggestions_shown, type_into_box, window
-from e2e import xdotool
+from program import BUILD, LAYOUT, PAGE, ended_cleanly, launch, pixel, stop, suggestions_shown, type_into_box, window
+from program import xdotool
 from frontedsites import FrontedSites
 from waiting import fail, holds_for, ok, summary, wait_for
 from workfolder import bookmarks, working_folder

@@ -7,10 +7,27 @@ import os
 import shutil
 import time
 
+from colourpages import ColourPages
 from delayingproxy import DelayingProxy
-from e2e import BUILD, BUTTON, COLOURS, FACE, LAYOUT, PAGE, ended_cleanly, launch, pages, pixel, stop, window, xdotool
+from program import (
+    BUILD,
+    BUTTON,
+    COLOURS,
+    FACE,
+    LAYOUT,
+    PAGE,
+    ended_cleanly,
+    launch,
+    pixel,
+    serve,
+    stop,
+    window,
+    xdotool,
+)
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
+
+pages = serve(ColourPages(COLOURS))
 
 LINE = "2a6fdb"  # the loading line's colour
 TOP = LAYOUT.pane(8, 1)  # a point of the pane's top row, where the line starts
