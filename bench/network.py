@@ -29,7 +29,7 @@ import sys
 import tempfile
 import time
 
-from desktop import Falkon, Zolanik, retried
+from desktop import COLOURS, Falkon, Zolanik, retried
 from frontedsites import FrontedSites
 from layout import Layout
 from samples import Samples
@@ -42,16 +42,6 @@ LAYOUT = Layout(BUILD)
 ROUND_TRIPS_MS = [0, 20, 50, 150]
 LATE_S = int(sys.argv[4]) if len(sys.argv) > 4 else 60  # shorter for a trial of the script
 RESTING_S = 0.2
-COLOURS = {
-    "p1": ("e04010", "f0a020"),
-    "p2": ("1060e0", "60a0f0"),
-    "p3": ("10a040", "60d080"),
-    "p4": ("a010a0", "d060d0"),
-    "p5": ("808000", "c0c040"),
-    "search": ("404040", "707070"),
-    "typed": ("00a0a0", "40d0d0"),
-    "start": ("202080", "5050b0"),
-}
 
 
 def noting_early(sites, page, result):

@@ -5,7 +5,6 @@ import os
 import sqlite3
 import time
 
-from colourpages import ColourPages
 from program import (
     BUTTON,
     COLOURS,
@@ -13,24 +12,23 @@ from program import (
     PAGE,
     SEARCH,
     click,
-    ended_cleanly,
+    close_with_keys,
     launch,
     paste_into_box,
     pixel,
     prepare_folder,
     run,
-    serve,
+    serve_standard,
     start_program,
     stop,
     stored,
     suggestions_shown,
     type_into_box,
-    window,
     xdotool,
 )
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 
 def address_box_scenario():
@@ -98,8 +96,7 @@ def address_box_scenario():
         if "погода москва" not in stored(work):
             fail(f"the trimmed text was not remembered: {stored(work)}")
 
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         stop(app)
     summary()
@@ -119,8 +116,7 @@ def locked_store_scenario():
             click(*GO)
             wait_for(lambda: pixel(*PAGE) == COLOURS[name], f"the page of {name} while db1.mdb is locked")
         ok("GO! opened its pages while db1.mdb was locked")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4 while db1.mdb is locked")
+        close_with_keys(app, "alt+F4 while db1.mdb is locked")
         ok("closing ended the program, exit code 0, while db1.mdb stayed locked")
         lock.execute("ROLLBACK")
         lock.close()
@@ -130,8 +126,7 @@ def locked_store_scenario():
         kept = [f"{host}/typed", f"{host}/new"]
         wait_for(lambda: sorted(stored(work)) == sorted(kept), "the kept addresses stored by the next start")
         ok("the next start stored both addresses, once each")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
         if sorted(stored(work)) != sorted(kept):
             fail(f"the table holds {stored(work)}")
     finally:

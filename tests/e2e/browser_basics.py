@@ -16,6 +16,7 @@ from program import (
     LAYOUT,
     PAGE,
     click,
+    close_with_keys,
     ended_cleanly,
     launch,
     pixel,
@@ -458,8 +459,7 @@ def proxy_log_in():
         keys("Return")
         wait_for(lambda: pixel(*PAGE) == LoginProxy.COLOUR, "the page through the proxy")
         ok("a proxy's log-in (407) asked in Russian; the page came through it")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         if app is not None and app.poll() is None:
             app.kill()
@@ -490,8 +490,7 @@ def main():
         full_screen_closed_by_window_manager(app)
         bookmark_while_full_screen(app)
         russian_choosers()
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
         ok("the program ended with exit code 0")
         session_ends_while_full_screen(work)
         proxy_log_in()

@@ -6,10 +6,8 @@ import os
 import shutil
 import signal
 
-from colourpages import ColourPages
 from program import (
     BUTTON,
-    COLOURS,
     PAGE,
     click,
     close_window,
@@ -17,7 +15,7 @@ from program import (
     launch,
     pixel,
     run,
-    serve,
+    serve_standard,
     start_program,
     stop,
     window,
@@ -25,7 +23,7 @@ from program import (
 )
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 
 def session_end_scenario():

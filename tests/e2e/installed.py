@@ -8,12 +8,11 @@ import sqlite3
 import subprocess
 import tempfile
 
-from colourpages import ColourPages
 from processes import renderers
-from program import BUILD, BUTTON, COLOURS, PAGE, click, close_window, painted, pixel, run, serve, stop, window
+from program import BUILD, BUTTON, COLOURS, PAGE, click, close_window, painted, pixel, run, serve_standard, stop, window
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 
 def installed_prefix():

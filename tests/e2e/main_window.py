@@ -7,7 +7,6 @@ Usage: main_window.py BUILD_DIR SCENARIO (inside run-e2e's display and window ma
 import os
 import sqlite3
 
-from colourpages import ColourPages
 from processes import children, gl_driver_loaded, renderers
 from program import (
     BOX,
@@ -19,13 +18,13 @@ from program import (
     RENDERING,
     click,
     client_geometry,
+    close_with_keys,
     editor_above_main_window,
-    ended_cleanly,
     maximised,
     pixel,
     run,
     screen_size,
-    serve,
+    serve_standard,
     set_maximised,
     start_program,
     stop,
@@ -35,7 +34,7 @@ from program import (
 from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 
 def main_scenario():
@@ -111,8 +110,7 @@ def main_scenario():
         ok("the typed address was stored once, trimmed, and opened")
 
         # Closing the window through the window manager ends the program with exit code 0.
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
         ok("closing the window ended the program with exit code 0")
         printed_nothing_meaningless(work)
     finally:
@@ -136,8 +134,7 @@ def low_screen_scenario():
         click(search_x + search_width // 2, search_top + search_height // 2)
         wait_for(lambda: pages.seen("search"), "the search page, clicked where the search button must be")
         ok(f"client height {height}, content scrolled by {scrolled}: the search button is in view")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         stop(app)
     summary()

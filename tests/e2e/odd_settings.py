@@ -6,7 +6,6 @@ import os
 import shutil
 
 from accessibilitybus import AccessibilityBus
-from colourpages import ColourPages
 from program import (
     BUTTON,
     COLOURS,
@@ -14,12 +13,12 @@ from program import (
     PAGE,
     RENDERING,
     click,
-    ended_cleanly,
+    close_with_keys,
     launch,
     pixel,
     prepare_folder,
     run,
-    serve,
+    serve_standard,
     start_program,
     stop,
     window,
@@ -27,7 +26,7 @@ from program import (
 )
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 
 def pasted_megabytes_scenario():
@@ -66,8 +65,7 @@ def pasted_megabytes_scenario():
             click(*BUTTON[2])
             wait_for(lambda: pixel(*PAGE) == COLOURS["p2"], "bookmark 2's page")
             ok("nothing was requested for it, and the window stays usable: bookmark 2 opened")
-            xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-            ended_cleanly(app, "alt+F4")
+            close_with_keys(app)
             with open(path, "rb") as f:
                 if f.read() != settings:
                     fail("ai.ini changed")
@@ -95,8 +93,7 @@ def logging_rules_scenario():
         wait_for(
             lambda: still_running() and pixel(*PAGE) == COLOURS["p1"], "bookmark 1's page with the engine's log on"
         )
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
         ok(f"with the engine's context log on, drawn {RENDERING}, a page opened and the program ended cleanly")
     finally:
         stop(app)

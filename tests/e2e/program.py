@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from colourpages import PAGE_COLOURS
+from colourpages import PAGE_COLOURS, ColourPages
 from layout import Layout
 from waiting import fail, ok, wait_for
 from workfolder import bookmarks, working_folder
@@ -41,6 +41,11 @@ def serve(colour_pages):
     global pages
     pages = colour_pages
     return pages
+
+
+def serve_standard():
+    """Serves the standard pages (COLOURS)."""
+    return serve(ColourPages(COLOURS))
 
 
 def _above_box():
@@ -192,6 +197,12 @@ def ended_cleanly(app, how):
     code = app.wait(timeout=90)
     if code != 0:
         fail(f"{how} ended the program with exit code {code}")
+
+
+def close_with_keys(app, how="alt+F4"):
+    """Closes the main window with Alt+F4, as a user does; a clean end expected."""
+    xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
+    ended_cleanly(app, how)
 
 
 def close_window(app, window_id):

@@ -9,12 +9,23 @@ import subprocess
 import time
 
 import program
-from colourpages import ColourPages
-from program import BUILD, COLOURS, GO, LAYOUT, PAGE, ended_cleanly, launch, pixel, prepare_folder, serve, xdotool
+from program import (
+    BUILD,
+    COLOURS,
+    GO,
+    LAYOUT,
+    PAGE,
+    ended_cleanly,
+    launch,
+    pixel,
+    prepare_folder,
+    serve_standard,
+    xdotool,
+)
 from testserver import TestServer, psql, store_database
 from waiting import fail, ok, summary, wait_for
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 SIGN_RED = (0xC0, 0x00, 0x00)  # the label beside the address box while the history is out of reach
 

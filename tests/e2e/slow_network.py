@@ -7,7 +7,6 @@ import os
 import shutil
 import time
 
-from colourpages import ColourPages
 from delayingproxy import DelayingProxy
 from program import (
     BUILD,
@@ -16,10 +15,10 @@ from program import (
     FACE,
     LAYOUT,
     PAGE,
-    ended_cleanly,
+    close_with_keys,
     launch,
     pixel,
-    serve,
+    serve_standard,
     stop,
     window,
     xdotool,
@@ -27,7 +26,7 @@ from program import (
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
 
-pages = serve(ColourPages(COLOURS))
+pages = serve_standard()
 
 LINE = "2a6fdb"  # the loading line's colour
 TOP = LAYOUT.pane(8, 1)  # a point of the pane's top row, where the line starts
@@ -65,8 +64,7 @@ def scenario():
         ok("a page served directly shows, and no line stays over it")
         if pixel(*BELOW_PANE) != face or face != FACE:
             fail(f"the window's face under the pane is {pixel(*BELOW_PANE)}, not {FACE}")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         stop(app)
         proxy.close()
