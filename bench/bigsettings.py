@@ -9,10 +9,8 @@ import shutil
 import statistics
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from startup import interleaved  # noqa: E402
-from workfolder import working_folder  # noqa: E402
+from startup import interleaved
+from workfolder import working_folder
 
 PASTE_BYTES = 50_000_000
 

@@ -30,12 +30,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from colourpages import ColourPages  # noqa: E402
-from desktop import Falkon, Program, Zolanik, retried, xdotool  # noqa: E402
-from layout import Layout  # noqa: E402
-from processes import pss_mib  # noqa: E402
-from samples import Samples  # noqa: E402
+from colourpages import ColourPages
+from desktop import COLOURS, Falkon, Program, Zolanik, retried, xdotool
+from layout import Layout
+from processes import pss_mib
+from samples import Samples
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
@@ -44,17 +43,6 @@ LAYOUT = Layout(BUILD)
 # A reload is quick and its time varies: measured a few times a run, on both sides.
 AGAIN = 3
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
-# Two colours a page: the second answers the page's next request.
-COLOURS = {
-    "p1": ("e04010", "f0a020"),
-    "p2": ("1060e0", "60a0f0"),
-    "p3": ("10a040", "60d080"),
-    "p4": ("a010a0", "d060d0"),
-    "p5": ("808000", "c0c040"),
-    "search": ("404040", "707070"),
-    "typed": ("00a0a0", "40d0d0"),
-    "start": ("202080", "5050b0"),
-}
 pages = ColourPages(COLOURS, separate_sites=True)
 
 

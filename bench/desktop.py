@@ -6,6 +6,20 @@ import subprocess
 import time
 
 from processes import pss_mib, tree
+from samples import once_more
+
+# The pages the programs open, by name, two colours each: the second answers the page's next
+# request, so that a page loaded anew is told from the one shown.
+COLOURS = {
+    "p1": ("e04010", "f0a020"),
+    "p2": ("1060e0", "60a0f0"),
+    "p3": ("10a040", "60d080"),
+    "p4": ("a010a0", "d060d0"),
+    "p5": ("808000", "c0c040"),
+    "search": ("404040", "707070"),
+    "typed": ("00a0a0", "40d0d0"),
+    "start": ("202080", "5050b0"),
+}
 
 
 class Watch:
@@ -40,13 +54,9 @@ def elapsed_ms(asked, painted):
 
 
 def retried(result, key, measure):
-    """A timed measurement; one that fails (NaN) is taken again at once, the failure noted in
+    """A timed measurement, taken once more if it fails (NaN), the failure noted in
     result["failures"] for the report."""
-    value = measure()
-    if value != value:
-        result.setdefault("failures", []).append(key)
-        value = measure()
-    return value
+    return once_more(measure, lambda: result.setdefault("failures", []).append(key))
 
 
 class Program:

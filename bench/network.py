@@ -4,7 +4,7 @@ benchmark's own, in one run on one machine.
 
 Each page is a site of its own: an HTTPS server with a certificate from a test authority that both
 programs are told to trust, reached through a proxy on a loopback address of its own that holds
-every piece of data half a round trip in each direction (tests/e2e/delayingproxy.py). Round trips of
+every piece of data half a round trip in each direction (kit/delayingproxy.py). Round trips of
 0 (loopback), 20, 50 and 150 ms; each run takes every round trip and every program in turn. The
 proxy cannot delay the TCP handshake: a request on a new connection pays the TLS handshake (one
 round trip with TLS 1.3) and its own round trip here, where a real network adds one more for TCP
@@ -29,12 +29,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from desktop import Falkon, Zolanik, retried  # noqa: E402
-from frontedsites import FrontedSites  # noqa: E402
-from layout import Layout  # noqa: E402
-from samples import Samples  # noqa: E402
-from testauthority import TestAuthority  # noqa: E402
+from desktop import COLOURS, Falkon, Zolanik, retried
+from frontedsites import FrontedSites
+from layout import Layout
+from samples import Samples
+from testauthority import TestAuthority
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
@@ -43,16 +42,6 @@ LAYOUT = Layout(BUILD)
 ROUND_TRIPS_MS = [0, 20, 50, 150]
 LATE_S = int(sys.argv[4]) if len(sys.argv) > 4 else 60  # shorter for a trial of the script
 RESTING_S = 0.2
-COLOURS = {
-    "p1": ("e04010", "f0a020"),
-    "p2": ("1060e0", "60a0f0"),
-    "p3": ("10a040", "60d080"),
-    "p4": ("a010a0", "d060d0"),
-    "p5": ("808000", "c0c040"),
-    "search": ("404040", "707070"),
-    "typed": ("00a0a0", "40d0d0"),
-    "start": ("202080", "5050b0"),
-}
 
 
 def noting_early(sites, page, result):

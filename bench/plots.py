@@ -9,9 +9,9 @@ import sys
 import matplotlib
 
 matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.pyplot as plt
 
-from networkreport import floor_ms, loaded  # noqa: E402
+from networkreport import floor_ms, loaded
 
 addressbox_json, network_json, out = sys.argv[1:4]
 

@@ -4,15 +4,29 @@ import subprocess
 import sys
 
 
+def once_more(measure, note_failure=lambda: None):
+    """measure(), taken once more at once if it fails (gives None or NaN); the first failure is told
+    to note_failure(), for the report to say how many measurements were taken again. Every driver
+    measures this way: a failure is never dropped in silence, nor a figure chosen."""
+    value = measure()
+    if value is None or value != value:
+        note_failure()
+        value = measure()
+    return value
+
+
 def measured(command, cwd, env, timeout=900):
-    """The process's output lines as lists of comma-separated fields. A failed run is retried once
-    and, failing again, reported here and returned as None, never dropped in silence."""
-    for _ in range(2):
+    """The process's output lines as lists of comma-separated fields, or None if it failed twice
+    (each failure reported here)."""
+
+    def run():
         done = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=timeout)
         if done.returncode == 0:
             return [line.split(",") for line in done.stdout.splitlines() if line]
         print(f"  {' '.join(command[1:])} failed ({done.returncode}): {done.stderr.strip()[-300:]}", file=sys.stderr)
-    return None
+        return None
+
+    return once_more(run)
 
 
 class Samples:

@@ -26,8 +26,7 @@ OWN, SHARED = 1000, 1000
 PROGRAM = os.path.join(BUILD, "bench", "bench_sharedhistory")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from testserver import TestServer, psql, store_database  # noqa: E402
+from testserver import TestServer, psql, store_database
 
 
 def run(folder, *args, env=ENV):

@@ -13,8 +13,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from workfolder import bookmarks, working_folder  # noqa: E402
+from samples import once_more
+from workfolder import bookmarks, working_folder
 
 
 def probe(command, cwd, env=None):
@@ -40,10 +40,11 @@ def interleaved(runs, cases):
     failed = {name: 0 for name in cases}
     for _ in range(runs):
         for name, (command, cwd, env) in cases.items():
-            sample = probe(command, cwd, env)
-            if sample is None:
+
+            def note_failure(name=name):
                 failed[name] += 1
-                sample = probe(command, cwd, env)
+
+            sample = once_more(lambda: probe(command, cwd, env), note_failure)
             if sample is not None:
                 results[name].append(sample)
     return results, failed

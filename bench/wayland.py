@@ -10,10 +10,9 @@ import shutil
 import statistics
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from compositors import Sway, Weston  # noqa: E402
-from startup import interleaved  # noqa: E402
-from workfolder import bookmarks, working_folder  # noqa: E402
+from compositors import Sway, Weston
+from startup import interleaved
+from workfolder import bookmarks, working_folder
 
 
 def main():

@@ -8,14 +8,15 @@ import signal
 import subprocess
 import time
 
-import e2e
+import program
 from colourpages import PAGE_COLOURS, ColourPages
-from e2e import (
+from program import (
     BUTTON,
     GO,
     LAYOUT,
     PAGE,
     click,
+    close_with_keys,
     ended_cleanly,
     launch,
     pixel,
@@ -55,8 +56,7 @@ HTML = {
     "colour": f"<input type=color style='{FILL}'>",
 }
 SCRIPTS = {"busy": "setTimeout(function(){location.replace('/busy?'+Date.now())},50)"}
-pages = ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"})
-e2e.pages = pages
+pages = program.serve(ColourPages(COLOURS, html=HTML, scripts=SCRIPTS, logins={"secret": "ann:тайна1", "p2": "bob:x"}))
 
 
 def open_typed(path):
@@ -323,7 +323,7 @@ def full_screen(app):
     keys("Escape")
     wait_for(lambda: full_screen_window(main) is None, "Escape to leave full screen")
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
-    if not e2e.maximised():
+    if not program.maximised():
         fail("the main window is no longer maximised after full screen")
     ok("the page's full-screen button filled the screen; Escape brought the window back as it was")
 
@@ -459,8 +459,7 @@ def proxy_log_in():
         keys("Return")
         wait_for(lambda: pixel(*PAGE) == LoginProxy.COLOUR, "the page through the proxy")
         ok("a proxy's log-in (407) asked in Russian; the page came through it")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         if app is not None and app.poll() is None:
             app.kill()
@@ -491,8 +490,7 @@ def main():
         full_screen_closed_by_window_manager(app)
         bookmark_while_full_screen(app)
         russian_choosers()
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
         ok("the program ended with exit code 0")
         session_ends_while_full_screen(work)
         proxy_log_in()

@@ -8,8 +8,8 @@ import shutil
 import sqlite3
 
 from colourpages import PAGE_COLOURS
-from e2e import BUILD, LAYOUT, PAGE, ended_cleanly, launch, pixel, stop, suggestions_shown, type_into_box, window
-from e2e import xdotool
+from program import BUILD, LAYOUT, PAGE, close_with_keys, launch, pixel, stop, suggestions_shown, type_into_box, window
+from program import xdotool
 from frontedsites import FrontedSites
 from waiting import fail, holds_for, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
@@ -51,8 +51,7 @@ def scenario():
             lambda: all(sites.reached(name) == (0, 0) for name in SITES[1:]), 2, "no other site reached by the click"
         )
         ok("the click reached its own site and no other")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         stop(app)
         sites.shutdown()

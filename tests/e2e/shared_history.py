@@ -8,10 +8,24 @@ import shutil
 import subprocess
 import time
 
-import e2e
-from e2e import BUILD, COLOURS, GO, LAYOUT, PAGE, ended_cleanly, launch, pages, pixel, prepare_folder, xdotool
+import program
+from program import (
+    BUILD,
+    COLOURS,
+    GO,
+    LAYOUT,
+    PAGE,
+    ended_cleanly,
+    launch,
+    pixel,
+    prepare_folder,
+    serve_standard,
+    xdotool,
+)
 from testserver import TestServer, psql, store_database
 from waiting import fail, ok, summary, wait_for
+
+pages = serve_standard()
 
 SIGN_RED = (0xC0, 0x00, 0x00)  # the label beside the address box while the history is out of reach
 
@@ -22,12 +36,12 @@ def addresses(admin):
     return rows.splitlines() if rows is not None else None
 
 
-# Every helper of e2e finds "the" main window; with two desks it is the one of the desk at hand.
+# Every helper of program.py finds "the" main window; with two desks it is the one of the desk at hand.
 desk_pid = None
 
 
-def desk_window(name=e2e.TITLE):
-    if name != e2e.TITLE or desk_pid is None:
+def desk_window(name=program.TITLE):
+    if name != program.TITLE or desk_pid is None:
         return original_window(name)
     for _ in range(5):
         found = xdotool("search", "--all", "--onlyvisible", "--pid", str(desk_pid), "--name", f"^{name}$").splitlines()
@@ -37,8 +51,8 @@ def desk_window(name=e2e.TITLE):
     return None
 
 
-original_window = e2e.window
-e2e.window = desk_window
+original_window = program.window
+program.window = desk_window
 
 
 started = []  # every desk process, ended at the end whatever became of it
@@ -77,8 +91,8 @@ def sign_shown():
 
 
 def type_and_go(address, colour):
-    e2e.type_into_box(address)
-    e2e.click(*GO)
+    program.type_into_box(address)
+    program.click(*GO)
     wait_for(lambda: pixel(*PAGE) == colour, f"the page of {address}")
 
 
@@ -103,8 +117,8 @@ def scenario():
         type_and_go(shared, COLOURS["typed1"])
         confirmed = time.time()
         at_desk(desks[1])
-        e2e.type_into_box(f"{host}/typ")
-        wait_for(e2e.suggestions_shown, "desk 1's address among desk 2's suggestions")
+        program.type_into_box(f"{host}/typ")
+        wait_for(program.suggestions_shown, "desk 1's address among desk 2's suggestions")
         ok(f"desk 1's address was suggested at desk 2 ({time.time() - confirmed:.2f} s after GO!, typing included)")
         xdotool("key", "--clearmodifiers", "Escape")
 
@@ -116,7 +130,7 @@ def scenario():
         for address, name in zip(kept, ("typed2", "typed3", "new")):
             type_and_go(address, COLOURS[name])
         ok("GO! opened three pages at once while the server was down")
-        if e2e.window(e2e.ERROR_BOX) is not None:
+        if program.window(program.ERROR_BOX) is not None:
             fail("an error box came up while the server was down")
         xdotool("windowactivate", "--sync", desk_window(), "key", "--clearmodifiers", "alt+F4")
         ended_cleanly(desks[0], "alt+F4 while the server is down")

@@ -8,9 +8,25 @@ import shutil
 import time
 
 from delayingproxy import DelayingProxy
-from e2e import BUILD, BUTTON, COLOURS, FACE, LAYOUT, PAGE, ended_cleanly, launch, pages, pixel, stop, window, xdotool
+from program import (
+    BUILD,
+    BUTTON,
+    COLOURS,
+    FACE,
+    LAYOUT,
+    PAGE,
+    close_with_keys,
+    launch,
+    pixel,
+    serve_standard,
+    stop,
+    window,
+    xdotool,
+)
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
+
+pages = serve_standard()
 
 LINE = "2a6fdb"  # the loading line's colour
 TOP = LAYOUT.pane(8, 1)  # a point of the pane's top row, where the line starts
@@ -48,8 +64,7 @@ def scenario():
         ok("a page served directly shows, and no line stays over it")
         if pixel(*BELOW_PANE) != face or face != FACE:
             fail(f"the window's face under the pane is {pixel(*BELOW_PANE)}, not {FACE}")
-        xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-        ended_cleanly(app, "alt+F4")
+        close_with_keys(app)
     finally:
         stop(app)
         proxy.close()

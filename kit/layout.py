@@ -10,7 +10,7 @@ from functools import lru_cache
 @lru_cache(maxsize=None)
 def _windows(build):
     printed = subprocess.run(
-        [os.path.join(build, "tests/layout_table")], capture_output=True, text=True, check=True
+        [os.path.join(build, "tests/helpers/layout_table")], capture_output=True, text=True, check=True
     ).stdout
     return {window: {c["name"]: c for c in controls} for window, controls in json.loads(printed).items()}
 

@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """zolanik read and driven as a screen reader does: through AT-SPI on a real accessibility bus, the
-real program under a virtual display. Usage: atspi.py BUILD_DIR   (see run-atspi)"""
+real program under a virtual display. Usage: screen_reader.py BUILD_DIR   (see run-session)"""
 import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspitree import (
     control,
     controls,
@@ -15,10 +14,10 @@ from atspitree import (
     press_from_another_process,
     program,
     wait_for_accessibility_bus,
-)  # noqa: E402
-from colourpages import PAGE_COLOURS, ColourPages  # noqa: E402
-from waiting import fail, ok, summary, wait_for  # noqa: E402
-from workfolder import bookmarks, working_folder  # noqa: E402
+)
+from colourpages import PAGE_COLOURS, ColourPages
+from waiting import fail, ok, summary, wait_for
+from workfolder import bookmarks, working_folder
 
 BUILD = os.path.abspath(sys.argv[1])
 pages = ColourPages(PAGE_COLOURS)

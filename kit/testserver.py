@@ -8,7 +8,10 @@ import sys
 class TestServer:
     def __init__(self, build):
         self.process = subprocess.Popen(
-            [os.path.join(build, "tests", "postgres_server")], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True
+            [os.path.join(build, "tests", "helpers", "postgres_server")],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            text=True,
         )
         ready = self.process.stdout.readline().split()
         if not ready or ready[0] != "ready":
@@ -16,7 +19,7 @@ class TestServer:
         self.port = int(ready[1])
 
     def ask(self, command):
-        """database NAME, connection NAME ROLE, stop, start: see tests/postgres_server.cpp."""
+        """database NAME, connection NAME ROLE, stop, start: see tests/helpers/postgres_server.cpp."""
         self.process.stdin.write(command + "\n")
         self.process.stdin.flush()
         return self.process.stdout.readline().strip()

@@ -8,21 +8,20 @@ Then under Weston's X11 backend on this display, which gives a seat: a click on 
 while the editor is open leaves the editor above it. Placement is the compositor's: nothing here
 assumes where a window is; it is read from the scene graph. Last under Sway, which draws the frames
 of its windows: drawing in software, the program loads no GL driver.
-Usage: wayland.py BUILD_DIR   (see run-wayland)
+Usage: native_wayland.py BUILD_DIR   (see run-session)
 """
 import os
 import signal
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspitree import control, press, press_from_another_process, wait_for_accessibility_bus  # noqa: E402
-from colourpages import PAGE_COLOURS, ColourPages  # noqa: E402
-from compositors import Sway, Weston  # noqa: E402
-from processes import gl_driver_loaded  # noqa: E402
-from terminal import printed_nothing_meaningless  # noqa: E402
-from waiting import fail, ok, summary, wait_for  # noqa: E402
-from workfolder import bookmarks, working_folder  # noqa: E402
+from atspitree import control, press, press_from_another_process, wait_for_accessibility_bus
+from colourpages import PAGE_COLOURS, ColourPages
+from compositors import Sway, Weston
+from processes import gl_driver_loaded
+from terminal import printed_nothing_meaningless
+from waiting import fail, ok, summary, wait_for
+from workfolder import bookmarks, working_folder
 
 BUILD = os.path.abspath(sys.argv[1])
 TITLE = "ЗОЛАНИК"

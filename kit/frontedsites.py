@@ -1,7 +1,7 @@
 """Pages on sites of their own (ColourPages with separate sites), each reached through a delaying
 proxy on a loopback address of its own (127.0.1.21, 127.0.1.22, ...): the addresses a program is
 given are the proxies', so that each site's connections are counted and its link can be made long.
-With an authority (bench/testauthority.py), every site is served over HTTPS with a certificate for
+With an authority (testauthority.py), every site is served over HTTPS with a certificate for
 its proxy's address."""
 from colourpages import ColourPages
 from delayingproxy import DelayingProxy
