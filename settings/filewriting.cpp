@@ -20,8 +20,8 @@ QString resolvedTarget(const QString &path)
     return entry.absoluteFilePath();
 }
 
-// Every step is checked before the rename, because QSaveFile::commit() renames even when flushing its buffer
-// failed (a full disk), which would put an empty file in place of the old one.
+// Every step is checked before the rename, because QSaveFile::commit() renames even when flushing
+// its buffer failed (a full disk), which would put an empty file in place of the old one.
 bool replaceWhole(const QString &target, const QByteArray &bytes)
 {
     QSaveFile file(target);

@@ -5,12 +5,12 @@
 // The guard's rules, one row each: a sequence of what the engine tells, written as steps separated
 // by ";", each with the answer the guard must give after "->".
 //   expect URL [from URL]         the program sends the pane to URL (the page showing "from")
-//   request URL KIND [frame]      the page asks to navigate (KIND typed, redirect or link) -> allow|refuse
-//   started|ended|cancelled URL   the engine tells of a load -> none|again|await|lifted|gaveup
-//   unstarted [N]                 the late check of the last expectation (or the Nth) -> load|none
-//   restart                       the late check after a cancelled load -> giveup|none
-//   wait MS                       time passes
-//   state                         -> free|awaiting|loading
+//   request URL KIND [frame]      the page asks to navigate (KIND typed, redirect or link) ->
+//   allow|refuse started|ended|cancelled URL   the engine tells of a load ->
+//   none|again|await|lifted|gaveup unstarted [N]                 the late check of the last
+//   expectation (or the Nth) -> load|none restart                       the late check after a
+//   cancelled load -> giveup|none wait MS                       time passes state ->
+//   free|awaiting|loading
 // Addresses are short names: "a" is http://a.example/, "a?2" http://a.example/?2, "file" a file.
 class TestNavigationGuard : public QObject
 {
@@ -87,7 +87,8 @@ QString firstDifference(const QString &script)
         QString got;
         if (verb == QLatin1String("expect")) {
             const QUrl from = words.size() > 3 ? address(words.at(3)) : QUrl();
-            const QUrl url = words.at(1) == QLatin1String("nothing") ? QUrl() : address(words.at(1));
+            const QUrl url =
+                words.at(1) == QLatin1String("nothing") ? QUrl() : address(words.at(1));
             expectations.append({guard.expect(url, from, now), url});
         } else if (verb == QLatin1String("request")) {
             const bool mainFrame = words.size() < 4 || words.at(3) != QLatin1String("frame");
@@ -105,9 +106,10 @@ QString firstDifference(const QString &script)
                 awaitingRestart = before;
             got = actionName(action);
         } else if (verb == QLatin1String("unstarted")) {
-            const auto [number, url] =
-                expectations.at(words.size() > 1 ? words.at(1).toInt() - 1 : expectations.size() - 1);
-            got = guard.unstartedOverdue(number, url) ? QStringLiteral("load") : QStringLiteral("none");
+            const auto [number, url] = expectations.at(words.size() > 1 ? words.at(1).toInt() - 1
+                                                                        : expectations.size() - 1);
+            got = guard.unstartedOverdue(number, url) ? QStringLiteral("load")
+                                                      : QStringLiteral("none");
         } else if (verb == QLatin1String("restart")) {
             got = guard.restartOverdue(awaitingRestart) ? QStringLiteral("giveup")
                                                         : QStringLiteral("none");
@@ -152,9 +154,11 @@ void TestNavigationGuard::rules_data()
     QTest::newRow("the page being left cancels the expected load: loaded again")
         << "expect a; started a -> none; cancelled b -> again; state -> awaiting";
     QTest::newRow("displaced 20 times: the guard gives up")
-        << QStringList(20, QStringLiteral("started b -> again")).join(QLatin1Char(';'))
+        << QStringList(20, QStringLiteral("started b -> again"))
+               .join(QLatin1Char(';'))
                .prepend(QStringLiteral("expect a;"))
-               .append(QStringLiteral("; started b -> gaveup; state -> free; request c link -> allow"));
+               .append(
+                   QStringLiteral("; started b -> gaveup; state -> free; request c link -> allow"));
     QTest::newRow("the expected load cancelled under its own address: awaited, then given up")
         << "expect a; started a -> none; cancelled a -> await; wait 2000; restart -> giveup; "
            "state -> free";

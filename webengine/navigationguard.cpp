@@ -8,8 +8,7 @@ int NavigationGuard::expect(const QUrl &url, const QUrl &currentUrl, qint64 nowM
     m_started = false;
     m_displaced = 0;
     m_expected = isWebAddress(url) ? url : QUrl();
-    m_leavingItself =
-        !m_expected.isEmpty() && navigatedItselfLately(nowMs) ? currentUrl : QUrl();
+    m_leavingItself = !m_expected.isEmpty() && navigatedItselfLately(nowMs) ? currentUrl : QUrl();
     return ++m_expectations;
 }
 
