@@ -35,6 +35,7 @@ from desktop import COLOURS, Falkon, Program, Zolanik, retried, xdotool
 from layout import Layout
 from processes import pss_mib
 from samples import Samples
+from waiting import wait_for
 
 BUILD = os.path.abspath(sys.argv[1])
 RUNS = int(sys.argv[2])
@@ -47,10 +48,7 @@ pages = ColourPages(COLOURS, separate_sites=True)
 
 
 def wait_seen(names, timeout=60):
-    deadline = time.time() + timeout
-    while time.time() < deadline and not all(pages.seen(n) for n in names):
-        time.sleep(0.1)
-    return all(pages.seen(n) for n in names)
+    return bool(wait_for(lambda: all(pages.seen(n) for n in names), "the pages", timeout, fail_after=False))
 
 
 def seven_pages(program):
@@ -89,9 +87,7 @@ def zolanik_run(z):
 
 
 def falkon_run(f):
-    result = {"start": f.launch()}
-    wait_seen(["start"])
-    time.sleep(1.5)
+    result = {"start": f.launch_settled()}
     result["typed"] = retried(result, "typed", lambda: f.open_typed("p1"))
     time.sleep(1)
     result["typed_again"] = []

@@ -7,6 +7,7 @@ import time
 
 from processes import pss_mib, tree
 from samples import once_more
+from waiting import wait_for
 
 # The pages the programs open, by name, two colours each: the second answers the page's next
 # request, so that a page loaded anew is told from the one shown.
@@ -174,6 +175,14 @@ class Falkon(Program):
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
+
+    def launch_settled(self):
+        """launch(), then waits until the start page was asked for and lets the window settle, as a
+        user looks before typing; returns launch()'s time."""
+        started = self.launch()
+        wait_for(lambda: self.sites.seen(self.start_page), "Falkon's start page", 60, fail_after=False)
+        time.sleep(1.5)
+        return started
 
     def type_address(self, page, new_tab):
         window = window_geometry(self.process.pid)[0]

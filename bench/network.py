@@ -81,12 +81,8 @@ def zolanik_first(z, sites, after_s, rest_s, key):
     return result
 
 
-def falkon(f, sites):
-    result = {"start": f.launch()}
-    deadline = time.time() + 60
-    while not sites.seen("start") and time.time() < deadline:
-        time.sleep(0.1)
-    time.sleep(1.5)
+def falkon(f):
+    result = {"start": f.launch_settled()}
     result["falkon_typed"] = retried(result, "falkon_typed", lambda: f.open_typed("p1"))
     time.sleep(1)
     result["falkon_tab"] = retried(result, "falkon_tab", lambda: f.open_typed("p2", new_tab=True))
@@ -103,7 +99,7 @@ def measure_round_trip(programs, sites, rtt):
         steps += [
             lambda: zolanik_first(z, sites, 2, RESTING_S, "first_resting"),
             lambda: zolanik_first(z, sites, LATE_S, 0, "first_late"),
-            lambda: falkon(f, sites),
+            lambda: falkon(f),
         ]
     sample = {}
     for step in steps:
