@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/guard.h"
 #include "platform/russiantexts.h"
+#include "ui/connectionsahead.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -24,7 +25,7 @@ int entryRoutine(int &argc, char **argv)
             speakRussian();
             application.createForm<TForm1>(Form1);
             application.createForm<TForm2>(Form2);
-            warmUpEngineAfterFirstPaint(Form1);
+            warmUpEngineAfterFirstPaint(Form1, [] { Form1->Ahead->engineReady(); });
             application.run();
         });
     }

@@ -2,13 +2,23 @@
 
 #include "app/entryroutine.h"
 #include "app/sharedstate.h"
+#include "app/versiontext.h"
 #include "history/threadsleftrunning.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
 
 int zolanikMain(int argc, char **argv)
 {
+    if (asksForVersion(argc, argv)) {
+        // Where the engine module is; loading it outside a window asks for this.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        const QCoreApplication application(argc, argv);
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     {
         SharedStateScope shared;
         entryRoutine(argc, argv);

@@ -21,6 +21,7 @@ struct EngineModule
 {
     CreatePaneEngine create = nullptr;
     WarmUpEngine warmUp = nullptr;
+    ConnectAheadTo connectAhead = nullptr;
 };
 
 // The program makes it at start-up (Qt::AA_ShareOpenGLContexts); a host that did not gets one
@@ -58,19 +59,27 @@ void loadEngineLibrary(QLibrary &library)
     qInstallMessageHandler(programsMessageHandler);
 }
 
-const EngineModule &engineModule()
+EngineModule &loadedModule()
 {
     static EngineModule module;
+    return module;
+}
+
+const EngineModule &engineModule()
+{
+    EngineModule &module = loadedModule();
     if (!module.create) {
         QLibrary library(engineModulePath());
         loadEngineLibrary(library);
         const auto create =
             reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
         const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));
-        if (!create || !warmUp)
+        const auto connectAhead =
+            reinterpret_cast<ConnectAheadTo>(library.resolve(connectAheadSymbol));
+        if (!create || !warmUp || !connectAhead)
             throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1")
                                 .arg(library.errorString()));
-        module = {create, warmUp};
+        module = {create, warmUp, connectAhead};
     }
     return module;
 }
@@ -96,4 +105,20 @@ PaneEngine *createPaneEngine(QWidget *parent)
 bool warmUpEngineStep(QObject *owner, int step)
 {
     return engineModule().warmUp(owner, step);
+}
+
+void connectAheadIfLoaded(const QStringList &origins)
+{
+    if (const EngineModule &module = loadedModule(); module.connectAhead && !origins.isEmpty())
+        module.connectAhead(origins);
+}
+
+QString engineVersionText()
+{
+    QLibrary library(engineModulePath());
+    const auto version = reinterpret_cast<EngineVersion>(library.resolve(engineVersionSymbol));
+    if (!version)
+        return QStringLiteral("модуль движка страниц не загружается: %1")
+            .arg(library.errorString());
+    return QString::fromUtf8(version());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class PaneEngine;
 class QObject;
@@ -20,3 +21,11 @@ PaneEngine *createPaneEngine(QWidget *parent);
 // One step of readying the engine before a page is asked for; false once all is ready. Loads the
 // module first when needed, and throws as loadEngineModule() does.
 bool warmUpEngineStep(QObject *owner, int step);
+
+// Asks the engine for a connection ready to each origin; nothing while the module is not loaded
+// (readying connections never loads the engine).
+void connectAheadIfLoaded(const QStringList &origins);
+
+// The web engine's version, the Chromium it is based on and its security patch level, for
+// --version; why not, when the module cannot be loaded. Loads the module without readying it.
+QString engineVersionText();

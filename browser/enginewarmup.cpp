@@ -7,12 +7,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 class EngineWarmUp : public QObject
 {
 public:
-    explicit EngineWarmUp(QWidget *window) : QObject(window), m_window(window)
+    EngineWarmUp(QWidget *window, std::function<void()> whenReady)
+        : QObject(window), m_window(window), m_whenReady(std::move(whenReady))
     {
         window->installEventFilter(this);
     }
@@ -46,10 +49,14 @@ private:
     void nextStep()
     {
         bool more = false;
-        if (succeeded([&] { more = warmUpEngineStep(m_window, m_step++); }) && more)
+        const bool stepped = succeeded([&] { more = warmUpEngineStep(m_window, m_step++); });
+        if (stepped && more) {
             QTimer::singleShot(0, this, &EngineWarmUp::nextStep);
-        else
-            deleteLater();
+            return;
+        }
+        if (stepped && m_whenReady)
+            m_whenReady();
+        deleteLater();
     }
 
     template <class Work> static bool succeeded(Work &&work)
@@ -63,12 +70,13 @@ private:
     }
 
     QWidget *m_window;
+    std::function<void()> m_whenReady;
     int m_step = 0;
 };
 
 } // namespace
 
-void warmUpEngineAfterFirstPaint(QWidget *window)
+void warmUpEngineAfterFirstPaint(QWidget *window, std::function<void()> whenReady)
 {
-    new EngineWarmUp(window);
+    new EngineWarmUp(window, std::move(whenReady));
 }

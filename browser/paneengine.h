@@ -2,6 +2,7 @@
 
 #include "browser/paneaction.h"
 
+#include <QStringList>
 #include <QUrl>
 
 class QObject;
@@ -34,3 +35,9 @@ inline constexpr const char *createPaneEngineSymbol = "zolanikCreatePaneEngine";
 // by owner); false once nothing is left to do.
 using WarmUpEngine = bool (*)(QObject *owner, int step);
 inline constexpr const char *warmUpEngineSymbol = "zolanikWarmUpEngine";
+// Asks the engine for a connection ready to each origin, asking the sites for nothing.
+using ConnectAheadTo = void (*)(const QStringList &origins);
+inline constexpr const char *connectAheadSymbol = "zolanikConnectAhead";
+// The engine's version and the Chromium it is based on, as UTF-8 text.
+using EngineVersion = const char *(*)();
+inline constexpr const char *engineVersionSymbol = "zolanikEngineVersion";

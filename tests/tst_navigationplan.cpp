@@ -1,3 +1,4 @@
+#include "browser/connectahead.h"
 #include "browser/navigationplan.h"
 
 #include <QJSEngine>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void refusalSaysWhatTheAddressIs_data();
     void refusalSaysWhatTheAddressIs();
     void addressLongerThanTheEngineTakesIsRefused_data();
+    void connectionAheadOnlyToWebAddressesOpened_data();
+    void connectionAheadOnlyToWebAddressesOpened();
     void addressLongerThanTheEngineTakesIsRefused();
 };
 
@@ -220,6 +223,47 @@ void TestNavigationPlan::refusalSaysWhatTheAddressIs()
     QCOMPARE(plan.method, NavigationPlan::Refuse);
     QCOMPARE(plan.refusal, refusal);
     QCOMPARE(refusalOf(address), refusal);
+}
+
+// A connection ahead of the click goes only where the click itself would go, and carries nothing of
+// the address but its site.
+void TestNavigationPlan::connectionAheadOnlyToWebAddressesOpened_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("https with path and query") << QStringLiteral("https://example.org/a/b?q=1#top")
+                                               << QStringLiteral("https://example.org");
+    QTest::newRow("port kept") << QStringLiteral("http://127.0.0.1:8157/p1")
+                               << QStringLiteral("http://127.0.0.1:8157");
+    QTest::newRow("bare host, as the pane reads it")
+        << QStringLiteral("  example.org/x ") << QStringLiteral("http://example.org");
+    QTest::newRow("international host, encoded")
+        << QStringLiteral("https://пример.рф/") << QStringLiteral("https://xn--e1afmkfd.xn--p1ai");
+    QTest::newRow("IPv6 host") << QStringLiteral("http://[::1]:81/")
+                               << QStringLiteral("http://[::1]:81");
+    QTest::newRow("name and password in a web address")
+        << QStringLiteral("https://ann:secret@example.org/") << QString();
+    QTest::newRow("name only") << QStringLiteral("https://ann@example.org/") << QString();
+    QTest::newRow("name and password, no scheme")
+        << QStringLiteral("ann:secret@example.org/x") << QString();
+    QTest::newRow("FTP") << QStringLiteral("ftp://files.example.org/a.zip") << QString();
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QString();
+    QTest::newRow("local file") << QStringLiteral("file:///etc/hosts") << QString();
+    QTest::newRow("source of a web page")
+        << QStringLiteral("view-source:https://example.org/") << QString();
+    QTest::newRow("engine's own page") << QStringLiteral("chrome://gpu") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks inside a host") << QStringLiteral("exa mple.org") << QString();
+    QTest::newRow("longer than the engine takes")
+        << QStringLiteral("https://example.org/") + QString(maxAddressLength, QLatin1Char('a'))
+        << QString();
+}
+
+void TestNavigationPlan::connectionAheadOnlyToWebAddressesOpened()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, origin);
+    QCOMPARE(connectAheadOrigin(address), origin);
 }
 
 QTEST_GUILESS_MAIN(TestNavigationPlan)

@@ -26,6 +26,7 @@
 #include "ui/accessibility.h"
 #include "ui/bookmarks.h"
 #include "ui/browserkeys.h"
+#include "ui/connectionsahead.h"
 #include "ui/form1layout.h"
 #include "ui/sharedhistorysign.h"
 #include "ui/unit2.h"
@@ -118,6 +119,7 @@ TForm1::TForm1()
     loadLayout();
     describeForm1(*this);
     openDatabase();
+    Ahead = new ConnectionsAhead(*this);
     bindEvents();
     guarded([this] { FormCreate(this); });
 }
@@ -363,7 +365,9 @@ void TForm1::ComboBox1Click(QObject *)
 void TForm1::ComboBox1Suggest(const QString &typed)
 {
     Suggestions->catchUp();
-    ComboBox1->setSuggestions(typed, Suggestions->suggest(typed));
+    const QStringList suggested = Suggestions->suggest(typed);
+    ComboBox1->setSuggestions(typed, suggested);
+    Ahead->likelyTypedAddress(suggested.value(0));
 }
 
 void ResetView()

@@ -10,6 +10,7 @@
 
 class AddressListModel;
 class AddressSuggester;
+class ConnectionsAhead;
 class ServerHistory;
 struct ServerSetting;
 class PendingAddresses;
@@ -62,6 +63,8 @@ public:
     PendingAddresses *Pending;
     // The history every desk shares, when ai.ini names an address server; none otherwise.
     ServerHistory *Shared = nullptr;
+    // Connections readied to the sites the window leads to, ahead of a click.
+    ConnectionsAhead *Ahead;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);

@@ -4,6 +4,7 @@
 #include "webengine/webprofile.h"
 
 #include <QWebEnginePage>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 extern "C" Q_DECL_EXPORT PaneEngine *zolanikCreatePaneEngine(QWidget *parent)
 {
@@ -28,4 +29,22 @@ extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
         SpareView::prepare(qobject_cast<QWidget *>(owner));
         return false;
     }
+}
+
+// Connections ahead of the click: hints the engine may act on (Qt WebEngine 6.8) or drop (6.4).
+extern "C" Q_DECL_EXPORT void zolanikConnectAhead(const QStringList &origins)
+{
+    SpareView::connectAhead(origins);
+}
+
+// Which engine this is: the Chromium it is based on and the one its security fixes reach.
+extern "C" Q_DECL_EXPORT const char *zolanikEngineVersion()
+{
+    static const QByteArray text =
+        QStringLiteral(
+            "Qt WebEngine %1 на основе Chromium %2, исправления безопасности по Chromium %3")
+            .arg(QLatin1String(qWebEngineVersion()), QLatin1String(qWebEngineChromiumVersion()),
+                 QLatin1String(qWebEngineChromiumSecurityPatchVersion()))
+            .toUtf8();
+    return text.constData();
 }

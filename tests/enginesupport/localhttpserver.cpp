@@ -2,10 +2,14 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 LocalHttpServer::LocalHttpServer()
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++m_connections;
+            m_open.append(socket);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -24,6 +28,14 @@ QUrl LocalHttpServer::url(const QString &pathAndQuery) const
 {
     return QUrl(
         QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
+}
+
+void LocalHttpServer::closeConnections()
+{
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_open, {})) {
+        if (socket)
+            socket->disconnectFromHost();
+    }
 }
 
 int LocalHttpServer::requestCount(const QString &pathAndQuery) const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
@@ -21,6 +22,10 @@ public:
     // Requests received for the path (query included when the request had one).
     int requestCount(const QString &pathAndQuery) const;
     QStringList requests() const { return m_requests; }
+    // Connections accepted so far, whether or not a request came on them.
+    int connectionCount() const { return m_connections; }
+    // Closes every connection still open, as a server does with idle ones.
+    void closeConnections();
     // The header lines of the last request for the path, as received.
     QByteArray lastHeaders(const QString &path) const { return m_headers.value(path); }
     // Extra header lines sent with the path's page, e.g. "Set-Cookie: ...\r\n".
@@ -42,6 +47,8 @@ private:
     QHash<QString, QByteArray> m_extraHeaders;
     QHash<QString, QByteArray> m_status;
     QStringList m_requests;
+    int m_connections = 0;
+    QList<QPointer<QTcpSocket>> m_open;
 };
 
 // A page titled title with the given body.

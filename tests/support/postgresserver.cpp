@@ -9,7 +9,19 @@
 
 namespace {
 
-const QString binaries = QStringLiteral("/usr/lib/postgresql/15/bin/");
+// The server's programs of the newest major version installed: each Debian release brings its own.
+QString serverBinaries()
+{
+    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    int newest = 0;
+    for (const QString &name : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFile::exists(versions.filePath(name + QStringLiteral("/bin/initdb"))))
+            newest = qMax(newest, name.toInt());
+    }
+    return versions.filePath(QString::number(newest) + QStringLiteral("/bin/"));
+}
+
+const QString binaries = serverBinaries();
 
 int freePort()
 {

@@ -1,0 +1,22 @@
+#include "app/versiontext.h"
+
+#include "browser/enginemodule.h"
+
+#include <QtGlobal>
+
+#include <cstring>
+
+QString versionText()
+{
+    return QStringLiteral("zolanik " ZOLANIK_VERSION "\nQt %1\nДвижок страниц: %2\n")
+        .arg(QLatin1String(qVersion()), engineVersionText());
+}
+
+bool asksForVersion(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,100 @@
+#include "ui/connectionsahead.h"
+
+#include "browser/connectahead.h"
+#include "browser/enginemodule.h"
+#include "browser/navigationplan.h"
+#include "settings/inifile.h"
+#include "ui/bookmarks.h"
+#include "ui/unit1.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+namespace {
+
+bool turnedOff()
+{
+    static const QStringList off = {QStringLiteral("0"), QStringLiteral("no"),
+                                    QStringLiteral("false"), QStringLiteral("off"),
+                                    QStringLiteral("нет")};
+    const QByteArray value =
+        MainIni->readString(ConnectionsAhead::section, ConnectionsAhead::key, QByteArray());
+    return off.contains(QString::fromUtf8(value).trimmed().toLower());
+}
+
+// An address as ai.ini holds it now: it may have been edited since the window read it.
+QString settingNow(const char *section, const char *key)
+{
+    qsizetype length = 0;
+    const QString address = MainIni->readText(section, key, &length);
+    return lengthRefusalOf(length).isEmpty() ? address : QString();
+}
+
+} // namespace
+
+ConnectionsAhead::ConnectionsAhead(TForm1 &form) : QObject(&form), m_form(form)
+{
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(restMs);
+    connect(&m_rest, &QTimer::timeout, this, [this] {
+        if (m_resting)
+            connectTo({addressBehind(m_resting)});
+    });
+    for (int n = 1; n <= bookmarkCount; ++n)
+        (m_form.*bookmark(n).button)->installEventFilter(this);
+    m_form.BSearch->installEventFilter(this);
+}
+
+void ConnectionsAhead::engineReady()
+{
+    QStringList addresses;
+    for (int n = 1; n <= bookmarkCount; ++n)
+        addresses.append(addressBehind(m_form.*bookmark(n).button));
+    addresses.append(addressBehind(m_form.BSearch));
+    connectTo(addresses);
+}
+
+void ConnectionsAhead::likelyTypedAddress(const QString &address)
+{
+    const QString origin = connectAheadOrigin(address);
+    if (origin == m_likelyOrigin)
+        return;
+    m_likelyOrigin = origin;
+    connectTo({address});
+}
+
+bool ConnectionsAhead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        m_resting = qobject_cast<QPushButton *>(watched);
+        m_rest.start();
+    } else if (event->type() == QEvent::Leave && watched == m_resting) {
+        m_rest.stop();
+        m_resting = nullptr;
+    }
+    return false;
+}
+
+void ConnectionsAhead::connectTo(const QStringList &addresses)
+{
+    if (turnedOff())
+        return;
+    QStringList origins;
+    for (const QString &address : addresses) {
+        if (const QString origin = connectAheadOrigin(address);
+            !origin.isEmpty() && !origins.contains(origin))
+            origins.append(origin);
+    }
+    connectAheadIfLoaded(origins);
+}
+
+QString ConnectionsAhead::addressBehind(const QPushButton *button) const
+{
+    if (button == m_form.BSearch)
+        return settingNow(searchSection, searchKey);
+    for (int n = 1; n <= bookmarkCount; ++n) {
+        if (button == m_form.*bookmark(n).button)
+            return settingNow(todaySection, bookmark(n).key);
+    }
+    return {};
+}
