@@ -214,7 +214,8 @@ void typing(const QString &variant)
         before = residentMiB();
         naive->show();
         require(QTest::qWaitForWindowExposed(naive.get()), "the window shown");
-        QApplication::setActiveWindow(naive.get());
+        naive->activateWindow();
+        require(QTest::qWaitForWindowActive(naive.get()), "the window active");
         naive->setFocus();
         target = naive.get();
         sinceShown.start();
@@ -224,7 +225,8 @@ void typing(const QString &variant)
         Form1->show();
         sinceShown.start();
         require(QTest::qWaitForWindowExposed(Form1), "the window shown");
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
+        require(QTest::qWaitForWindowActive(Form1), "the window active");
         Form1->ComboBox1->setFocus();
         target = Form1->ComboBox1;
     }
@@ -292,7 +294,8 @@ void firstSuggestion(const QString &text)
     QElapsedTimer sinceShown;
     sinceShown.start();
     require(QTest::qWaitForWindowExposed(Form1), "the window shown");
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    require(QTest::qWaitForWindowActive(Form1), "the window active");
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(Form1->ComboBox1, text);
     require(QTest::qWaitFor(

@@ -82,7 +82,8 @@ void window()
     out << "shown," << sinceStart.elapsed() << '\n';
     QElapsedTimer sinceShown;
     sinceShown.start();
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    require(QTest::qWaitForWindowActive(Form1), "the window active");
     Form1->ComboBox1->setFocus();
     out << "firstkey," << millisecondsOf([] {
         QTest::keyClick(Form1->ComboBox1, 's');
@@ -168,7 +169,8 @@ void stall(const QString &conninfo, const QString &host, int port)
         require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
                 "the suggestions' index");
         link.stall();
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
+        require(QTest::qWaitForWindowActive(Form1), "the window active");
         EventLoopGaps gaps;
         for (int i = 0; i < 3; ++i) {
             Form1->ComboBox1->lineEdit()->clear();

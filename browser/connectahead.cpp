@@ -11,7 +11,8 @@ QString connectAheadOrigin(const QString &address)
     const QUrl url = urlFromAddress(address);
     if (!url.isValid() || !isWebAddress(url) || url.host().isEmpty() || !url.userInfo().isEmpty())
         return {};
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                        QUrl::RemoveFragment)
+    return url
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
         .toString(QUrl::FullyEncoded);
 }

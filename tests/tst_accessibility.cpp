@@ -119,8 +119,7 @@ void TestAccessibility::keyboardAlone()
 {
     FormFixture fixture("[Today]\nB2=http://old.example/\n");
     QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
-    QTRY_VERIFY(Form1->isActiveWindow());
+    QVERIFY(fixture.activateMainWindow());
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     };
@@ -157,8 +156,7 @@ void TestAccessibility::keyboardAlone()
     QCOMPARE(fixture.folder.read(QStringLiteral("ai.ini")),
              QByteArray("[Today]\nB2=http://new.example/\n"));
 
-    QApplication::setActiveWindow(Form1);
-    QTRY_VERIFY(Form1->isActiveWindow());
+    QVERIFY(fixture.activateMainWindow());
     Form1->B2->setFocus();
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Button2));

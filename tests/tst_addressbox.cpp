@@ -81,7 +81,8 @@ bool typeWithSuggestions(FormFixture &fixture, const QString &text)
 {
     if (!fixture.showMainWindow() || !QTest::qWaitFor([] { return Form1->Suggestions->ready(); }))
         return false;
-    QApplication::setActiveWindow(Form1);
+    if (!fixture.activateMainWindow())
+        return false;
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), text);
     return suggestionList() && suggestionList()->isVisible();
@@ -436,7 +437,7 @@ void TestAddressBox::typedTextStaysAsTyped()
     QFETCH(int, key);
     FormFixture fixture(settings, QStringList{QStringLiteral("http://example.org/page")});
     QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(fixture.activateMainWindow());
     dropDownAndClose();
     Form1->ComboBox1->setFocus();
     Form1->ComboBox1->lineEdit()->clear();
@@ -607,7 +608,7 @@ void TestAddressBox::textTypedBeforeTheHistoryIsReadGetsItsSuggestions()
     OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
     QVERIFY(other.held());
     QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ol"));
     QVERIFY(!Form1->Suggestions->ready());
@@ -676,7 +677,7 @@ void TestAddressBox::pastedTextStaysOnOneLine()
     QFETCH(QString, kept);
     FormFixture fixture(settings);
     QVERIFY(fixture.showMainWindow());
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_V, Qt::ControlModifier);

@@ -147,7 +147,8 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     QCOMPARE(sites.requests(), 0);
     QCOMPARE(sites.typed().connectionCount(), 0);
 
-    // The first site closes its idle connection; the pointer resting on its bookmark readies another.
+    // The first site closes its idle connection; the pointer resting on its bookmark readies
+    // another.
     const int before = sites.site(0).connectionCount();
     sites.site(0).closeConnections();
     restOn(Form1->Button1);
@@ -159,7 +160,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
 
     // The remembered address becomes the likely one while it is typed.
     QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 20000));
-    Form1->activateWindow();
+    QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), remembered.left(remembered.size() - 4));
     if (engineConnectsAhead)

@@ -257,7 +257,8 @@ void TestIniDocument::utf8CheckedAsQtDecodes()
         "\xD0",
         "\xE0\xA0",
         "\xEF\xF0\xE8\xEC\xE5\xF0",
-        "a\xD0\xBFb\xD1",
+        "a\xD0\xBF"
+        "b\xD1",
     };
     QRandomGenerator random(1251);
     for (int n = 0; n < 20000; ++n) {

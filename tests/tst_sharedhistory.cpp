@@ -143,7 +143,7 @@ void TestSharedHistory::everyDesksAddressesSuggestedAndListedOldestFirst()
     QCOMPARE(listItems(), rows);
     QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("http")),
              (QStringList{rows[2], rows[1], rows[0]}));
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->lineEdit()->clear();
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mid"));
@@ -307,7 +307,7 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
     QVERIFY(historyRead());
     link.stall();
     EventLoopGaps gaps;
-    QApplication::setActiveWindow(Form1);
+    QVERIFY(fixture.activateMainWindow());
     const QStringList confirmed = {QStringLiteral("http://stalled1.example/"),
                                    QStringLiteral("http://stalled2.example/")};
     for (const QString &address : confirmed) {

@@ -56,9 +56,7 @@ NavigationGuard::Load loadKind(const QWebEngineLoadingInfo &load)
 PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     m_clock.start();
-    connect(
-        this, &QWebEnginePage::featurePermissionRequested, this,
-        [this](const QUrl &origin, Feature feature) { askForPermission(this, origin, feature); });
+    askForPermissions(this);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogs = 0;
         m_forbidden = false;

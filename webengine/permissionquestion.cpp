@@ -5,40 +5,61 @@
 #include <QPushButton>
 #include <QWebEngineView>
 
+#include <functional>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
+
 namespace {
 
-QString featureName(QWebEnginePage::Feature feature)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using Kind = QWebEnginePermission::PermissionType;
+#else
+using Kind = QWebEnginePage::Feature;
+#endif
+
+QString kindName(Kind kind)
 {
-    switch (feature) {
-    case QWebEnginePage::Notifications:
+    switch (kind) {
+    case Kind::Notifications:
         return QStringLiteral("показывать уведомления");
-    case QWebEnginePage::Geolocation:
+    case Kind::Geolocation:
         return QStringLiteral("узнать ваше местоположение");
-    case QWebEnginePage::MediaAudioCapture:
+    case Kind::MediaAudioCapture:
         return QStringLiteral("использовать микрофон");
-    case QWebEnginePage::MediaVideoCapture:
+    case Kind::MediaVideoCapture:
         return QStringLiteral("использовать камеру");
-    case QWebEnginePage::MediaAudioVideoCapture:
+    case Kind::MediaAudioVideoCapture:
         return QStringLiteral("использовать камеру и микрофон");
-    case QWebEnginePage::MouseLock:
+    case Kind::MouseLock:
         return QStringLiteral("захватить указатель мыши");
-    case QWebEnginePage::DesktopVideoCapture:
+    case Kind::DesktopVideoCapture:
         return QStringLiteral("видеть ваш экран");
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case Kind::DesktopAudioVideoCapture:
         return QStringLiteral("видеть ваш экран и слышать звук компьютера");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    case Kind::ClipboardReadWrite:
+        return QStringLiteral("читать и изменять буфер обмена");
+    case Kind::LocalFontsAccess:
+        return QStringLiteral("видеть шрифты вашего компьютера");
+    case Kind::Unsupported:
+        break;
+#endif
     }
     return QStringLiteral("получить особый доступ");
 }
 
-} // namespace
-
-void askForPermission(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+// The question; answer(true) allows, answer(false) refuses. Returns it for the caller's own reasons
+// to withdraw it.
+QMessageBox *ask(QWebEnginePage *page, const QUrl &origin, Kind kind,
+                 std::function<void(bool)> answer)
 {
     QWebEngineView *view = QWebEngineView::forPage(page);
     auto *question = new QMessageBox(
         QMessageBox::Question, QStringLiteral("Разрешение для сайта"),
         QStringLiteral("Сайт %1 просит разрешения %2.")
-            .arg(origin.host().isEmpty() ? origin.toString() : origin.host(), featureName(feature)),
+            .arg(origin.host().isEmpty() ? origin.toString() : origin.host(), kindName(kind)),
         QMessageBox::NoButton, view ? view->window() : nullptr);
     question->setObjectName(QStringLiteral("permissionQuestion"));
     question->setTextFormat(Qt::PlainText);
@@ -46,22 +67,60 @@ void askForPermission(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::
     question->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *allow = question->addButton(QStringLiteral("Разрешить"), QMessageBox::AcceptRole);
     question->addButton(QStringLiteral("Запретить"), QMessageBox::RejectRole);
-    QPointer<QWebEnginePage> asking(page);
-    QObject::connect(
-        question, &QMessageBox::finished, page, [asking, question, allow, origin, feature] {
-            if (asking)
-                asking->setFeaturePermission(origin, feature,
-                                             question->clickedButton() == allow
-                                                 ? QWebEnginePage::PermissionGrantedByUser
-                                                 : QWebEnginePage::PermissionDeniedByUser);
-        });
-    // The page withdrew the request, or is loading another document: nothing to ask any more.
-    QObject::connect(
-        page, &QWebEnginePage::featurePermissionRequestCanceled, question,
-        [question, origin, feature](const QUrl &canceledOrigin, QWebEnginePage::Feature canceled) {
-            if (canceledOrigin == origin && canceled == feature)
-                question->reject();
-        });
+    QObject::connect(question, &QMessageBox::finished, page,
+                     [question, allow, answer = std::move(answer)] {
+                         answer(question->clickedButton() == allow);
+                     });
+    // The page is loading another document: nothing to ask any more.
     QObject::connect(page, &QWebEnginePage::loadStarted, question, &QMessageBox::reject);
     question->show();
+    return question;
 }
+
+} // namespace
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+void askForPermissions(QWebEnginePage *page)
+{
+    QObject::connect(page, &QWebEnginePage::permissionRequested, page,
+                     [page](QWebEnginePermission permission) {
+                         ask(page, permission.origin(), permission.permissionType(),
+                             [permission](bool allowed) mutable {
+                                 if (!permission.isValid())
+                                     return;
+                                 if (allowed)
+                                     permission.grant();
+                                 else
+                                     permission.deny();
+                             });
+                     });
+}
+
+#else
+
+void askForPermissions(QWebEnginePage *page)
+{
+    QObject::connect(
+        page, &QWebEnginePage::featurePermissionRequested, page,
+        [page](const QUrl &origin, QWebEnginePage::Feature feature) {
+            QPointer<QWebEnginePage> asking(page);
+            QMessageBox *question =
+                ask(page, origin, feature, [asking, origin, feature](bool allowed) {
+                    if (asking)
+                        asking->setFeaturePermission(origin, feature,
+                                                     allowed
+                                                         ? QWebEnginePage::PermissionGrantedByUser
+                                                         : QWebEnginePage::PermissionDeniedByUser);
+                });
+            // The page withdrew the request.
+            QObject::connect(page, &QWebEnginePage::featurePermissionRequestCanceled, question,
+                             [question, origin, feature](const QUrl &canceledOrigin,
+                                                         QWebEnginePage::Feature canceled) {
+                                 if (canceledOrigin == origin && canceled == feature)
+                                     question->reject();
+                             });
+        });
+}
+
+#endif

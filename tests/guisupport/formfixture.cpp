@@ -36,6 +36,12 @@ bool FormFixture::showMainWindow()
     return QTest::qWaitForWindowExposed(Form1) && m_ready;
 }
 
+bool FormFixture::activateMainWindow()
+{
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
 QStringList FormFixture::takePaneLog()
 {
     QStringList entries = FakePane::log();

@@ -31,6 +31,9 @@ public:
     // Shows the main window the way the event loop does, and waits until it is exposed; false when
     // it was not, or the working folder could not be set up as asked.
     [[nodiscard]] bool showMainWindow();
+    // Makes the shown main window the active one, as a click on it does; false when it did not
+    // become active.
+    [[nodiscard]] bool activateMainWindow();
     // Pane calls recorded since the last call of this.
     QStringList takePaneLog();
 
