@@ -1,6 +1,7 @@
 """Drives zolanik and Falkon on an X display for the benchmarks, timing from an input to a page's
 colour painted. What a run measures is the driver's (compare.py, network.py); the sites a program
 opens come from an object that names each page's address and colours (ColourPages or its like)."""
+
 import os
 import subprocess
 import time

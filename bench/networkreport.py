@@ -1,5 +1,6 @@
 """The section of docs/benchmarks.md on the first click over a network with a round trip, from the
 figures bench/network.py writes."""
+
 from samples import Samples
 
 ROWS = [

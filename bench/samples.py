@@ -1,4 +1,5 @@
 """One measurement in a process of its own, as the benchmark drivers take them."""
+
 import statistics
 import subprocess
 import sys

@@ -1,4 +1,5 @@
 """The shared-history part of docs/benchmarks.md, from bench/sharedhistory.py's JSON."""
+
 import statistics
 
 

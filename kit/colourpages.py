@@ -7,6 +7,7 @@ are, and no process sharing between pages of one site flatters a figure. A page 
 colours answers its n-th request with the n-th colour (in turn), so that a reload is told apart from
 the page that was already there. With tls (a context a page, separate sites only), each site is
 served over HTTPS, its handshake made on the request's own thread."""
+
 import base64
 import http.server
 import ssl

@@ -1,6 +1,7 @@
 """Wayland compositors of our own for the end-to-end tests and the benchmarks, each with its own
 runtime folder and socket: Weston (frames of windows left to the client, as on GNOME) and Sway
 (frames drawn by the compositor, as on KDE Plasma). Both draw with pixman: no GPU is needed."""
+
 import json
 import os
 import re

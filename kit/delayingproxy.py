@@ -3,6 +3,7 @@ link does (netem needs privileges a test does not have). Bytes keep their order;
 passed on after the same delay. It cannot delay the TCP handshake itself: a connection is accepted
 at once and its way to the target opened then, so a round trip that only sets up a connection costs
 nothing here."""
+
 import queue
 import socket
 import threading

@@ -3,6 +3,7 @@ proxy on a loopback address of its own (127.0.1.21, 127.0.1.22, ...): the addres
 given are the proxies', so that each site's connections are counted and its link can be made long.
 With an authority (testauthority.py), every site is served over HTTPS with a certificate for
 its proxy's address."""
+
 from colourpages import ColourPages
 from delayingproxy import DelayingProxy
 

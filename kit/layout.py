@@ -1,6 +1,7 @@
 """Where the controls of the main window and of the bookmark editor stand in their client areas (the
 main window's content not scrolled), as the windows themselves place them: printed by the build's
 layout_table tool, so that no script types a position of its own."""
+
 import json
 import os
 import subprocess

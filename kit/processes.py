@@ -1,4 +1,5 @@
 """The machine's processes from /proc, for the end-to-end tests and the benchmarks."""
+
 import os
 
 

@@ -2,6 +2,7 @@
 told to trust it by its key (the engine's --ignore-certificate-errors-spki-list, which needs a data
 folder named by --user-data-dir): the sites' certificates then verify as any site's would, with
 nothing written into the machine's trust store."""
+
 import base64
 import hashlib
 import os

@@ -1,5 +1,6 @@
 """The PostgreSQL server of the tests' own (the build's postgres_server helper), for the end-to-end
 scripts and the benchmarks: one command a line, one answer a line."""
+
 import os
 import subprocess
 import sys

@@ -1,4 +1,5 @@
 """Failing and waiting as the end-to-end scripts do: a failure prints FAIL and ends the script."""
+
 import sys
 import time
 

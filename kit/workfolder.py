@@ -1,5 +1,6 @@
 """A working folder as the program finds one where its user keeps it: ai.ini as given, and a new
 db1.mdb made by the build's own tool."""
+
 import os
 import subprocess
 import tempfile

@@ -1,5 +1,6 @@
 """A session bus and an accessibility bus of a script's own, for a script started without them
 (run-e2e): a program started inside is read as a screen reader reads it."""
+
 import os
 import subprocess
 

@@ -1,5 +1,6 @@
 """The program as a screen reader finds it on the accessibility bus: its controls, its web documents,
 and pressing a control."""
+
 import subprocess
 
 import pyatspi

@@ -32,9 +32,8 @@ def session_end_scenario():
     pages.cookies["p1"] = "login=yes; Max-Age=86400; Path=/"
     # The page turns this colour once its document sees the cookie: the engine holds it then.
     cookie_held = "aa5500"
-    pages.scripts[
-        "p1"
-    ] = f"if (document.cookie.indexOf('login=yes') >= 0) document.body.style.background = '#{cookie_held}';"
+    held = f"if (document.cookie.indexOf('login=yes') >= 0) document.body.style.background = '#{cookie_held}';"
+    pages.scripts["p1"] = held
     work = app = None
     try:
         for signal_name in ("SIGTERM", "SIGINT", "SIGHUP"):

@@ -4,6 +4,7 @@ pages with serve() and starts the program in a working folder holding ai.ini and
 
 The controls' places (BUTTON, BOX, GO, SEARCH, PAGE, ABOVE_BOX) come from the build's layout
 table when a scenario first asks for them."""
+
 import os
 import sqlite3
 import subprocess

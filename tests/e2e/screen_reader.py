@@ -48,7 +48,7 @@ def main():
         ]
         for row in expected:
             if row not in seen:
-                fail(f"not read as expected: {row}")
+                fail(f"not read as expected: {row}; read: {sorted(r for r in seen if r[0] == row[0])}")
         ok(f"{len(expected)} controls read with their roles, names and descriptions")
         windows = [(child.getRoleName(), child.name) for child in root if child is not None]
         if ("frame", "ЗОЛАНИК") not in windows:

@@ -1,5 +1,6 @@
 """What the program printed on the terminal, kept beside its files as stderr.log by the scripts that
 start it."""
+
 import os
 
 from waiting import fail, ok
