@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -57,11 +58,24 @@ void keepEngineContextLogOff()
 QtMessageHandler shownBefore = nullptr;
 
 // Software drawing is the program's own choice, and Qt says so as if it were a fault: the web
-// engine at every start (and an empty line after it), the Wayland plugin when it is told to load
+// engine at every start (and an empty line after it); Qt WebEngine 6.8, which asks OpenGL and then
+// Vulkan which GPU there is, when neither may be loaded; the Wayland plugin when it is told to load
 // no GL buffer integration. Nothing for a user to read.
 bool noticeOfSoftwareDrawing(const QMessageLogContext &context, const QString &message)
 {
-    if (message.trimmed() == QLatin1String("No suitable graphics backend found"))
+    static const QStringList notices = {
+        QStringLiteral("No suitable graphics backend found"),
+        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL "
+                       "are enabled"),
+        QStringLiteral("QXcbIntegration: Cannot create platform offscreen surface, neither GLX nor "
+                       "EGL are enabled"),
+        QStringLiteral("QRhiGles2: Failed to create temporary context"),
+        QStringLiteral("QRhiGles2: Failed to create context"),
+        QStringLiteral("Failed to create platform Vulkan instance"),
+        QStringLiteral("Unable to detect GPU vendor."),
+    };
+    const QString trimmed = message.trimmed();
+    if (notices.contains(trimmed) || trimmed.startsWith(QLatin1String("Failed to create Vulkan instance")))
         return true;
     return qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
            qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") == "none" &&
