@@ -65,8 +65,9 @@ bool noticeOfSoftwareDrawing(const QMessageLogContext &context, const QString &m
 {
     static const QStringList notices = {
         QStringLiteral("No suitable graphics backend found"),
-        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL "
-                       "are enabled"),
+        QStringLiteral(
+            "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL "
+            "are enabled"),
         QStringLiteral("QXcbIntegration: Cannot create platform offscreen surface, neither GLX nor "
                        "EGL are enabled"),
         QStringLiteral("QRhiGles2: Failed to create temporary context"),
@@ -75,7 +76,8 @@ bool noticeOfSoftwareDrawing(const QMessageLogContext &context, const QString &m
         QStringLiteral("Unable to detect GPU vendor."),
     };
     const QString trimmed = message.trimmed();
-    if (notices.contains(trimmed) || trimmed.startsWith(QLatin1String("Failed to create Vulkan instance")))
+    if (notices.contains(trimmed) ||
+        trimmed.startsWith(QLatin1String("Failed to create Vulkan instance")))
         return true;
     return qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
            qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") == "none" &&
