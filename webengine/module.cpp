@@ -1,4 +1,5 @@
 // The entry points the program looks up when it loads the engine module (see browser/enginemodule).
+#include "webengine/connectionhints.h"
 #include "webengine/engineview.h"
 #include "webengine/spareview.h"
 #include "webengine/webprofile.h"
@@ -31,10 +32,9 @@ extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
     }
 }
 
-// Connections ahead of the click: hints the engine may act on (Qt WebEngine 6.8) or drop (6.4).
 extern "C" Q_DECL_EXPORT void zolanikConnectAhead(const QStringList &origins)
 {
-    SpareView::connectAhead(origins);
+    ConnectionHints::give(origins);
 }
 
 // Which engine this is: the Chromium it is based on and the one its security fixes reach.

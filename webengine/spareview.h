@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 class EngineView;
 class QWidget;
 
@@ -17,9 +15,5 @@ void prepare(QWidget *window);
 void prepareNext();
 // The ready spare, moved into parent; null when there is none.
 EngineView *take(QWidget *parent);
-// Asks the engine to have a connection ready to each origin ("https://host:port"), asking the sites
-// for nothing: hints in the spare's empty document, which the engine may act on or drop. With no
-// spare ready, the next one carries them.
-void connectAhead(const QStringList &origins);
 
 } // namespace SpareView

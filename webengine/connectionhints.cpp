@@ -1,0 +1,79 @@
+#include "webengine/connectionhints.h"
+
+#include "webengine/webprofile.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+class HintPage;
+
+// The page giving hints now; none between hints.
+HintPage *hintPage = nullptr;
+
+class HintPage : public QWebEnginePage
+{
+public:
+    HintPage() : QWebEnginePage(sharedWebProfile())
+    {
+        // Its document asks the site for nothing, not even an icon.
+        settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        connect(this, &QWebEnginePage::loadFinished, this, &HintPage::next);
+    }
+
+    void add(const QStringList &origins)
+    {
+        for (const QString &origin : origins) {
+            if (!m_waiting.contains(origin))
+                m_waiting.append(origin);
+        }
+        if (!m_busy)
+            next();
+    }
+
+private:
+    void next()
+    {
+        m_busy = !m_waiting.isEmpty();
+        if (!m_busy) {
+            // Its renderer would hold memory for nothing until the next hint.
+            hintPage = nullptr;
+            deleteLater();
+            return;
+        }
+        const QString origin = m_waiting.takeFirst();
+        setHtml(QStringLiteral("<!DOCTYPE html><html><head><link rel=\"preconnect\" href=\"%1\">"
+                               "</head></html>")
+                    .arg(origin.toHtmlEscaped()),
+                QUrl(origin + QLatin1Char('/')));
+    }
+
+    QStringList m_waiting;
+    bool m_busy = false;
+};
+
+#endif
+
+} // namespace
+
+namespace ConnectionHints {
+
+void give(const QStringList &origins)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (origins.isEmpty())
+        return;
+    if (!hintPage)
+        hintPage = new HintPage;
+    hintPage->add(origins);
+#else
+    Q_UNUSED(origins)
+#endif
+}
+
+} // namespace ConnectionHints
