@@ -68,7 +68,10 @@ bool ConnectionsAhead::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Enter) {
         m_resting = qobject_cast<QPushButton *>(watched);
         m_rest.start();
-    } else if (event->type() == QEvent::Leave && watched == m_resting) {
+    } else if ((event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress) &&
+               watched == m_resting) {
+        // Pressed before the rest was over: the click's own request connects, and a connection
+        // readied now would only lie idle beside it.
         m_rest.stop();
         m_resting = nullptr;
     }
