@@ -15,6 +15,9 @@ class DelayingProxy:
         self.target = (target_host, target_port)
         self.delay = delay_s
         self.connections = 0
+        # Of each connection, when it was accepted and when each piece of the client's data came.
+        self.accepted = []
+        self.client_data = []
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind((listen_host, 0))
@@ -32,15 +35,29 @@ class DelayingProxy:
             except OSError:
                 return
             self.connections += 1
+            self.accepted.append(time.monotonic())
+            self.client_data.append([])
             try:
                 server = socket.create_connection(self.target)
             except OSError:
                 client.close()
                 continue
-            for source, sink in ((client, server), (server, client)):
-                self._carry(source, sink)
+            self._carry(client, server, self.client_data[-1])
+            self._carry(server, client)
 
-    def _carry(self, source, sink):
+    def first_used_after(self, moment):
+        """Whether the first connection to carry the client's data after moment (time.monotonic())
+        was accepted before it: None when none carried any."""
+        after = [
+            (min(t for t in times if t > moment), i)
+            for i, times in enumerate(self.client_data)
+            if times and max(times) > moment
+        ]
+        if not after:
+            return None
+        return self.accepted[min(after)[1]] < moment
+
+    def _carry(self, source, sink, noted=None):
         pieces = queue.Queue()
 
         def read():
@@ -49,6 +66,8 @@ class DelayingProxy:
                     data = source.recv(65536)
                 except OSError:
                     data = b""
+                if data and noted is not None:
+                    noted.append(time.monotonic())
                 pieces.put((time.monotonic() + self.delay, data))
                 if not data:
                     return

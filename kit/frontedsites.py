@@ -36,6 +36,11 @@ class FrontedSites:
         """Connections the page's site has accepted and requests it has had, so far."""
         return self.proxies[name].connections, self.pages.count(name)
 
+    def served_on_earlier_connection(self, name, moment):
+        """Whether the site's first data from the client after moment came on a connection accepted
+        before it (None when none came)."""
+        return self.proxies[name].first_used_after(moment)
+
     def forget(self):
         """Counts from nought again."""
         self.pages.requests.clear()

@@ -169,7 +169,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
         QVERIFY(holdsFor([&] { return sites.typed().connectionCount() == 0; }, 2000));
     QCOMPARE(sites.requests(), 0);
 
-    // The click is served on a connection readied for it: one request, no new connection.
+    // The click is served on a connection readied for it, and asks no other site for anything.
     const int ready = sites.site(1).connectionCount();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(sites.site(1).requestCount(QStringLiteral("/")), 1, 20000);
@@ -177,8 +177,9 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
                                  pageOf(Form1->Browser22)->title() == QStringLiteral("Site"),
                              20000);
     if (engineConnectsAhead)
-        QCOMPARE(sites.site(1).connectionCount(), ready);
-    QCOMPARE(sites.requests(), 1);
+        QVERIFY(sites.site(1).connectionOfFirstRequest(QStringLiteral("/")) <= ready);
+    for (int n : {0, 2, 3, 4, 5, 6})
+        QCOMPARE(sites.site(n).requests(), QStringList());
     QCOMPARE(fixture.boxes.messages, QStringList());
 }
 

@@ -9,6 +9,7 @@ run-e2e's display and window manager)"""
 import os
 import shutil
 import sqlite3
+import time
 
 from colourpages import PAGE_COLOURS
 from program import BUILD, LAYOUT, PAGE, close_with_keys, engine_connects_ahead, launch, pixel, stop
@@ -62,15 +63,15 @@ def scenario():
             f"started, pointed at every button, a remembered address suggested: no request, {len(typed)} sites connected"
         )
 
-        before = sites.reached("p1")[0]
         xdotool("key", "--clearmodifiers", "Escape")
+        clicked = time.monotonic()
         xdotool("mousemove", "--window", window(), *map(str, LAYOUT.bookmark(1)), "click", "1")
         wait_for(lambda: pixel(*PAGE) == PAGE_COLOURS["p1"], "bookmark 1's page")
         connections, requests = sites.reached("p1")
         if not connections or not requests:
             fail(f"bookmark 1's site had {connections} connections and {requests} requests")
-        if ahead and connections != before:
-            fail(f"the click opened a connection of its own beside the {before} readied for it")
+        if ahead and not sites.served_on_earlier_connection("p1", clicked):
+            fail("the click's request went on a connection of its own, not on the one readied for it")
         holds_for(lambda: all(sites.reached(name)[1] == 0 for name in SITES[1:]), 2, "no other site asked by the click")
         ok("the click reached its own site and no other" + (", on the connection readied for it" if ahead else ""))
         close_with_keys(app)

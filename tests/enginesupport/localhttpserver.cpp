@@ -8,7 +8,7 @@ LocalHttpServer::LocalHttpServer()
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            ++m_connections;
+            socket->setProperty("serial", ++m_connections);
             m_open.append(socket);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -28,6 +28,14 @@ QUrl LocalHttpServer::url(const QString &pathAndQuery) const
 {
     return QUrl(
         QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
+}
+
+int LocalHttpServer::openConnectionCount() const
+{
+    int open = 0;
+    for (const QPointer<QTcpSocket> &socket : m_open)
+        open += socket && socket->state() == QAbstractSocket::ConnectedState;
+    return open;
 }
 
 void LocalHttpServer::closeConnections()
@@ -52,6 +60,8 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     m_requests.append(target);
+    if (!m_firstConnection.contains(target))
+        m_firstConnection.insert(target, socket->property("serial").toInt());
     const QString path = target.section(QLatin1Char('?'), 0, 0);
     m_headers.insert(path, request.left(request.indexOf("\r\n\r\n")));
     if (path == QLatin1String("/hang"))

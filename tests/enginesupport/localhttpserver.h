@@ -24,6 +24,14 @@ public:
     QStringList requests() const { return m_requests; }
     // Connections accepted so far, whether or not a request came on them.
     int connectionCount() const { return m_connections; }
+    // Which connection, counted from 1 in the order accepted, the first request for the path and
+    // query came on; 0 when none came.
+    int connectionOfFirstRequest(const QString &pathAndQuery) const
+    {
+        return m_firstConnection.value(pathAndQuery);
+    }
+    // Connections accepted and not yet closed by either side.
+    int openConnectionCount() const;
     // Closes every connection still open, as a server does with idle ones.
     void closeConnections();
     // The header lines of the last request for the path, as received.
@@ -48,6 +56,7 @@ private:
     QHash<QString, QByteArray> m_status;
     QStringList m_requests;
     int m_connections = 0;
+    QHash<QString, int> m_firstConnection;
     QList<QPointer<QTcpSocket>> m_open;
 };
 
