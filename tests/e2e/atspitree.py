@@ -19,6 +19,14 @@ def program():
     return None
 
 
+def role(node):
+    """The node's role as these scripts name it: by the role itself, since the accessibility
+    library's own names differ between releases (a push button is "button" in newer ones)."""
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return node.getRoleName()
+
+
 def controls(node, found=None, depth=0):
     """(role, name, description, node) of every named control below node, in tree order."""
     found = [] if found is None else found
@@ -27,8 +35,8 @@ def controls(node, found=None, depth=0):
     for child in node:
         if child is None:
             continue
-        if child.getRoleName() in ("push button", "combo box", "text", "dialog", "frame") or child.name:
-            found.append((child.getRoleName(), child.name, child.description, child))
+        if role(child) in ("push button", "combo box", "text", "dialog", "frame") or child.name:
+            found.append((role(child), child.name, child.description, child))
         controls(child, found, depth + 1)
     return found
 

@@ -50,7 +50,7 @@ def main():
             if row not in seen:
                 fail(f"not read as expected: {row}; read: {sorted(r for r in seen if r[0] == row[0])}")
         ok(f"{len(expected)} controls read with their roles, names and descriptions")
-        windows = [(child.getRoleName(), child.name) for child in root if child is not None]
+        windows = [(role(child), child.name) for child in root if child is not None]
         if ("frame", "ЗОЛАНИК") not in windows:
             fail(f"the main window is not read as a frame named ЗОЛАНИК: {windows}")
         ok("the main window is read as a frame named ЗОЛАНИК")
