@@ -13,6 +13,7 @@ from atspitree import (
     press,
     press_from_another_process,
     program,
+    role,
     wait_for_accessibility_bus,
 )
 from colourpages import PAGE_COLOURS, ColourPages
