@@ -42,6 +42,11 @@ void describeForm1(TForm1 &form)
         return true;
     }();
     Q_UNUSED(installed);
+    // With a screen reader listening, Qt 6.8 reads the window while its base class is still being
+    // built, before it is a TForm1: that reading goes, and the factory gives the next.
+    if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(&form);
+        early && early->role() != QAccessible::Window)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     for (int n = 1; n <= bookmarkCount; ++n)
         (form.*bookmark(n).editButton)
             ->setAccessibleDescription(QStringLiteral("Изменить адрес закладки %1").arg(n));

@@ -125,7 +125,7 @@ def with_seat():
             subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
             released = lambda: any(".button(" in line and line.rstrip().endswith(", 0)") for line in protocol.lines)
             if not wait_for(released, "Weston sending the click to the program", fail_after=False):
-                fail("Weston never sent the click: " + "".join(l for l in protocol.lines if "pointer" in l)[-2000:])
+                fail("Weston never sent the click; its last messages:\n" + "".join(protocol.lines[-40:]))
         finally:
             protocol.terminate()
         for _ in range(5):
