@@ -108,7 +108,11 @@ def with_seat():
     weston = Weston("x11")
     work = prepare_folder()
     app = start_program(weston, work)
+    # Every message between Weston and the program from before the editor opens: whether the program
+    # told the compositor that the editor is modal, and when a click was sent.
+    protocol = weston.protocol()
     try:
+        wait_for(lambda: weston.scene() and protocol.lines, "Weston's protocol stream")
         open_editor(1)
         editor = EDITOR.format(1)
         wait_for(lambda: weston.window(editor), "the editor")
@@ -116,18 +120,19 @@ def with_seat():
         # A point of the main window the editor does not cover; the output sits at the display's origin.
         x = shown[0] - 20 if shown[0] - 20 > main[0] else shown[2] + 20
         y = (main[1] + main[3]) // 2
-        # Weston has the click once it has sent the program the button's release: every read of the
-        # stacking after that comes after the click.
-        protocol = weston.protocol()
-        try:
-            # Another client's traffic shows when the stream is on.
-            wait_for(lambda: weston.scene() and protocol.lines, "Weston's protocol stream")
-            subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-            released = lambda: any(".button(" in line and line.rstrip().endswith(", 0)") for line in protocol.lines)
-            if not wait_for(released, "Weston sending the click to the program", fail_after=False):
-                fail("Weston never sent the click; its last messages:\n" + "".join(protocol.lines[-40:]))
-        finally:
-            protocol.terminate()
+        # Where the compositor knows modal dialogs (xdg-dialog: Qt 6.8 with Weston 14), it keeps the
+        # main window from input while the editor is open, and the click never reaches the program.
+        # Elsewhere Weston has the click once it has sent the program the button's release: every
+        # read of the stacking after that comes after the click.
+        modal = any(".set_modal()" in line for line in protocol.lines)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        released = lambda: any(".button(" in line and line.rstrip().endswith(", 0)") for line in protocol.lines)
+        if modal:
+            # Nothing tells when the compositor has dropped a click: a moment for it, sent or not.
+            wait_for(released, "the click, should the compositor send it", timeout=2, fail_after=False)
+        elif not wait_for(released, "Weston sending the click to the program", fail_after=False):
+            fail("Weston never sent the click; its last messages:\n" + "".join(protocol.lines[-40:]))
+        protocol.terminate()
         for _ in range(5):
             if not weston.above(editor, TITLE) or weston.window(editor) is None:
                 fail("a click on the main window raised it over the editor")
@@ -136,6 +141,7 @@ def with_seat():
         wait_for(lambda: weston.window(editor) is None, "the editor to close")
         end_program(app)
     finally:
+        protocol.terminate()
         app.kill()
         weston.stop()
 
