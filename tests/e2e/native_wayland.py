@@ -108,8 +108,7 @@ def with_seat():
     weston = Weston("x11")
     work = prepare_folder()
     app = start_program(weston, work)
-    # Every message between Weston and the program from before the editor opens: whether the program
-    # told the compositor that the editor is modal, and when a click was sent.
+    # Every message between Weston and the program, from before the editor opens.
     protocol = weston.protocol()
     try:
         wait_for(lambda: weston.scene() and protocol.lines, "Weston's protocol stream")
@@ -120,18 +119,20 @@ def with_seat():
         # A point of the main window the editor does not cover; the output sits at the display's origin.
         x = shown[0] - 20 if shown[0] - 20 > main[0] else shown[2] + 20
         y = (main[1] + main[3]) // 2
-        # Where the compositor knows modal dialogs (xdg-dialog: Qt 6.8 with Weston 14), it keeps the
-        # main window from input while the editor is open, and the click never reaches the program.
-        # Elsewhere Weston has the click once it has sent the program the button's release: every
-        # read of the stacking after that comes after the click.
-        modal = any(".set_modal()" in line for line in protocol.lines)
+        # Weston has the click once it has sent the program the button's release, or, where it keeps
+        # a click on a window with a dialog open from that window (Weston 14), once its shell has
+        # pinged the program on the click: every read of the stacking after that comes after it.
+        before = len(protocol.lines)
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-        released = lambda: any(".button(" in line and line.rstrip().endswith(", 0)") for line in protocol.lines)
-        if modal:
-            # Nothing tells when the compositor has dropped a click: a moment for it, sent or not.
-            wait_for(released, "the click, should the compositor send it", timeout=2, fail_after=False)
-        elif not wait_for(released, "Weston sending the click to the program", fail_after=False):
-            fail("Weston never sent the click; its last messages:\n" + "".join(protocol.lines[-40:]))
+
+        def had_click():
+            said = protocol.lines[before:]
+            released = any(".button(" in line and line.rstrip().endswith(", 0)") for line in said)
+            return released or any("xdg_wm_base@" in line and ".ping(" in line for line in said)
+
+        if not wait_for(had_click, "Weston having the click", fail_after=False):
+            shell = [line for line in protocol.lines if "xdg" in line or "pointer" in line]
+            fail("Weston never had the click; what it said of windows and input:\n" + "".join(shell[-60:]))
         protocol.terminate()
         for _ in range(5):
             if not weston.above(editor, TITLE) or weston.window(editor) is None:
