@@ -35,23 +35,40 @@ def cell(samples, rtt, key):
     return f"{samples.median(rtt, key):.0f}" + ("" if good == len(values) else f" ({samples.held(rtt, key)})")
 
 
-def goal_rows(samples, rtt):
-    floor = floor_ms(samples, rtt)
-    resting, cold = samples.median(rtt, "first_resting"), samples.median(rtt, "first")
-    falkon = samples.median(rtt, "falkon_typed")
-    return [
-        ("first bookmark, pointer resting, beside Falkon's typed address", resting / falkon, 0.5),
-        ("first bookmark, pointer resting, beside the network's floor", resting / floor, 1.2),
-        ("first bookmark 2 s after start, beside the network's floor", cold / floor, 1.3),
-    ]
+# (label, the measure, what it is set beside: "floor" or a key, target)
+GOALS = [
+    ("first bookmark, pointer resting, beside Falkon's typed address", "first_resting", "falkon_typed", 0.4),
+    ("first bookmark, pointer resting, beside the network's floor", "first_resting", "floor", 1.1),
+    ("first bookmark 2 s after start, beside the network's floor", "first", "floor", 1.1),
+    ("the search button, beside the network's floor", "search", "floor", 1.1),
+    ("a second bookmark, beside the network's floor", "second", "floor", 1.1),
+]
 
 
-def network_section(figures, picture):
+def goal_ratio(samples, rtt, key, beside):
+    base = floor_ms(samples, rtt) if beside == "floor" else samples.median(rtt, beside)
+    return samples.median(rtt, key) / base
+
+
+def run_ratios(samples, rtt, key, beside):
+    """Each run's own ratio (its own loopback click in its floor): Falkon's figures move with the
+    machine's load more than zolanik's, so the median alone can flatter or wrong either."""
+    ratios = []
+    for i, run in enumerate(samples.runs.get(rtt, [])):
+        loopback = (
+            samples.runs["0"][i].get("first", float("nan")) if i < len(samples.runs.get("0", [])) else float("nan")
+        )
+        base = int(rtt) + loopback if beside == "floor" else run.get(beside, float("nan"))
+        ratios.append(run.get(key, float("nan")) / base)
+    return ratios
+
+
+def network_section(figures, picture, release):
     samples, trips = loaded(figures)
     names = {"late_s": figures["late_s"], "resting_ms": round(figures["resting_s"] * 1000)}
     heads = ["loopback" if rtt == "0" else f"{rtt} ms" for rtt in trips]
     out = [
-        "## The first click on a network with a round trip\n",
+        f"## The first click on a network with a round trip: {release}\n",
         "Every page on an HTTPS site of its own (a certificate from a test authority both programs "
         "are told to trust by its key), reached through a proxy on a loopback address of its own "
         "that holds every piece of data half a round trip in each direction (`bench/network.py`). "
@@ -78,24 +95,31 @@ def network_section(figures, picture):
     out += [
         "",
         f"Connections and requests that reached a site before its click, over every run: {early[0]} "
-        f"and {early[1]}.\n",
-        "| goal | " + " | ".join(f"{rtt} ms" for rtt in trips if rtt != "0") + " | target | met at 50 ms |",
-        "|---|" + "---|" * (len(trips) + 1),
+        f"and {early[1]} (the connections are the ones made ready; a request would be a fault).\n",
+        "| goal | "
+        + " | ".join(f"{rtt} ms" for rtt in trips if rtt != "0")
+        + " | each run at 50 ms | target | met at 50 ms |",
+        "|---|" + "---|" * (len(trips) + 2),
     ]
-    rows = {rtt: goal_rows(samples, rtt) for rtt in trips if rtt != "0"}
-    for i, (label, _, target) in enumerate(rows["50"]):
-        ratios = [rows[rtt][i][1] for rtt in rows]
-        met = "yes" if rows["50"][i][1] <= target else "NO"
-        out.append(f"| {label} | " + " | ".join(f"{r:.2f}" for r in ratios) + f" | ≤ {target} | {met} |")
+    for label, key, beside, target in GOALS:
+        ratios = [goal_ratio(samples, rtt, key, beside) for rtt in trips if rtt != "0"]
+        each = ", ".join(f"{r:.2f}" for r in run_ratios(samples, "50", key, beside))
+        met = "yes" if goal_ratio(samples, "50", key, beside) <= target else "NO"
+        out.append(f"| {label} | " + " | ".join(f"{r:.2f}" for r in ratios) + f" | {each} | ≤ {target} | {met} |")
     resting, cold, late = (samples.median("50", key) for key in ("first_resting", "first", "first_late"))
+    above = resting - floor_ms(samples, "50")
     out += [
         "",
-        f"At 50 ms the first click with the pointer resting on the button ({resting:.0f} ms) is "
-        f"{resting - floor_ms(samples, '50'):.0f} ms above the floor: about the TLS handshake's round "
-        "trip, which a connection made ready would save (on a real network the TCP handshake's too). "
-        "The engine offers no way to make one ready without a request ([connect-ahead.md](connect-ahead.md)), "
-        f"so the pointer resting gains nothing (the same click without resting: {cold:.0f} ms; "
-        f"{figures['late_s']} s after start: {late:.0f} ms), and a goal above that is not met would need a connection "
-        "made ready.",
+        f"The engine: {figures.get('engine', 'not recorded')}. At 50 ms the first click with the pointer resting "
+        f"on the button takes {resting:.0f} ms, {above:.0f} ms above the floor (without resting: {cold:.0f} ms; "
+        f"{figures['late_s']} s after start: {late:.0f} ms). "
+        + (
+            "A connection made ready ahead leaves the click only its request's round trip "
+            "([connect-ahead.md](connect-ahead.md))."
+            if early[0]
+            else "No connection was made ready ahead (this engine drops the hints: "
+            "[connect-ahead.md](connect-ahead.md)), so the click pays the TLS handshake's round trip above the "
+            "floor (on a real network the TCP handshake's too)."
+        ),
     ]
     return "\n".join(out) + "\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of docs/benchmarks.md: the first click against the round trip, and a key's time
 in the address box against the number of addresses. Run with Debian's python3 (python3-matplotlib).
-Usage: plots.py ADDRESSBOX.json NETWORK.json OUT_FOLDER"""
+Usage: plots.py ADDRESSBOX.json NETWORK.json OUT_FOLDER NETWORK_PICTURE"""
 import json
 import os
 import sys
@@ -13,7 +13,7 @@ import matplotlib.pyplot as plt
 
 from networkreport import floor_ms, loaded
 
-addressbox_json, network_json, out = sys.argv[1:4]
+addressbox_json, network_json, out, picture = sys.argv[1:5]
 
 
 def first_click(figures, path):
@@ -63,4 +63,4 @@ def key_times(results, path):
 
 
 key_times(json.load(open(addressbox_json)), os.path.join(out, "addressbox-keys.png"))
-first_click(json.load(open(network_json)), os.path.join(out, "network-first-click.png"))
+first_click(json.load(open(network_json)), os.path.join(out, picture))

@@ -1,30 +1,43 @@
 #!/usr/bin/env python3
-"""Puts the benchmark results together as docs/benchmarks.md.
-Usage: report.py ADDRESSBOX.json STARTUP.md COMPARE.md WAYLAND.md BIGSETTINGS.md SHARED.json CONNECTAHEAD.md
-NETWORK.json"""
+"""Puts the benchmark results together as docs/benchmarks.md: every section from the first folder's
+results (one scripts/bench run on one release), and the comparison, the first click on a network and
+the connection probe of each further folder (another release's run) beside that release's own.
+Usage: report.py RESULTS_DIR [OTHER_RELEASE_RESULTS_DIR...]
+A folder holds addressbox.json, startup.md, compare.md, wayland.md, bigsettings.md, shared.json,
+connectahead.md, network.json and release.txt (the release, the date and the machine)."""
 import json
-import platform
-import subprocess
+import os
 import sys
-import time
 
 from networkreport import network_section
 from sharedreport import shared_history_section
 
-(
-    addressbox_json,
-    startup_md,
-    compare_md,
-    wayland_md,
-    bigsettings_md,
-    shared_json,
-    connectahead_md,
-    network_json,
-) = sys.argv[1:9]
-addressbox = json.load(open(addressbox_json))
-cpu = next(
-    (l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine()
+folders = sys.argv[1:]
+
+
+def result(folder, name):
+    return os.path.join(folder, name)
+
+
+def release_of(folder):
+    return open(result(folder, "release.txt")).read().strip()
+
+
+main = folders[0]
+addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json, connectahead_md, network_json = (
+    result(main, name)
+    for name in (
+        "addressbox.json",
+        "startup.md",
+        "compare.md",
+        "wayland.md",
+        "bigsettings.md",
+        "shared.json",
+        "connectahead.md",
+        "network.json",
+    )
 )
+addressbox = json.load(open(addressbox_json))
 
 
 def median(values):
@@ -174,10 +187,13 @@ def addressbox_section(results):
 
 print("# Benchmarks\n")
 print(
-    f"Measured by `scripts/bench` on {time.strftime('%Y-%m-%d')}, {cpu}, "
-    f"{subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores, under Xvfb "
-    "(no GPU: OpenGL only emulated on the processor) with openbox. Every figure of a table comes from one run of the script, so all "
-    "programs saw the same machine.\n"
+    "Measured by `scripts/bench` under Xvfb (no GPU: OpenGL only emulated on the processor) with openbox, "
+    "each release's figures in one run of the script (`scripts/bench --debian 13` in a Debian 13 system on "
+    "the same machine), so all programs of a table saw the same machine: "
+    + "; ".join(release_of(folder) for folder in folders)
+    + ". Sections without a release named are of "
+    + release_of(main).split(",")[0]
+    + ".\n"
 )
 print("## zolanik beside Falkon and Chromium's app mode\n")
 print(
@@ -190,7 +206,10 @@ print(
     "already typed (it acts when the key goes down). The screen is watched from before the input, so "
     "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
 )
-print(open(compare_md).read())
+for folder in folders:
+    if len(folders) > 1:
+        print(f"### {release_of(folder)}\n")
+    print(open(result(folder, "compare.md")).read())
 print(
     """Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
@@ -238,7 +257,10 @@ print(
 print(open(bigsettings_md).read())
 print(addressbox_section(addressbox))
 print(shared_history_section(json.load(open(shared_json))))
-print(network_section(json.load(open(network_json)), "network-first-click.png"))
+for folder in folders:
+    release = release_of(folder).split(",")[0]
+    picture = "network-first-click-" + release.lower().replace(" ", "") + ".png"
+    print(network_section(json.load(open(result(folder, "network.json"))), picture, release))
 print("## Connections ahead of the click\n")
 print(
     "Whether the engine opens a site's connection before a request when a page hints at it "
@@ -246,4 +268,7 @@ print(
     "the benchmark's own counts what reaches it (bench/connectahead.py). What it means for the "
     "first click is in [connect-ahead.md](connect-ahead.md).\n"
 )
-print(open(connectahead_md).read())
+for folder in folders:
+    if len(folders) > 1:
+        print(f"### {release_of(folder)}\n")
+    print(open(result(folder, "connectahead.md")).read())
