@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -130,20 +131,18 @@ bool TestWebEnginePane::navigateAndWait(const QString &address, int flags)
     // Only the load of this address counts: an earlier one may still be ending.
     const QUrl target = urlFromAddress(address);
     auto watch = [&] {
+        // Only a load of this address ends the wait: one asked for before it (which it may
+        // cancel) ends too, and by then the page's requested address is already this one.
         connection =
-            QObject::connect(view()->page(), &QWebEnginePage::loadFinished, [&](bool success) {
-                const auto same = [&](const QUrl &url) {
-                    return QUrl::fromPercentEncoding(url.toEncoded()) ==
-                           QUrl::fromPercentEncoding(target.toEncoded());
-                };
-                // The page being left may still finish loading after this address was asked
-                // for: its load names the address asked for, not the page it shows.
-                if (!same(view()->page()->url()) &&
-                    (success || !same(view()->page()->requestedUrl())))
-                    return;
-                finished = true;
-                ok = success;
-            });
+            QObject::connect(view()->page(), &QWebEnginePage::loadingChanged,
+                             [&](const QWebEngineLoadingInfo &info) {
+                                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
+                                     QUrl::fromPercentEncoding(info.url().toEncoded()) !=
+                                         QUrl::fromPercentEncoding(target.toEncoded()))
+                                     return;
+                                 finished = true;
+                                 ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                             });
     };
     if (view())
         watch();
