@@ -197,3 +197,103 @@ class Falkon(Program):
         _, _, _, w, h = window_geometry(self.process.pid)
         self.type_address(page, new_tab)
         return self.timed(page, (w // 2, h * 3 // 4), lambda: xdotool("key", "Return"))
+
+
+class ChromiumBookmarkBar(Program):
+    """Chromium with the sites' page p1 on its bookmark bar, started on the page start_page. Chromium
+    readies a connection when the pointer rests on a bookmark and starts loading on the press."""
+
+    FLAGS = [
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-quic",
+        "--no-default-browser-check",
+        "--password-store=basic",
+        "--window-position=0,0",
+        "--window-size=1280,800",
+    ]
+
+    def __init__(self, name, build, work, env, sites, start_page="start"):
+        super().__init__(name, build, work, env, sites)
+        self.start_page = start_page
+
+    def start(self):
+        import json
+        import tempfile
+
+        profile = tempfile.mkdtemp(dir=self.work)
+        os.makedirs(os.path.join(profile, "Default"))
+        bar = {"id": "1", "name": "Bookmarks bar", "type": "folder", "children": []}
+        bar["children"].append({"id": "4", "name": "Закладка первая", "type": "url", "url": self.sites.url("p1")})
+        roots = {
+            "bookmark_bar": bar,
+            "other": {"id": "2", "name": "Other bookmarks", "type": "folder", "children": []},
+            "synced": {"id": "3", "name": "Mobile bookmarks", "type": "folder", "children": []},
+        }
+        with open(os.path.join(profile, "Default", "Bookmarks"), "w") as out:
+            json.dump({"roots": roots, "version": 1}, out)
+        with open(os.path.join(profile, "Default", "Preferences"), "w") as out:
+            json.dump({"bookmark_bar": {"show_on_all_tabs": True}}, out)
+        # The test authority's key, as the engine is told it (its data folder is Chromium's profile).
+        trust = [f for f in self.env.get("QTWEBENGINE_CHROMIUM_FLAGS", "").split() if "spki" in f]
+        extra = ["--no-sandbox"] if os.geteuid() == 0 else []
+        self.process = subprocess.Popen(
+            ["chromium", f"--user-data-dir={profile}", *self.FLAGS, *trust, *extra, self.sites.url(self.start_page)],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+
+    def launch_settled(self):
+        """launch(), then waits until the start page was asked for and lets the window settle."""
+        started = self.launch()
+        wait_for(lambda: self.sites.seen(self.start_page), "Chromium's start page", 60, fail_after=False)
+        time.sleep(1.5)
+        return started
+
+    def bookmark_place(self):
+        """Where the bookmark is in the window: the lowest band of dark pixels (its title) above the
+        page, at the left of the window, read from a picture of the window's top left corner."""
+        window, _, _, w, h = window_geometry(self.process.pid)
+        width, height = min(w, 400), min(h, 260)
+        raw = subprocess.run(
+            ["import", "-window", window, "-crop", f"{width}x{height}+0+0", "-depth", "8", "rgb:-"],
+            capture_output=True,
+        ).stdout
+        if len(raw) < width * height * 3:
+            return None
+
+        def pixel(x, y):
+            i = (y * width + x) * 3
+            return raw[i], raw[i + 1], raw[i + 2]
+
+        page = bytes.fromhex(self.sites.colour(self.start_page, self.sites.count(self.start_page) - 1))
+        top = next((y for y in range(height) if pixel(width // 2, y) == tuple(page)), None)
+        if top is None:
+            return None
+        dark = [
+            [x for x in range(4, width - 4) if sum(pixel(x, y)) < 300] for y in range(top - 1, 0, -1)
+        ]  # rows upward from the page's edge
+        band = []
+        for offset, xs in enumerate(dark):
+            if xs:
+                band.append((top - 1 - offset, xs))
+            elif band:
+                break
+        if not band:
+            return None
+        xs = [x for _, row in band for x in row]
+        return (min(xs) + max(xs)) // 2, (band[0][0] + band[-1][0]) // 2
+
+    def click_bookmark_resting(self, rest):
+        """Puts the pointer on the bookmark, rests, clicks; times from the click to p1's next colour
+        painted in the page."""
+        place = self.bookmark_place()
+        if place is None:
+            return float("nan")
+        window, _, _, w, h = window_geometry(self.process.pid)
+        xdotool("mousemove", "--window", window, *map(str, place))
+        time.sleep(rest)
+        return self.timed("p1", (w // 2, h * 3 // 4), lambda: xdotool("click", "1"))

@@ -18,6 +18,8 @@ and whatever a name's lookup costs (the sites are reached by address).
   typed         an address of another site typed into the box, "GO!" clicked
   falkon_typed  Falkon: an address of another site typed into its running window, Enter
   falkon_tab    Falkon: an address of another site typed into a new tab
+  chromium_resting  Chromium: the first bookmark of its bookmark bar, the pointer resting on it
+                200 ms before the click (Chromium readies a connection on hover)
 each timed from the input to the page's colour painted. Before each timed click the benchmark
 notes the connections and requests the page's site has had: any is a request made before the click.
 Usage: network.py BUILD_DIR RUNS OUT.json [LATE_S]   (inside a display with a window manager)
@@ -30,7 +32,7 @@ import sys
 import tempfile
 import time
 
-from desktop import COLOURS, Falkon, Zolanik, retried
+from desktop import COLOURS, ChromiumBookmarkBar, Falkon, Zolanik, retried
 from frontedsites import FrontedSites
 from layout import Layout
 from samples import Samples
@@ -91,9 +93,16 @@ def falkon(f):
     return result
 
 
+def chromium(c):
+    result = {"start": c.launch_settled()}
+    result["chromium_resting"] = retried(result, "chromium_resting", lambda: c.click_bookmark_resting(RESTING_S))
+    c.stop()
+    return result
+
+
 def measure_round_trip(programs, sites, rtt):
     """One run's measurements at one round trip, each on a fresh program."""
-    z, f = programs
+    z, f, c = programs
     sites.set_round_trip(rtt)
     steps = [lambda: zolanik_cold(z, sites)]
     if rtt:
@@ -101,6 +110,7 @@ def measure_round_trip(programs, sites, rtt):
             lambda: zolanik_first(z, sites, 2, RESTING_S, "first_resting"),
             lambda: zolanik_first(z, sites, LATE_S, 0, "first_late"),
             lambda: falkon(f),
+            lambda: chromium(c),
         ]
     sample = {}
     for step in steps:
@@ -129,7 +139,11 @@ def main():
     )
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    programs = (Zolanik("zolanik", BUILD, work, env, sites, LAYOUT), Falkon("Falkon", BUILD, work, env, sites))
+    programs = (
+        Zolanik("zolanik", BUILD, work, env, sites, LAYOUT),
+        Falkon("Falkon", BUILD, work, env, sites),
+        ChromiumBookmarkBar("Chromium", BUILD, work, env, sites),
+    )
     samples = Samples()
     for run in range(RUNS):
         for rtt in ROUND_TRIPS_MS:

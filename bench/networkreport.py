@@ -12,6 +12,10 @@ ROWS = [
     ('zolanik: an address typed, "GO!"', "typed"),
     ("Falkon: an address typed into its running window, Enter", "falkon_typed"),
     ("Falkon: an address typed into a new tab, Enter", "falkon_tab"),
+    (
+        "Chromium: the first bookmark of its bookmark bar, the pointer resting on it {resting_ms} ms before",
+        "chromium_resting",
+    ),
 ]
 
 
@@ -42,6 +46,12 @@ GOALS = [
     ("first bookmark 2 s after start, beside the network's floor", "first", "floor", 1.1),
     ("the search button, beside the network's floor", "search", "floor", 1.1),
     ("a second bookmark, beside the network's floor", "second", "floor", 1.1),
+    (
+        "first bookmark, pointer resting, beside Chromium's bookmark bar, pointer resting",
+        "first_resting",
+        "chromium_resting",
+        None,
+    ),
 ]
 
 
@@ -104,14 +114,18 @@ def network_section(figures, picture, release):
     for label, key, beside, target in GOALS:
         ratios = [goal_ratio(samples, rtt, key, beside) for rtt in trips if rtt != "0"]
         each = ", ".join(f"{r:.2f}" for r in run_ratios(samples, "50", key, beside))
+        if target is None:  # reported as it is
+            out.append(f"| {label} | " + " | ".join(f"{r:.3f}" for r in ratios) + f" | {each} | – | – |")
+            continue
         met = "yes" if goal_ratio(samples, "50", key, beside) <= target else "NO"
-        out.append(f"| {label} | " + " | ".join(f"{r:.2f}" for r in ratios) + f" | {each} | ≤ {target} | {met} |")
+        out.append(f"| {label} | " + " | ".join(f"{r:.3f}" for r in ratios) + f" | {each} | ≤ {target} | {met} |")
     resting, cold, late = (samples.median("50", key) for key in ("first_resting", "first", "first_late"))
     above = resting - floor_ms(samples, "50")
     out += [
         "",
         f"The engine: {figures.get('engine', 'not recorded')}. At 50 ms the first click with the pointer resting "
-        f"on the button takes {resting:.0f} ms, {above:.0f} ms above the floor (without resting: {cold:.0f} ms; "
+        f"on the button takes {resting:.0f} ms, {abs(above):.0f} ms {'above' if above >= 0 else 'below'} the floor "
+        f"(without resting: {cold:.0f} ms; "
         f"{figures['late_s']} s after start: {late:.0f} ms). "
         + (
             "A connection made ready ahead leaves the click only its request's round trip "
