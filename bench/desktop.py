@@ -213,6 +213,7 @@ class ChromiumBookmarkBar(Program):
         "--password-store=basic",
         "--window-position=0,0",
         "--window-size=1280,800",
+        "--test-type",  # no bar over the page warning of --no-sandbox
     ]
 
     def __init__(self, name, build, work, env, sites, start_page="start"):
@@ -254,8 +255,8 @@ class ChromiumBookmarkBar(Program):
         return started
 
     def bookmark_place(self):
-        """Where the bookmark is in the window: the lowest band of dark pixels (its title) above the
-        page, at the left of the window, read from a picture of the window's top left corner."""
+        """Where the bookmark is in the window: in the lowest band of dark pixels above the page (the
+        bookmark bar), on its title, read from a picture of the window's top left corner."""
         window, _, _, w, h = window_geometry(self.process.pid)
         width, height = min(w, 400), min(h, 260)
         raw = subprocess.run(
@@ -284,8 +285,9 @@ class ChromiumBookmarkBar(Program):
                 break
         if not band:
             return None
+        # The bar's own buttons come first; the bookmark's title reaches furthest right.
         xs = [x for _, row in band for x in row]
-        return (min(xs) + max(xs)) // 2, (band[0][0] + band[-1][0]) // 2
+        return max(xs) - 30, (band[0][0] + band[-1][0]) // 2
 
     def click_bookmark_resting(self, rest):
         """Puts the pointer on the bookmark, rests, clicks; times from the click to p1's next colour
