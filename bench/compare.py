@@ -31,7 +31,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from desktop import COLOURS, Falkon, Program, Zolanik, retried, xdotool
+from desktop import CHROMIUM_FLAGS, COLOURS, Falkon, Program, Zolanik, retried, xdotool
 from layout import Layout
 from processes import pss_mib
 from samples import Samples
@@ -106,15 +106,7 @@ def falkon_run(f):
 
 
 class Chromium(Program):
-    FLAGS = [
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-quic",
-        "--no-default-browser-check",
-        "--password-store=basic",
-    ]
+    FLAGS = CHROMIUM_FLAGS
 
     def command(self, page):
         extra = ["--no-sandbox"] if os.geteuid() == 0 else []

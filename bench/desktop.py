@@ -199,18 +199,24 @@ class Falkon(Program):
         return self.timed(page, (w // 2, h * 3 // 4), lambda: xdotool("key", "Return"))
 
 
+# Chromium as the benchmarks run it: a profile of its own, nothing fetched in the background.
+CHROMIUM_FLAGS = [
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--no-default-browser-check",
+    "--password-store=basic",
+]
+
+
 class ChromiumBookmarkBar(Program):
     """Chromium with the sites' page p1 on its bookmark bar, started on the page start_page. Chromium
     readies a connection when the pointer rests on a bookmark and starts loading on the press."""
 
     FLAGS = [
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-quic",
-        "--no-default-browser-check",
-        "--password-store=basic",
+        *CHROMIUM_FLAGS,
         "--window-position=0,0",
         "--window-size=1280,800",
         "--test-type",  # no bar over the page warning of --no-sandbox
