@@ -109,7 +109,7 @@ bool warmUpEngineStep(QObject *owner, int step)
 
 void connectAheadIfLoaded(const QStringList &origins)
 {
-    if (const EngineModule &module = loadedModule(); module.connectAhead && !origins.isEmpty())
+    if (const EngineModule &module = loadedModule(); module.connectAhead)
         module.connectAhead(origins);
 }
 

@@ -7,6 +7,7 @@
 #include "history/addresssuggester.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
+#include "tests/enginesupport/panepage.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/connectionsahead.h"
 #include "ui/unit1.h"
@@ -15,8 +16,6 @@
 #include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <array>
 #include <memory>
@@ -38,8 +37,15 @@ struct Sites
     }
 
     QString address(int n) const { return all[n]->url(QStringLiteral("/")).toString(); }
+    // The five bookmarks' addresses.
+    QStringList bookmarks() const
+    {
+        QStringList addresses;
+        for (int n = 0; n < 5; ++n)
+            addresses.append(address(n));
+        return addresses;
+    }
     LocalHttpServer &site(int n) { return *all[n]; }
-    LocalHttpServer &search() { return *all[5]; }
     LocalHttpServer &typed() { return *all[6]; }
 
     int requests() const
@@ -98,12 +104,6 @@ bool holdsFor(const std::function<bool()> &cond, int ms)
     return !QTest::qWaitFor([&] { return !cond(); }, ms);
 }
 
-QWebEnginePage *pageOf(BrowserPane *pane)
-{
-    auto *view = qobject_cast<QWebEngineView *>(static_cast<WebEnginePane *>(pane)->engineView());
-    return view ? view->page() : nullptr;
-}
-
 } // namespace
 
 class TestConnectAhead : public QObject
@@ -124,9 +124,7 @@ void TestConnectAhead::init()
 void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
 {
     Sites sites;
-    QStringList bookmarks;
-    for (int n = 0; n < 5; ++n)
-        bookmarks.append(sites.address(n));
+    const QStringList bookmarks = sites.bookmarks();
     const QString remembered = sites.typed().url(QStringLiteral("/remembered")).toString();
     FormFixture fixture(settingsFor(bookmarks, sites.address(5)), QStringList{remembered},
                         [](QWidget *parent) { return new WebEnginePane(parent); });
@@ -173,9 +171,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     const int ready = sites.site(1).connectionCount();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(sites.site(1).requestCount(QStringLiteral("/")), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(pageOf(Form1->Browser22) &&
-                                 pageOf(Form1->Browser22)->title() == QStringLiteral("Site"),
-                             20000);
+    QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Site")));
     if (engineConnectsAhead)
         QVERIFY(sites.site(1).connectionOfFirstRequest(QStringLiteral("/")) <= ready);
     for (int n : {0, 2, 3, 4, 5, 6})
@@ -197,9 +193,7 @@ void TestConnectAhead::noConnectionToARefusedAddressNorWhenTurnedOff()
     QFETCH(bool, refusedAddresses);
     QFETCH(QByteArray, extraSettings);
     Sites sites;
-    QStringList bookmarks;
-    for (int n = 0; n < 5; ++n)
-        bookmarks.append(sites.address(n));
+    QStringList bookmarks = sites.bookmarks();
     QString search = sites.address(5);
     if (refusedAddresses) {
         const QUrl site = sites.site(0).url(QStringLiteral("/"));

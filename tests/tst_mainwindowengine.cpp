@@ -5,6 +5,7 @@
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
+#include "tests/enginesupport/panepage.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
@@ -19,22 +20,10 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <csignal>
 
 namespace {
-
-QWebEnginePage *pageOf(BrowserPane *pane)
-{
-    auto *view = qobject_cast<QWebEngineView *>(static_cast<WebEnginePane *>(pane)->engineView());
-    return view ? view->page() : nullptr;
-}
-
-bool showsTitle(BrowserPane *pane, const QString &title)
-{
-    return QTest::qWaitFor([&] { return pageOf(pane) && pageOf(pane)->title() == title; }, 20000);
-}
 
 // Renderers that are neither dying nor starting: the same set twice, a moment apart.
 QList<qint64> settledRenderers()

@@ -38,7 +38,7 @@ ConnectionsAhead::ConnectionsAhead(TForm1 &form) : QObject(&form), m_form(form)
     m_rest.setInterval(restMs);
     connect(&m_rest, &QTimer::timeout, this, [this] {
         if (m_resting)
-            connectTo({addressBehind(m_resting)});
+            connectTo(originsOf({addressBehind(m_resting)}));
     });
     for (int n = 1; n <= bookmarkCount; ++n)
         (m_form.*bookmark(n).button)->installEventFilter(this);
@@ -51,7 +51,7 @@ void ConnectionsAhead::engineReady()
     for (int n = 1; n <= bookmarkCount; ++n)
         addresses.append(addressBehind(m_form.*bookmark(n).button));
     addresses.append(addressBehind(m_form.BSearch));
-    connectTo(addresses);
+    connectTo(originsOf(addresses));
 }
 
 void ConnectionsAhead::likelyTypedAddress(const QString &address)
@@ -60,7 +60,8 @@ void ConnectionsAhead::likelyTypedAddress(const QString &address)
     if (origin == m_likelyOrigin)
         return;
     m_likelyOrigin = origin;
-    connectTo({address});
+    if (!origin.isEmpty())
+        connectTo({origin});
 }
 
 bool ConnectionsAhead::eventFilter(QObject *watched, QEvent *event)
@@ -78,17 +79,21 @@ bool ConnectionsAhead::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ConnectionsAhead::connectTo(const QStringList &addresses)
+QStringList ConnectionsAhead::originsOf(const QStringList &addresses)
 {
-    if (turnedOff())
-        return;
     QStringList origins;
     for (const QString &address : addresses) {
         if (const QString origin = connectAheadOrigin(address);
             !origin.isEmpty() && !origins.contains(origin))
             origins.append(origin);
     }
-    connectAheadIfLoaded(origins);
+    return origins;
+}
+
+void ConnectionsAhead::connectTo(const QStringList &origins)
+{
+    if (!turnedOff())
+        connectAheadIfLoaded(origins);
 }
 
 QString ConnectionsAhead::addressBehind(const QPushButton *button) const

@@ -33,7 +33,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void connectTo(const QStringList &addresses);
+    // The sites of the addresses the program would open, each once.
+    static QStringList originsOf(const QStringList &addresses);
+    void connectTo(const QStringList &origins);
     QString addressBehind(const QPushButton *button) const;
 
     TForm1 &m_form;

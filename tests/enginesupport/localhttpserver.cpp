@@ -30,14 +30,6 @@ QUrl LocalHttpServer::url(const QString &pathAndQuery) const
         QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
 }
 
-int LocalHttpServer::openConnectionCount() const
-{
-    int open = 0;
-    for (const QPointer<QTcpSocket> &socket : m_open)
-        open += socket && socket->state() == QAbstractSocket::ConnectedState;
-    return open;
-}
-
 void LocalHttpServer::closeConnections()
 {
     for (const QPointer<QTcpSocket> &socket : std::exchange(m_open, {})) {

@@ -30,8 +30,6 @@ public:
     {
         return m_firstConnection.value(pathAndQuery);
     }
-    // Connections accepted and not yet closed by either side.
-    int openConnectionCount() const;
     // Closes every connection still open, as a server does with idle ones.
     void closeConnections();
     // The header lines of the last request for the path, as received.
