@@ -162,12 +162,24 @@ class Zolanik(Program):
         xdotool("type", "--delay", "2", self.sites.url(page))
 
 
-class Falkon(Program):
-    """Falkon, started on the sites' page start_page."""
+class StartedOnPage(Program):
+    """A browser started on the sites' page start_page."""
 
     def __init__(self, name, build, work, env, sites, start_page="start"):
         super().__init__(name, build, work, env, sites)
         self.start_page = start_page
+
+    def launch_settled(self):
+        """launch(), then waits until the start page was asked for and lets the window settle, as a
+        user looks before typing; returns launch()'s time."""
+        started = self.launch()
+        wait_for(lambda: self.sites.seen(self.start_page), f"{self.name}'s start page", 60, fail_after=False)
+        time.sleep(1.5)
+        return started
+
+
+class Falkon(StartedOnPage):
+    """Falkon, started on the sites' page start_page."""
 
     def start(self):
         self.process = subprocess.Popen(
@@ -176,14 +188,6 @@ class Falkon(Program):
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-
-    def launch_settled(self):
-        """launch(), then waits until the start page was asked for and lets the window settle, as a
-        user looks before typing; returns launch()'s time."""
-        started = self.launch()
-        wait_for(lambda: self.sites.seen(self.start_page), "Falkon's start page", 60, fail_after=False)
-        time.sleep(1.5)
-        return started
 
     def type_address(self, page, new_tab):
         window = window_geometry(self.process.pid)[0]
@@ -211,7 +215,7 @@ CHROMIUM_FLAGS = [
 ]
 
 
-class ChromiumBookmarkBar(Program):
+class ChromiumBookmarkBar(StartedOnPage):
     """Chromium with the sites' page p1 on its bookmark bar, started on the page start_page. Chromium
     readies a connection when the pointer rests on a bookmark and starts loading on the press."""
 
@@ -221,10 +225,6 @@ class ChromiumBookmarkBar(Program):
         "--window-size=1280,800",
         "--test-type",  # no bar over the page warning of --no-sandbox
     ]
-
-    def __init__(self, name, build, work, env, sites, start_page="start"):
-        super().__init__(name, build, work, env, sites)
-        self.start_page = start_page
 
     def start(self):
         import json
@@ -252,13 +252,6 @@ class ChromiumBookmarkBar(Program):
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-
-    def launch_settled(self):
-        """launch(), then waits until the start page was asked for and lets the window settle."""
-        started = self.launch()
-        wait_for(lambda: self.sites.seen(self.start_page), "Chromium's start page", 60, fail_after=False)
-        time.sleep(1.5)
-        return started
 
     def bookmark_place(self):
         """Where the bookmark is in the window: in the lowest band of dark pixels above the page (the

@@ -27,12 +27,12 @@ Usage: network.py BUILD_DIR RUNS OUT.json [LATE_S]   (inside a display with a wi
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 from desktop import COLOURS, ChromiumBookmarkBar, Falkon, Zolanik, retried
+from engineversion import engine_named
 from frontedsites import FrontedSites
 from layout import Layout
 from samples import Samples
@@ -151,8 +151,7 @@ def main():
             samples.add(str(rtt), sample)
             print(f"run {run + 1}, round trip {rtt} ms: {sample}", flush=True)
     shutil.rmtree(work, ignore_errors=True)
-    said = subprocess.run([os.path.join(BUILD, "app/zolanik"), "--version"], capture_output=True, text=True).stdout
-    engine = next((line.split(": ", 1)[1] for line in said.splitlines() if "WebEngine" in line), "unknown")
+    engine = engine_named(BUILD)
     with open(OUT, "w") as out:
         json.dump(
             {"runs": RUNS, "late_s": LATE_S, "resting_s": RESTING_S, "engine": engine, "samples": samples.runs}, out

@@ -63,13 +63,12 @@ def goal_ratio(samples, rtt, key, beside):
 def run_ratios(samples, rtt, key, beside):
     """Each run's own ratio (its own loopback click in its floor): Falkon's figures move with the
     machine's load more than zolanik's, so the median alone can flatter or wrong either."""
+    nan = float("nan")
+    loopback = [run.get("first", nan) for run in samples.runs.get("0", [])]
     ratios = []
     for i, run in enumerate(samples.runs.get(rtt, [])):
-        loopback = (
-            samples.runs["0"][i].get("first", float("nan")) if i < len(samples.runs.get("0", [])) else float("nan")
-        )
-        base = int(rtt) + loopback if beside == "floor" else run.get(beside, float("nan"))
-        ratios.append(run.get(key, float("nan")) / base)
+        own_floor = int(rtt) + (loopback[i] if i < len(loopback) else nan)
+        ratios.append(run.get(key, nan) / (own_floor if beside == "floor" else run.get(beside, nan)))
     return ratios
 
 

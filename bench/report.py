@@ -24,18 +24,8 @@ def release_of(folder):
 
 
 main = folders[0]
-addressbox_json, startup_md, compare_md, wayland_md, bigsettings_md, shared_json, connectahead_md, network_json = (
-    result(main, name)
-    for name in (
-        "addressbox.json",
-        "startup.md",
-        "compare.md",
-        "wayland.md",
-        "bigsettings.md",
-        "shared.json",
-        "connectahead.md",
-        "network.json",
-    )
+addressbox_json, startup_md, wayland_md, bigsettings_md, shared_json = (
+    result(main, name) for name in ("addressbox.json", "startup.md", "wayland.md", "bigsettings.md", "shared.json")
 )
 addressbox = json.load(open(addressbox_json))
 

@@ -12,7 +12,8 @@ import sqlite3
 import time
 
 from colourpages import PAGE_COLOURS
-from program import BUILD, LAYOUT, PAGE, close_with_keys, engine_connects_ahead, launch, pixel, stop
+from engineversion import connects_ahead
+from program import BUILD, LAYOUT, PAGE, close_with_keys, launch, pixel, stop
 from program import suggestions_shown, type_into_box, window
 from program import xdotool
 from frontedsites import FrontedSites
@@ -41,7 +42,7 @@ def scenario():
     app = None
     try:
         app = launch(work)
-        ahead = engine_connects_ahead()
+        ahead = connects_ahead(BUILD)
         six = SITES[:6] if ahead else []
         # The engine starts and readies a spare renderer once the window is painted; then, where it
         # can, a connection to each of the six sites.

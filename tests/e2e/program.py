@@ -6,7 +6,6 @@ The controls' places (BUTTON, BOX, GO, SEARCH, PAGE, ABOVE_BOX) come from the bu
 table when a scenario first asks for them."""
 
 import os
-import re
 import sqlite3
 import subprocess
 import sys
@@ -157,16 +156,6 @@ def editor_above_main_window(dialog):
     if window(dialog) is None:
         fail("the editor is hidden after a click on the main window")
     ok("the editor is transient for the main window, and a click on that leaves it above")
-
-
-def engine_connects_ahead():
-    """Whether the program's web engine acts on connection hints: Qt WebEngine 6.8 does, 6.4 drops
-    them. Read from what `zolanik --version` says of its engine."""
-    said = subprocess.run([os.path.join(BUILD, "app/zolanik"), "--version"], capture_output=True, text=True).stdout
-    version = re.search(r"Qt WebEngine (\d+)\.(\d+)", said)
-    if not version:
-        raise RuntimeError(f"zolanik --version named no engine: {said!r}")
-    return (int(version[1]), int(version[2])) >= (6, 8)
 
 
 def prepare_folder():
