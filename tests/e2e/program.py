@@ -189,8 +189,25 @@ def launch(work, started=None):
     print(f"working folder: {work}", flush=True)
     wait_for(lambda: window() is not None, "the main window")
     wait_for(maximised, "the window to be maximised")
-    wait_for(painted, "the window painted at its full size")
+    if not wait_for(painted, "the window painted at its full size", fail_after=False):
+        fail(f"the window never painted at its full size: {unpainted(work, app)}")
     return app
+
+
+def unpainted(work, app):
+    """What a window that never painted shows, for the failure to be read; a screenshot is kept in
+    the working folder."""
+    shown = window()
+    state = "running" if app.poll() is None else f"ended with {app.returncode}"
+    subprocess.run(["import", "-window", "root", os.path.join(work, "unpainted.png")], capture_output=True)
+    windows = xdotool("search", "--onlyvisible", "--name", ".").splitlines()
+    names = [xdotool("getwindowname", w) for w in windows]
+    with open(os.path.join(work, "stderr.log"), "rb") as log:
+        said = log.read()[-2000:].decode(errors="replace")
+    return (
+        f"window {shown}, client {client_geometry() if shown else None}, screen {screen_size()}, "
+        f"pixel (5, 5) {pixel(5, 5)!r}, program {state}, visible windows {names}, program said:\n{said}"
+    )
 
 
 def ended_cleanly(app, how):
