@@ -1,5 +1,7 @@
 #include "addressbox/suggestionlist.h"
 
+#include "core/addressshown.h"
+
 #include <QStringListModel>
 
 #include <algorithm>
@@ -7,13 +9,25 @@
 namespace {
 
 constexpr int visibleRows = 12;
+
+// Shows each suggestion as a list shows a stored text; a pick takes the text itself (edit role).
+class SuggestionItems : public QStringListModel
+{
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant text = QStringListModel::data(index, role);
+        return role == Qt::DisplayRole ? QVariant(addressShown(text.toString())) : text;
+    }
+};
 // Addresses are long and the box is narrow: the list is at least this wide, grown leftwards.
 constexpr int leastWidth = 560;
 
 } // namespace
 
 SuggestionList::SuggestionList(QWidget *box)
-    : QListView(box->parentWidget()), m_box(box), m_items(new QStringListModel(this))
+    : QListView(box->parentWidget()), m_box(box), m_items(new SuggestionItems(this))
 {
     setModel(m_items);
     setFocusPolicy(Qt::NoFocus);
@@ -27,7 +41,7 @@ SuggestionList::SuggestionList(QWidget *box)
     setAccessibleName(QStringLiteral("Подсказки адресов"));
     hide();
     connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
-        const QString suggestion = index.data().toString();
+        const QString suggestion = index.data(Qt::EditRole).toString();
         hide();
         Q_EMIT picked(suggestion);
     });
@@ -64,7 +78,8 @@ void SuggestionList::moveHighlight(int steps)
 
 QString SuggestionList::highlighted() const
 {
-    return isVisible() && currentIndex().isValid() ? currentIndex().data().toString() : QString();
+    return isVisible() && currentIndex().isValid() ? currentIndex().data(Qt::EditRole).toString()
+                                                   : QString();
 }
 
 void SuggestionList::placeAboveBox()

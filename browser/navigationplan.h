@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addresslength.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -27,9 +29,6 @@ struct PaneState
     // make, never one the program makes itself.
     bool navigatesItself = false;
 };
-
-// The longest address the web engine accepts, percent-encoded; a longer one it drops unseen.
-constexpr qsizetype maxAddressLength = 2 * 1024 * 1024;
 
 // Reads the address as a browser's address bar does: blanks trimmed, "http://" put before a bare
 // host name. The empty address opens a blank page.

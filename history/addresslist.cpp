@@ -180,13 +180,14 @@ QStringList AddressList::readPage(int number) const
         m_connection.open();
         QSqlQuery query = run(
             m_connection.database(),
-            QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? AND "
-                           "rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?"),
+            QStringLiteral("SELECT rowid, %1 FROM a WHERE rowid > ? AND "
+                           "rowid <= ? ORDER BY rowid LIMIT ? OFFSET ?")
+                .arg(addressColumnRead()),
             {m_rowidBefore.value(from), m_lastRowid, pageSize, qint64(number - from) * pageSize});
         qint64 rowid = 0;
         while (query.next()) {
             rowid = query.value(0).toLongLong();
-            rows.append(addressText(query.value(1)));
+            rows.append(addressHeld(addressText(query.value(1))));
         }
         if (rows.size() == pageSize)
             m_rowidBefore.insert(number + 1, rowid);

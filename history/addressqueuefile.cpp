@@ -1,40 +1,42 @@
 #include "history/addressqueuefile.h"
 
+#include "core/filewriting.h"
+#include "core/folderlock.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Held while the queue is read or changed; another copy waits, briefly: no change takes long.
-class QueueLock
-{
-public:
-    explicit QueueLock(const QString &queuePath)
-        : m_fd(::open(QFile::encodeName(queuePath + QStringLiteral(".lock")).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~QueueLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    QueueLock(const QueueLock &) = delete;
-    QueueLock &operator=(const QueueLock &) = delete;
+// Every change is short; a copy that holds the lock longer is hung, and the window must not wait
+// for it.
+constexpr int lockWaitMs = 250;
 
-private:
-    int m_fd;
-};
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString lockBusy()
+{
+    return QStringLiteral("очередь адресов занята другой копией программы");
+}
+
+QString notARegularFile(const QString &path)
+{
+    return QStringLiteral("%1 — не обычный файл").arg(path);
+}
 
 // A line may hold anything an address may: line breaks and the escape character are encoded.
 QByteArray encoded(const QString &address)
@@ -49,70 +51,243 @@ QByteArray encoded(const QString &address)
     return address.toUtf8().toPercentEncoding(keep);
 }
 
-QString decoded(const QByteArray &line)
+QByteArray encodedLines(const QStringList &addresses)
 {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+    QByteArray lines;
+    for (const QString &address : addresses)
+        lines += encoded(address) + '\n';
+    return lines;
 }
 
-bool syncFolder(const QString &folder)
+// The whole lines of the file; a last line without its line break was cut short (a crash, a full
+// disk) while it was written, and was never confirmed.
+QList<QByteArray> wholeLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+// Opened without waiting (a pipe at the path would block an ordinary open), and used only if it
+// is a regular file. -1 with errno set otherwise; ENODEV for what is not a regular file.
+int openRegular(const QString &path, int flags)
 {
     const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+        return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = ENODEV;
+        return -1;
+    }
+    return fd;
 }
+
+// The file's bytes; a missing file is an empty queue.
+bool readQueue(const QString &path, QByteArray *bytes, QString *why = nullptr)
+{
+    bytes->clear();
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        if (why)
+            *why = errno == ENODEV ? notARegularFile(path) : systemError(errno);
+        return false;
+    }
+    QFile file;
+    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (read)
+        *bytes = file.readAll();
+    else
+        ::close(fd);
+    if (why && (!read || file.error() != QFileDevice::NoError))
+        *why = file.errorString();
+    return read && file.error() == QFileDevice::NoError;
+}
+
+bool writeAllAt(int fd, const QByteArray &bytes, off_t at)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + off_t(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// Where the file's last whole line ends: a line cut short is never joined to the next one.
+off_t endOfWholeLines(int fd, off_t size)
+{
+    char buffer[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t from = std::max<off_t>(0, end - off_t(sizeof buffer));
+        const ssize_t got = ::pread(fd, buffer, size_t(end - from), from);
+        if (got <= 0)
+            return 0;
+        for (ssize_t i = got - 1; i >= 0; --i) {
+            if (buffer[i] == '\n')
+                return from + i + 1;
+        }
+        end = from;
+    }
+    return 0;
+}
+
+// Appends the lines whole or not at all; the folder's lock is held.
+bool appendLines(const QString &path, const QByteArray &lines, QString *why)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool created = !QFileInfo::exists(path);
+    const int fd = openRegular(path, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        if (why)
+            *why = errno == ENODEV ? notARegularFile(path) : systemError(errno);
+        return false;
+    }
+    struct stat status;
+    off_t end = ::fstat(fd, &status) == 0 ? status.st_size : 0;
+    char last = '\n';
+    if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n')
+        end = endOfWholeLines(fd, end);
+    bool written = ::ftruncate(fd, end) == 0 && writeAllAt(fd, lines, end) && ::fsync(fd) == 0;
+    const int error = errno;
+    if (!written) {
+        // What went in of a line that did not fit must not stay to be joined to the next one.
+        if (::ftruncate(fd, end) == 0)
+            ::fsync(fd);
+    }
+    ::close(fd);
+    if (written && created && !syncFolder(folder)) {
+        written = false;
+        if (why)
+            *why = systemError(errno);
+    } else if (!written && why) {
+        *why = systemError(error);
+    }
+    return written;
+}
+
+// The queue's folder, made private to the user when it is made here.
+bool ensureFolder(const QString &folder, QString *why)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (QDir().mkpath(parent) &&
+        (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST))
+        return true;
+    if (why)
+        *why = systemError(errno);
+    return false;
+}
+
+// Holds the locks of one or two folders (the same folder is locked once: a second lock of one
+// process's own would wait for the first).
+class QueueLocks
+{
+public:
+    QueueLocks(const QString &folder, const QString &otherFolder = {})
+        : m_first(folder), m_second(otherFolder.isEmpty() || sameFolder(folder, otherFolder)
+                                        ? std::nullopt
+                                        : std::make_optional<QString>(otherFolder))
+    {
+    }
+    bool tryLock()
+    {
+        if (!m_first.tryLock(lockWaitMs))
+            return false;
+        if (!m_second)
+            return true;
+        m_secondLock.emplace(*m_second);
+        return m_secondLock->tryLock(lockWaitMs);
+    }
+
+private:
+    static bool sameFolder(const QString &one, const QString &other)
+    {
+        return QFileInfo(one).canonicalFilePath() == QFileInfo(other).canonicalFilePath();
+    }
+    FolderLock m_first;
+    std::optional<QString> m_second;
+    std::optional<FolderLock> m_secondLock;
+};
 
 } // namespace
 
 AddressQueueFile::AddressQueueFile(QString path) : m_path(std::move(path)) {}
 
-QString AddressQueueFile::pathFor(const QString &databasePath)
+QString AddressQueueFile::besideDatabase(const QString &databasePath)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/zolanik/pending-addresses");
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(databasePath), QCryptographicHash::Sha256)
-            .toHex()
-            .left(24);
-    return folder + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".queue");
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().filePath(QLatin1Char('.') + database.fileName() +
+                                           QStringLiteral(".queue"));
 }
 
-bool AddressQueueFile::append(const QString &address) const
+static QString dataQueueFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zolanik/pending-addresses");
+}
+
+QString AddressQueueFile::forServer()
+{
+    return dataQueueFolder() + QStringLiteral("/server.queue");
+}
+
+QString AddressQueueFile::formerPathFor(const QString &storeKey)
+{
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(storeKey), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
+    return dataQueueFolder() + QLatin1Char('/') + QString::fromLatin1(key) +
+           QStringLiteral(".queue");
+}
+
+QString AddressQueueFile::problem() const
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return notARegularFile(m_path);
+    return {};
+}
+
+bool AddressQueueFile::append(const QString &address, QString *why) const
+{
+    return append(QStringList{address}, why);
+}
+
+bool AddressQueueFile::append(const QStringList &addresses, QString *why) const
 {
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!ensureFolder(folder, why))
         return false;
-    QueueLock lock(m_path);
-    const bool created = !QFile::exists(m_path);
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    QueueLocks lock(folder);
+    if (!lock.tryLock()) {
+        if (why)
+            *why = lockBusy();
         return false;
-    const QByteArray line = encoded(address) + '\n';
-    const bool written =
-        ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    return written && (!created || syncFolder(folder));
+    }
+    return appendLines(m_path, encodedLines(addresses), why);
 }
 
 QStringList AddressQueueFile::read() const
 {
-    QueueLock lock(m_path);
-    QFile file(m_path);
+    // No lock: a rewrite replaces the file whole, and a line being appended is not yet whole.
+    QByteArray bytes;
+    readQueue(m_path, &bytes);
     QStringList addresses;
-    if (!file.open(QIODevice::ReadOnly))
-        return addresses;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        else
-            break; // cut short by a crash while it was written: never confirmed
-        addresses.append(decoded(line));
-    }
+    for (const QByteArray &line : wholeLines(bytes))
+        addresses.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line)));
     return addresses;
 }
 
@@ -123,13 +298,12 @@ bool AddressQueueFile::remove(const QString &address) const
 
 bool AddressQueueFile::remove(const QStringList &addresses) const
 {
-    QueueLock lock(m_path);
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QueueLocks lock(folder);
+    QByteArray bytes;
+    if (!lock.tryLock() || !readQueue(m_path, &bytes))
         return false;
-    const QByteArray all = file.readAll();
-    file.close();
-    QList<QByteArray> lines = all.split('\n');
+    QList<QByteArray> lines = wholeLines(bytes);
     bool allFound = true;
     for (const QString &address : addresses) {
         const qsizetype at = lines.indexOf(encoded(address));
@@ -138,11 +312,35 @@ bool AddressQueueFile::remove(const QStringList &addresses) const
         else
             lines.removeAt(at);
     }
-    if (lines.size() == 1 && lines.first().isEmpty())
-        return QFile::remove(m_path) && syncFolder(QFileInfo(m_path).absolutePath()) && allFound;
-    QSaveFile rewritten(m_path);
-    if (!rewritten.open(QIODevice::WriteOnly))
+    if (lines.isEmpty()) {
+        if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
+            return false;
+        return syncFolder(folder) && allFound;
+    }
+    QByteArray rest;
+    for (const QByteArray &line : std::as_const(lines))
+        rest += line + '\n';
+    return replaceWhole(m_path, rest) && syncFolder(folder) && allFound;
+}
+
+bool AddressQueueFile::takeOver(const QString &otherPath) const
+{
+    if (otherPath == m_path || !QFileInfo::exists(otherPath))
+        return true;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!ensureFolder(folder, nullptr))
         return false;
-    rewritten.write(lines.join('\n'));
-    return rewritten.commit() && allFound;
+    QueueLocks lock(folder, QFileInfo(otherPath).absolutePath());
+    QByteArray bytes;
+    if (!lock.tryLock() || !readQueue(otherPath, &bytes))
+        return false;
+    QByteArray lines;
+    for (const QByteArray &line : wholeLines(bytes))
+        lines += line + '\n';
+    // Appended before the other goes: a crash between the two stores an address twice at worst,
+    // and the store keeps it once.
+    if (!lines.isEmpty() && !appendLines(m_path, lines, nullptr))
+        return false;
+    return ::unlink(QFile::encodeName(otherPath).constData()) == 0 &&
+           syncFolder(QFileInfo(otherPath).absolutePath());
 }

@@ -1,6 +1,7 @@
 #include "history/addresssuggester.h"
 
 #include "core/exception.h"
+#include "history/addresstext.h"
 #include "history/adoconnection.h"
 #include "history/readonlyconnection.h"
 
@@ -50,21 +51,23 @@ std::optional<AddressIndex> readNewestFirst(const QSqlDatabase &db, int rows, qi
     QSqlQuery query(db);
     query.setForwardOnly(true);
     const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
-    if (query.exec(QStringLiteral("SELECT rowid, Address FROM a ORDER BY rowid DESC") + limit)) {
+    if (query.exec(
+            QStringLiteral("SELECT rowid, %1 FROM a ORDER BY rowid DESC").arg(addressColumnRead()) +
+            limit)) {
         int read = 0;
         while (query.next() && !IdleWork::interrupted()) {
             if (read++ == 0)
                 lastRowid = query.value(0).toLongLong();
-            builder.add(query.value(1).toString());
+            builder.add(addressHeld(query.value(1).toString()));
         }
         complete = rows < 0 || read < rows;
         return builder.finish();
     }
-    if (!query.exec(QStringLiteral("SELECT Address FROM a")))
+    if (!query.exec(QStringLiteral("SELECT %1 FROM a").arg(addressColumnRead())))
         return std::nullopt;
     QStringList listed;
     while (query.next())
-        listed.append(query.value(0).toString());
+        listed.append(addressHeld(query.value(0).toString()));
     std::for_each(listed.rbegin(), listed.rend(), [&](const QString &a) { builder.add(a); });
     complete = true;
     return builder.finish();

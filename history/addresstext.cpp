@@ -1,5 +1,7 @@
 #include "history/addresstext.h"
 
+#include "core/addresslength.h"
+
 #include <QByteArray>
 
 QString addressText(const QVariant &value)
@@ -9,13 +11,15 @@ QString addressText(const QVariant &value)
     return value.toString();
 }
 
-QString addressShown(const QString &text)
+QString addressColumnRead()
 {
-    if (text.isEmpty())
-        return QStringLiteral("(пусто)");
-    QString shown = text;
-    for (QChar &c : shown)
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    return shown;
+    return QStringLiteral("substr(Address, 1, %1)").arg(maxAddressLength + 1);
+}
+
+QString addressHeld(const QString &read)
+{
+    constexpr qsizetype keptOfOverlong = 4096;
+    if (read.size() <= maxAddressLength)
+        return read;
+    return read.left(keptOfOverlong) + QChar(0x2026);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addressshown.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -7,6 +9,10 @@
 // named for what it is instead of being read as text; a null reads as the empty text.
 QString addressText(const QVariant &value);
 
-// How a list shows a stored text: on one line (a line feed or a tab stored with it is shown as a
-// blank), and an empty text as such.
-QString addressShown(const QString &text);
+// How much of a stored text is read: one character more than an address can have, so that a
+// longer row (another program's, or pasted by mistake, megabytes long) is known as such without
+// ever being held whole. An SQL expression, the same for SQLite and PostgreSQL.
+QString addressColumnRead();
+// What is kept of a text read so: a longer one than an address can be is kept as its beginning,
+// enough to find and show it by.
+QString addressHeld(const QString &read);

@@ -46,10 +46,14 @@ struct PendingAddresses::State
 };
 
 PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
-                                   const QString &queuePath, AddressWriterFactory writer)
+                                   const QString &queuePath, AddressWriterFactory writer,
+                                   const QStringList &formerQueues)
     : QObject(parent), m_queue(queuePath),
       m_state(std::make_shared<State>(this, giveUpAfter, std::move(writer), queuePath))
 {
+    // Left where an earlier version, or the store's earlier setting, kept them: stored from here.
+    for (const QString &former : formerQueues)
+        m_queue.takeOver(former);
     const QStringList left = m_queue.read();
     m_state->waiting.assign(left.begin(), left.end());
     std::thread([state = m_state] { writeWhileRunning(state); }).detach();
@@ -57,6 +61,9 @@ PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds gi
 
 PendingAddresses::~PendingAddresses()
 {
+    // The disk may have room now; the next start stores what is on it.
+    if (!m_inMemoryOnly.isEmpty())
+        m_queue.append(m_inMemoryOnly);
     std::unique_lock lock(m_state->mutex);
     m_state->ending = true;
     m_state->owner = nullptr;
@@ -70,12 +77,27 @@ PendingAddresses::~PendingAddresses()
 
 QString PendingAddresses::defaultQueuePath()
 {
-    return AddressQueueFile::pathFor(AdoConnection::dataSourcePath());
+    return AddressQueueFile::besideDatabase(AdoConnection::dataSourcePath());
+}
+
+QStringList PendingAddresses::defaultFormerQueues()
+{
+    return {AddressQueueFile::formerPathFor(AdoConnection::dataSourcePath())};
 }
 
 bool PendingAddresses::keep(const QString &address)
 {
-    const bool onDisk = m_queue.append(address);
+    // Those the disk could not take before go first, in the order they were confirmed.
+    QString why;
+    const bool onDisk = m_queue.append(m_inMemoryOnly + QStringList{address}, &why);
+    if (onDisk) {
+        m_inMemoryOnly.clear();
+        m_diskTroubleTold = false;
+    } else {
+        m_inMemoryOnly.append(address);
+        if (!std::exchange(m_diskTroubleTold, true))
+            Q_EMIT onlyInMemory(address, why);
+    }
     {
         std::lock_guard lock(m_state->mutex);
         m_state->waiting.push_back(address);
@@ -151,11 +173,26 @@ struct Written
     QList<std::pair<QString, QString>> refused; // address, why
     bool busy = false; // the rest waits: the store is locked or out of reach
     bool needsSomeone = false;
+    bool refusesWrites = false; // needs someone if it lasts
     QString failure;
 };
 
 // At most this many addresses go in one statement.
 constexpr qsizetype batchLimit = 256;
+
+// A store that takes no writes for this long needs someone to mend it.
+constexpr std::chrono::seconds refusingMoment{3};
+
+// How long to wait before the next try after the given number of failed ones in a row: a lock is
+// usually freed soon, a server comes back in seconds, and a fault waits for someone to act, so
+// tries begin often and grow rarer, never rarer than the longest pause.
+std::chrono::milliseconds retryPause(bool needsSomeone, int failedTries)
+{
+    const std::chrono::milliseconds first{needsSomeone ? 2000 : 250};
+    const std::chrono::milliseconds longest{needsSomeone ? 30000 : 4000};
+    const int doublings = std::min(failedTries - 1, 8);
+    return std::min(longest, first * (1 << std::max(0, doublings)));
+}
 
 Written writeBatch(AddressWriter &writer, const QStringList &batch)
 {
@@ -168,6 +205,10 @@ Written writeBatch(AddressWriter &writer, const QStringList &batch)
     } catch (const StoreFault &fault) {
         written.busy = written.needsSomeone = true;
         written.failure = fault.message();
+        return written;
+    } catch (const StoreRefusesWrites &notNow) {
+        written.busy = written.refusesWrites = true;
+        written.failure = notNow.message();
         return written;
     } catch (const StoreBusy &notNow) {
         written.busy = true;
@@ -189,6 +230,7 @@ Written writeBatch(AddressWriter &writer, const QStringList &batch)
         if (one.busy) {
             written.busy = true;
             written.needsSomeone = one.needsSomeone;
+            written.refusesWrites = one.refusesWrites;
             written.failure = one.failure;
             break;
         }
@@ -203,11 +245,10 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
     // A connection of this thread's own: a database connection serves only the thread that made it.
     std::unique_ptr<AddressWriter> writer = state->makeWriter();
     using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds pause{250};
-    // A fault waits for someone to act: asked about less often.
-    constexpr std::chrono::milliseconds faultPause{2000};
     std::unique_lock lock(state->mutex);
     Clock::time_point firstTry{};
+    Clock::time_point refusingSince{};
+    int failedTries = 0;
     bool reported = false;
     for (;;) {
         state->changed.wait(lock, [&] { return state->ending || !state->waiting.empty(); });
@@ -235,26 +276,38 @@ void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
                 Q_EMIT to->failed(address, why);
             });
         }
-        for (const QString &address : written.stored)
-            state->tell([address](PendingAddresses *to) { Q_EMIT to->stored(address); });
+        for (const QString &address : written.stored) {
+            state->tell([address](PendingAddresses *to) {
+                to->m_inMemoryOnly.removeOne(address);
+                Q_EMIT to->stored(address);
+            });
+        }
         if (written.done > 0) {
-            firstTry = {};
+            firstTry = refusingSince = {};
+            failedTries = 0;
             reported = false;
         }
+        if (!written.refusesWrites)
+            refusingSince = {};
         if (written.busy) {
+            const Clock::time_point now = Clock::now();
             if (firstTry == Clock::time_point{})
-                firstTry = Clock::now();
+                firstTry = now;
+            if (written.refusesWrites && refusingSince == Clock::time_point{})
+                refusingSince = now;
+            const bool refusingLong =
+                written.refusesWrites && now - refusingSince >= refusingMoment;
             if (!reported &&
-                (written.needsSomeone || Clock::now() - firstTry >= state->giveUpAfter)) {
+                (written.needsSomeone || refusingLong || now - firstTry >= state->giveUpAfter)) {
                 reported = true;
                 const QString address = state->waiting.front();
                 state->tell([address, failure = written.failure](PendingAddresses *to) {
                     Q_EMIT to->stillWaiting(address, failure);
                 });
             }
-            // The lock is another process's, the server may answer again: tried again shortly,
-            // unless this one is going.
-            state->changed.wait_for(lock, written.needsSomeone ? faultPause : pause,
+            // The lock is another process's, the server may answer again: tried again, less
+            // often the longer it lasts, unless this one is going.
+            state->changed.wait_for(lock, retryPause(written.needsSomeone, ++failedTries),
                                     [&] { return state->ending; });
         }
     }

@@ -5,18 +5,21 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
 
-// Addresses confirmed while db1.mdb was locked by another process for longer than the window may
-// wait. Each is written to a queue on disk before keep() returns, and stored on a thread of its
-// own, looked up first as "GO!" does, once the lock is free; what an earlier run or another copy
-// left in the queue is stored too. An address the database refuses for another reason is reported
-// and dropped; one still waiting after giveUpAfter (two minutes unless told) is reported once and
-// kept, as is one the store cannot take until someone acts (StoreFault), reported at once. Going
-// never waits for the lock or the server: what is still waiting then stays in the queue for the
-// next start.
+// Addresses confirmed but not yet in their store: db1.mdb locked by another process for longer
+// than the window may wait, or the address server (every address goes through here then). Each is
+// written to a queue on disk before keep() returns, and stored on a thread of its own, looked up
+// first as "GO!" does; what an earlier run, another copy or an earlier setting left in the queue is
+// stored too. An address the store refuses for good is reported and dropped; one still waiting
+// after giveUpAfter (two minutes unless told) is reported once and kept, as is one the store cannot
+// take until someone acts (StoreFault, reported at once, or StoreRefusesWrites for longer than a
+// moment). Tries that fail come less and less often. An address the disk cannot take is kept in
+// memory, said once, and written to disk at the next chance. Going never waits for the lock or the
+// server: what is still waiting then stays in the queue for the next start.
 class PendingAddresses : public QObject
 {
     Q_OBJECT
@@ -24,16 +27,21 @@ public:
     explicit PendingAddresses(QObject *parent = nullptr,
                               std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2),
                               const QString &queuePath = defaultQueuePath(),
-                              AddressWriterFactory writer = fileAddressWriter(busyTimeoutMs));
+                              AddressWriterFactory writer = fileAddressWriter(busyTimeoutMs),
+                              const QStringList &formerQueues = defaultFormerQueues());
     ~PendingAddresses() override;
 
-    // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath).
+    // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath), and where earlier
+    // versions kept it.
     static QString defaultQueuePath();
+    static QStringList defaultFormerQueues();
     // Statements of the writer wait this long for a lock, so that going is never held longer.
     static constexpr int busyTimeoutMs = 250;
 
     // False when the address could not be written to disk; it is still stored while running.
     bool keep(const QString &address);
+    // Why the queue on disk cannot be used; empty when it can.
+    QString queueProblem() const { return m_queue.problem(); }
     // Nothing waiting and nothing being written.
     bool idle() const;
     // When the address being written began to be (milliseconds since the epoch); 0 when none is.
@@ -45,6 +53,8 @@ Q_SIGNALS:
     void stillWaiting(const QString &address, const QString &message);
     // Refused by the database for another reason than a lock: dropped.
     void failed(const QString &address, const QString &message);
+    // The address could not be written to disk: said once until the disk takes addresses again.
+    void onlyInMemory(const QString &address, const QString &message);
 
 private:
     // What the writing thread uses: shared with it, so that a thread still waiting for a server
@@ -54,4 +64,7 @@ private:
 
     const AddressQueueFile m_queue;
     std::shared_ptr<State> m_state;
+    // Waiting, and not on disk: written there at the next keep(), or when going.
+    QStringList m_inMemoryOnly;
+    bool m_diskTroubleTold = false;
 };

@@ -28,6 +28,15 @@ public:
     using StoreBusy::StoreBusy;
 };
 
+// The store answers but takes no rows for now (a database made read-only, a full disk, every
+// statement cancelled by a time limit): kept and tried again, less and less often, and told once it
+// has lasted longer than a moment, since someone must mend it.
+class StoreRefusesWrites : public StoreBusy
+{
+public:
+    using StoreBusy::StoreBusy;
+};
+
 // Throws the store's failure with the message: StoreBusy when the database's error says another
 // copy held it too long, Exception otherwise.
 [[noreturn]] inline void throwStoreFailure(const QSqlError &error, const QString &message)

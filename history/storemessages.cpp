@@ -31,3 +31,19 @@ QString storeKeptAddressRefused(const QString &address, const QString &failure)
 {
     return QStringLiteral("Адрес %1 не запомнен: %2").arg(address, failure);
 }
+
+QString storeAddressOnlyInMemory(const QString &address, const QString &failure)
+{
+    return QStringLiteral("Адрес %1 не удалось сохранить на диске (%2). Он будет записан в базу "
+                          "адресов, пока программа открыта, и сохранён на диске, как только это "
+                          "станет возможно.")
+        .arg(address, failure);
+}
+
+QString storeQueueUnusable(const QString &problem)
+{
+    return QStringLiteral(
+               "Очередь адресов, ещё не записанных в базу, недоступна: %1. Подтверждённые "
+               "адреса будут записаны в базу, пока программа открыта.")
+        .arg(problem);
+}

@@ -17,3 +17,7 @@ QString storeFieldMissing(const QString &queryName, const QString &fieldName);
 QString storeAddressStillWaiting(const QString &address, const QString &failure);
 // An address kept while the database was locked was refused by it later, and is not stored.
 QString storeKeptAddressRefused(const QString &address, const QString &failure);
+// An address could not be written to the queue on disk; it is kept in memory meanwhile.
+QString storeAddressOnlyInMemory(const QString &address, const QString &failure);
+// Something other than a regular file stands where the queue belongs.
+QString storeQueueUnusable(const QString &problem);

@@ -1,9 +1,8 @@
 #include "server/serverconnection.h"
 
 #include "history/storebusy.h"
+#include "server/serverlogin.h"
 #include "server/servermessages.h"
-
-#include <libpq-fe.h>
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -40,23 +39,27 @@ void ServerConnection::open()
         throw Exception(serverDriverMissing());
     if (db.open())
         return;
-    const QString text = serverSaid(db.lastError().databaseText());
-    // A server that answers but will not let this desk in (a wrong password, an unknown role or
-    // database, a host it does not serve) waits for someone to act; one that does not answer may
-    // answer later.
-    if (serverAnswers()) {
-        // The server may have come back between the two: only a second refusal counts.
+    // The driver's message does not say whether the server refused this desk (a wrong password,
+    // an unknown role or database, a host it does not serve: someone must act) or is only full,
+    // starting or gone (it may take the desk shortly): a connection of libpq's own tells.
+    const LoginTry tried =
+        tryLoggingIn(m_setting.connectOptions.toUtf8(), m_setting.connectTimeoutSeconds);
+    if (tried.connected) {
+        // The server came back between the two.
         if (db.open())
             return;
-        throw StoreFault(
-            serverRefusedDesk(m_setting.name, serverSaid(db.lastError().databaseText())));
+        throw StoreBusy(
+            serverUnreachable(m_setting.name, serverSaid(db.lastError().databaseText())));
     }
-    throw StoreBusy(serverUnreachable(m_setting.name, text));
-}
-
-bool ServerConnection::serverAnswers() const
-{
-    return PQping(m_setting.connectOptions.toUtf8().constData()) == PQPING_OK;
+    switch (tried.failure.kind) {
+    case LoginFailure::RefusesDesk:
+        throw StoreFault(serverRefusedDesk(m_setting.name, tried.failure.text));
+    case LoginFailure::UnusableSetting:
+        throw StoreFault(serverSettingUnusable(m_setting.name, tried.failure.text));
+    case LoginFailure::OutOfReach:
+        break;
+    }
+    throw StoreBusy(serverUnreachable(m_setting.name, tried.failure.text));
 }
 
 void ServerConnection::close()
@@ -72,12 +75,22 @@ QSqlDatabase ServerConnection::database() const
 
 void ServerConnection::throwFailure(const QSqlError &error)
 {
-    // SQLSTATE classes: 22 and 23 are about the row's data; the rest is about the server, the
-    // connection or the table, and passes.
     const QString state = error.nativeErrorCode();
     const QString text = serverSaid(error.databaseText());
-    if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")))
+    const auto in = [&state](const char *stateOrClass) {
+        return state.startsWith(QLatin1String(stateOrClass));
+    };
+    // The table's own rules (its key taken by a reset sequence, a column narrowed, a constraint
+    // added): no address is at fault, and every one waits until someone mends the table.
+    if (in("23") || in("22001"))
+        throw StoreFault(serverTableRefusesRows(m_setting.name, text));
+    // Other data errors: an address the store could never hold (a NUL in it).
+    if (in("22") || in("54000"))
         throw Exception(serverRefusedRow(m_setting.name, text));
+    // A server that answers and takes no writes for now: read-only, its disk full, statements
+    // cancelled by a time limit, locks not granted.
+    if (in("25006") || in("53") || in("57014") || in("55P03") || in("40") || in("58030"))
+        throw StoreRefusesWrites(serverTakesNoWrites(m_setting.name, text));
     if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
         throw StoreFault(serverTableMissing(m_setting.name, text));
     if (state == QLatin1String("42501"))

@@ -23,12 +23,11 @@ public:
     void close();
     QSqlDatabase database() const;
     const ServerSetting &setting() const { return m_setting; }
-    // Whether the server answers at all (it may still refuse this desk); waits at most the
-    // setting's connection time.
-    bool serverAnswers() const;
 
-    // Throws what a failed statement means: StoreBusy when it may work later (the server gone,
-    // the table or the rights missing), Exception when the row itself is refused.
+    // Throws what a failed statement means: StoreBusy when it may work later (the server gone;
+    // StoreFault when someone must act: the table or the rights missing, the table refusing rows;
+    // StoreRefusesWrites when the server takes no writes for now), Exception when the row itself
+    // could never be stored.
     // A connection that broke is closed, to be made afresh at the next open().
     [[noreturn]] void throwFailure(const QSqlError &error);
 

@@ -71,6 +71,20 @@ void ServerHistory::watchWriting(std::function<qint64()> writingSinceMs)
     m_writingSinceMs = std::move(writingSinceMs);
 }
 
+void ServerHistory::writingFails(const QString &why)
+{
+    m_writingFailure = why;
+    tellReachability();
+}
+
+void ServerHistory::writingWorks()
+{
+    if (m_writingFailure.isEmpty())
+        return;
+    m_writingFailure.clear();
+    tellReachability();
+}
+
 void ServerHistory::readerReaches(bool reaches, const QString &why)
 {
     m_readerReaches = reaches;
@@ -89,10 +103,10 @@ void ServerHistory::checkForStall()
 
 void ServerHistory::tellReachability()
 {
-    const bool reachable = m_readerReaches && !m_stalled;
+    const bool reachable = m_readerReaches && !m_stalled && m_writingFailure.isEmpty();
     const QString why = !m_readerReaches ? m_readerWhy
                         : m_stalled      ? serverNotAnswering(m_setting.name)
-                                         : QString();
+                                         : m_writingFailure;
     if (reachable == m_reachable && why == m_toldWhy)
         return;
     m_reachable = reachable;

@@ -30,6 +30,10 @@ public:
     // Also watches the desk's writing to the server: writingSinceMs gives when the statement being
     // written began (milliseconds since the epoch), 0 while none is.
     void watchWriting(std::function<qint64()> writingSinceMs);
+    // The desk's writing meets a fault that lasts (the table refusing rows, a server that takes
+    // no writes): the history counts as out of reach until a write works again.
+    void writingFails(const QString &why);
+    void writingWorks();
     bool reachable() const { return m_reachable; }
     const ServerSetting &setting() const { return m_setting; }
 
@@ -54,6 +58,7 @@ private:
     bool m_readerReaches = true;
     QString m_readerWhy;
     bool m_stalled = false;
+    QString m_writingFailure;
     bool m_reachable = true; // as last told
     QString m_toldWhy;
 };

@@ -50,21 +50,26 @@ QString ServerListener::connectionError() const
 
 void ServerListener::fail(const QString &why)
 {
-    const bool answered = m_answered;
     drop();
-    Q_EMIT lost(why, answered);
+    Q_EMIT lost({LoginFailure::OutOfReach, why});
+}
+
+void ServerListener::failLoggingIn()
+{
+    LoginFailure failure = loginFailureOf(m_connection, m_answered, m_options);
+    if (failedBeforeConnecting(m_connection))
+        failure.kind = LoginFailure::UnusableSetting;
+    drop();
+    Q_EMIT lost(failure);
 }
 
 void ServerListener::start()
 {
     drop();
     m_answered = false;
-    m_connection = PQconnectStart(m_options.constData());
-    if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD) {
-        const QString why =
-            m_connection ? connectionError() : QStringLiteral("недостаточно памяти");
-        return fail(why);
-    }
+    m_connection = startLoggingIn(m_options);
+    if (!m_connection || PQstatus(m_connection) == CONNECTION_BAD)
+        return failLoggingIn();
     m_stage = Stage::Connecting;
     m_timeout.start();
     watchSocket(true);
@@ -92,12 +97,14 @@ void ServerListener::advanceConnection()
     case PGRES_POLLING_WRITING:
         return watchSocket(true);
     case PGRES_POLLING_FAILED:
-        return fail(connectionError());
+        return failLoggingIn();
     case PGRES_POLLING_OK:
     default:
         break;
     }
     m_answered = true;
+    // The SQLSTATE was for reading a refusal at log-in; the server's notices go without it.
+    PQsetErrorVerbosity(m_connection, PQERRORS_DEFAULT);
     PQsetnonblocking(m_connection, 1);
     char *identifier = PQescapeIdentifier(m_connection, m_channel.constData(), m_channel.size());
     const QByteArray statement = QByteArray("LISTEN ") + identifier;

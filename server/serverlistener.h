@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/serverlogin.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -32,16 +34,18 @@ Q_SIGNALS:
     void listeningStarted();
     // One or more notifications arrived.
     void notified();
-    // The connection failed or broke. answered: the server took part (it refused the desk, or
-    // closed the connection it had accepted), as opposed to not answering at all.
-    void lost(const QString &why, bool answered);
+    // The connection failed or broke: refused at log-in (someone must act), or out of reach
+    // (no answer, a full or starting server, a session the server ended: it heals by itself).
+    void lost(const LoginFailure &failure);
 
 private:
     enum class Stage { Idle, Connecting, Subscribing, Listening };
     void advanceConnection();
     void socketReady();
     void watchSocket(bool forWriting);
+    // The connection ended before it was up (why as the log-in's failure says) or after.
     void fail(const QString &why);
+    void failLoggingIn();
     // What libpq says went wrong with the connection, as the server put it.
     QString connectionError() const;
     void drop();

@@ -60,3 +60,27 @@ QString serverRefusedRow(const QString &server, const QString &serverText)
 {
     return QStringLiteral("Сервер адресов %1 не принял адрес: %2").arg(server, serverText);
 }
+
+QString serverTableRefusesRows(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("Таблица адресов на сервере %1 не принимает новые строки: %2. Это "
+                          "ошибка самой таблицы (её ключа или столбца), её должен исправить "
+                          "администратор. Адреса сохраняются на этом компьютере и будут записаны "
+                          "на сервер, когда таблица их примет.")
+        .arg(server, serverText);
+}
+
+QString serverTakesNoWrites(const QString &server, const QString &serverText)
+{
+    return QStringLiteral("Сервер адресов %1 не принимает записи: %2. Адреса сохраняются на этом "
+                          "компьютере и будут записаны на сервер, когда он снова их примет.")
+        .arg(server, serverText);
+}
+
+QString serverSettingUnusable(const QString &server, const QString &libpqText)
+{
+    return QStringLiteral("Строку подключения к серверу адресов %1 в ai.ini ([Database] Server) "
+                          "нельзя использовать: %2. Адреса сохраняются на этом компьютере и будут "
+                          "записаны на сервер, когда строку исправят.")
+        .arg(server, libpqText);
+}

@@ -14,3 +14,6 @@ QString serverRefusedDesk(const QString &server, const QString &serverText);
 QString serverTableMissing(const QString &server, const QString &serverText);
 QString serverRightsMissing(const QString &server, const QString &serverText);
 QString serverRefusedRow(const QString &server, const QString &serverText);
+QString serverTableRefusesRows(const QString &server, const QString &serverText);
+QString serverTakesNoWrites(const QString &server, const QString &serverText);
+QString serverSettingUnusable(const QString &server, const QString &libpqText);

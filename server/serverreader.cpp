@@ -1,5 +1,6 @@
 #include "server/serverreader.h"
 
+#include "history/addresstext.h"
 #include "history/storebusy.h"
 #include "server/serverconnection.h"
 #include "server/serverlistener.h"
@@ -93,15 +94,22 @@ void ServerReader::listening()
     });
 }
 
-void ServerReader::lost(const QString &why, bool answered)
+void ServerReader::lost(const LoginFailure &failure)
 {
     m_connection->close();
-    // A server that took part in the handshake may have refused the desk, or may be starting or
-    // stopping: only the former waits for someone to act.
-    if (answered && m_connection->serverAnswers())
-        Q_EMIT fault(serverRefusedDesk(m_setting.name, why));
-    else
-        Q_EMIT outOfReach(serverUnreachable(m_setting.name, why));
+    // Only a refusal at log-in waits for someone to act: a session the server ended, a full or
+    // starting server, heals by itself.
+    switch (failure.kind) {
+    case LoginFailure::RefusesDesk:
+        Q_EMIT fault(serverRefusedDesk(m_setting.name, failure.text));
+        break;
+    case LoginFailure::UnusableSetting:
+        Q_EMIT fault(serverSettingUnusable(m_setting.name, failure.text));
+        break;
+    case LoginFailure::OutOfReach:
+        Q_EMIT outOfReach(serverUnreachable(m_setting.name, failure.text));
+        break;
+    }
     tryAgainLater();
 }
 
@@ -138,7 +146,9 @@ void ServerReader::readIndex()
         QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
         const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
-        if (!query.exec(QStringLiteral("SELECT id, Address FROM a ORDER BY id DESC") + limit))
+        if (!query.exec(
+                QStringLiteral("SELECT id, %1 FROM a ORDER BY id DESC").arg(addressColumnRead()) +
+                limit))
             m_connection->throwFailure(query.lastError());
         AddressIndex::Builder builder;
         int read = 0;
@@ -146,7 +156,7 @@ void ServerReader::readIndex()
         while (query.next()) {
             if (read++ == 0)
                 newest = query.value(0).toLongLong();
-            builder.add(query.value(1).toString());
+            builder.add(addressHeld(query.value(1).toString()));
         }
         if (query.lastError().isValid())
             m_connection->throwFailure(query.lastError());
@@ -173,7 +183,8 @@ void ServerReader::catchUp()
         from = std::min(from, gap.from - 1);
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT id, Address FROM a WHERE id > ? ORDER BY id")))
+    if (!query.prepare(QStringLiteral("SELECT id, %1 FROM a WHERE id > ? ORDER BY id")
+                           .arg(addressColumnRead())))
         m_connection->throwFailure(query.lastError());
     query.addBindValue(from);
     if (!query.exec())
@@ -188,7 +199,7 @@ void ServerReader::catchUp()
         m_lastId = std::max(m_lastId, id);
         if (!m_toldAbove.contains(id)) {
             m_toldAbove.insert(id);
-            rows.append(query.value(1).toString());
+            rows.append(addressHeld(query.value(1).toString()));
         }
     }
     if (query.lastError().isValid())

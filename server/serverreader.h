@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/addressindex.h"
+#include "server/serverlogin.h"
 #include "server/serversetting.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@ Q_SIGNALS:
 
 private:
     void listening();
-    void lost(const QString &why, bool answered);
+    void lost(const LoginFailure &failure);
     // Runs a step of statements; a failure is told and, unless the server holds the fault,
     // the server is tried again later.
     void attempt(const std::function<void()> &step);

@@ -1,10 +1,10 @@
 #include "settings/inifile.h"
 
 #include "core/exception.h"
+#include "core/filewriting.h"
+#include "core/folderlock.h"
 #include "settings/filereading.h"
 #include "settings/filestamp.h"
-#include "settings/filewriting.h"
-#include "settings/folderlock.h"
 #include "settings/inidocument.h"
 #include "settings/initext.h"
 #include "settings/utf8.h"

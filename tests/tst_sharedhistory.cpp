@@ -1,5 +1,6 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
+#include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
 #include "history/threadsleftrunning.h"
@@ -87,6 +88,9 @@ class TestSharedHistory : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // Whatever a test leaves waiting would reach the next test's server: a desk's queue serves
+    // whichever server it is set to.
+    void init() { QFile::remove(AddressQueueFile::forServer()); }
     void everyDesksAddressesSuggestedAndListedOldestFirst();
     void goOpensAtOnceAndTheServerHoldsTheAddressOnce();
     void anotherDesksAddressIsSuggestedWhileRunning();
@@ -219,7 +223,8 @@ void TestSharedHistory::serverDownKeepsAddressesAndShowsTheSign()
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + kept);
     // Out of reach is a sign, not a box.
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
 void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening_data()

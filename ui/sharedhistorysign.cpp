@@ -6,6 +6,7 @@
 #include "addressbox/dropdowncombobox.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace {
 
@@ -29,7 +30,9 @@ void showSharedHistoryOutOfReach(TForm1 &form, const QString &why)
     label->setPalette(palette);
     setStruckOut(label, true);
     const QString hint = QStringLiteral("Общая история адресов недоступна. %1").arg(why);
-    label->setToolTip(hint);
+    // The server's words may hold markup (a role or database named so): shown as the words they
+    // are.
+    label->setToolTip(Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal));
     label->setAccessibleDescription(hint);
     label->setProperty(shownProperty, true);
     // The label is the address box's buddy: a screen reader speaks of the box.

@@ -162,6 +162,7 @@ void TForm1::openFile()
             [](const QString &address, const QString &why) {
                 showExceptionBox(storeAddressStillWaiting(address, why));
             });
+    tellQueueProblems();
     if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
         !warning.isEmpty())
         showExceptionBox(warning);
@@ -174,18 +175,22 @@ void TForm1::openServer(const ServerSetting &server)
     Suggestions = new AddressSuggester(AddressSuggester::FedFromOutside{}, this);
     Addresses = new KnownAddressList(*Suggestions, this);
     ComboBox1->setModel(Addresses);
-    const QString queue =
-        AddressQueueFile::pathFor(QStringLiteral("postgresql:") + server.connectOptions);
+    const QString queue = AddressQueueFile::forServer();
+    // Earlier versions kept a queue for each spelling of the setting, and one for a refused one.
+    const QStringList formerQueues = {
+        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") + server.connectOptions),
+        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:"))};
     // A server out of reach is shown by the sign beside the address box, however long, never told
     // in a box; what needs someone to act is told at once.
     constexpr auto neverTold = std::chrono::hours(24 * 365);
     if (!server.usable()) {
         // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
         tellOnce(server.problem);
-        Pending =
-            new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem));
+        Pending = new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem),
+                                       formerQueues);
     } else {
-        Pending = new PendingAddresses(this, neverTold, queue, serverAddressWriter(server));
+        Pending =
+            new PendingAddresses(this, neverTold, queue, serverAddressWriter(server), formerQueues);
         Shared = new ServerHistory(server, this);
         Shared->watchWriting([pending = Pending] { return pending->writingSinceMs(); });
         connect(
@@ -204,9 +209,25 @@ void TForm1::openServer(const ServerSetting &server)
                     }
                 });
         connect(Shared, &ServerHistory::fault, this, &TForm1::tellOnce);
+        connect(
+            Pending, &PendingAddresses::stillWaiting, Shared,
+            [shared = Shared](const QString &, const QString &why) { shared->writingFails(why); });
+        connect(Pending, &PendingAddresses::stored, Shared, &ServerHistory::writingWorks);
     }
     connect(Pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &, const QString &why) { tellOnce(why); });
+    tellQueueProblems();
+}
+
+// Said once each: the queue cannot be used at all, or an address could not be written to disk.
+void TForm1::tellQueueProblems()
+{
+    if (const QString problem = Pending->queueProblem(); !problem.isEmpty())
+        showExceptionBox(storeQueueUnusable(problem));
+    connect(Pending, &PendingAddresses::onlyInMemory, this,
+            [](const QString &address, const QString &why) {
+                showExceptionBox(storeAddressOnlyInMemory(address, why));
+            });
 }
 
 void TForm1::tellOnce(const QString &message)

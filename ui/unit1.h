@@ -93,6 +93,7 @@ private:
     void openFile();
     void openServer(const ServerSetting &server);
     void tellOnce(const QString &message);
+    void tellQueueProblems();
     void bindEvents();
 
     QStringList m_told; // what the shared history needs someone to do, said once

@@ -1,9 +1,11 @@
-#include "settings/filewriting.h"
+#include "core/filewriting.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 bool writable(const QFileInfo &entry)
@@ -32,4 +34,16 @@ bool replaceWhole(const QString &target, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // EINVAL: a file system that offers no folder sync (some network ones) keeps its own order.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
 }

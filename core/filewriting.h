@@ -5,7 +5,7 @@
 
 class QFileInfo;
 
-// Writing the settings file.
+// Writing a file so that a crash, a full disk or a power cut never leaves it half written.
 
 // A file or folder without its owner's write bit counts as read-only even for root, who could
 // otherwise write anything.
@@ -16,3 +16,6 @@ QString resolvedTarget(const QString &path);
 
 // A new file renamed over the old one: a crash mid-write leaves the old file whole.
 bool replaceWhole(const QString &target, const QByteArray &bytes);
+
+// Makes a file's creation, removal or replacement in the folder survive a power cut.
+bool syncFolder(const QString &folder);

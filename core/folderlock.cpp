@@ -1,4 +1,4 @@
-#include "settings/folderlock.h"
+#include "core/folderlock.h"
 
 #include "core/networkfilesystem.h"
 

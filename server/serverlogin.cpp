@@ -1,0 +1,101 @@
+#include "server/serverlogin.h"
+
+#include "server/servermessages.h"
+
+#include <libpq-fe.h>
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <poll.h>
+
+namespace {
+
+// A refusal at log-in: SQLSTATE class 28 (a password, a role, pg_hba.conf), a database that does
+// not exist, or no right to connect to it.
+bool refusesDesk(const QString &state)
+{
+    return state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000") ||
+           state == QLatin1String("42501");
+}
+
+} // namespace
+
+pg_conn *startLoggingIn(const QByteArray &connectOptions)
+{
+    pg_conn *connection = PQconnectStart(connectOptions.constData());
+    // The server's refusal then reads "FATAL:  28P01: …": its SQLSTATE, whatever its language.
+    if (connection)
+        PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    return connection;
+}
+
+bool failedBeforeConnecting(pg_conn *connection)
+{
+    // libpq reads the setting (a service's definition among it) before it names a host to try:
+    // a connection refused with no host named never got past the setting. One to a local socket
+    // that is missing also fails at once, but names its socket's folder.
+    if (!connection)
+        return true;
+    const char *host = PQhost(connection);
+    return PQstatus(connection) == CONNECTION_BAD && (!host || !*host);
+}
+
+LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray &connectOptions)
+{
+    static const QRegularExpression withState(QStringLiteral("^([0-9A-Z]{5}): (.*)$"));
+    const QString said =
+        serverSaid(QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
+    const QRegularExpressionMatch match = withState.match(said);
+    if (!match.hasMatch()) {
+        // libpq's own words: the server did not answer, or stopped while answering, or the
+        // handshake failed on its side (SSL required and not offered, a read-only server where a
+        // writable one is asked for): only a server that still answers has refused.
+        const bool refused =
+            answered && PQping(connectOptions.constData()) == PQPING_OK;
+        return {refused ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach, said};
+    }
+    const QString state = match.captured(1);
+    return {refusesDesk(state) ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach,
+            match.captured(2)};
+}
+
+LoginTry tryLoggingIn(const QByteArray &connectOptions, int timeoutSeconds)
+{
+    pg_conn *connection = startLoggingIn(connectOptions);
+    LoginTry tried;
+    if (failedBeforeConnecting(connection)) {
+        tried.failure = loginFailureOf(connection, false, connectOptions);
+        tried.failure.kind = LoginFailure::UnusableSetting;
+        PQfinish(connection);
+        return tried;
+    }
+    if (PQstatus(connection) == CONNECTION_BAD) {
+        tried.failure = loginFailureOf(connection, false, connectOptions);
+        PQfinish(connection);
+        return tried;
+    }
+    const QDeadlineTimer deadline(std::chrono::seconds(std::max(1, timeoutSeconds)));
+    bool answered = false;
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(connection),
+                      short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int waitMs = int(std::min<qint64>(deadline.remainingTime(), 1000));
+        if (deadline.hasExpired() || socket.fd < 0)
+            break;
+        if (::poll(&socket, 1, waitMs) == 0)
+            continue;
+        polling = PQconnectPoll(connection);
+        answered = answered || PQstatus(connection) >= CONNECTION_AWAITING_RESPONSE;
+    }
+    tried.connected = polling == PGRES_POLLING_OK;
+    if (!tried.connected) {
+        tried.failure = polling == PGRES_POLLING_FAILED
+                            ? loginFailureOf(connection, answered, connectOptions)
+                            : LoginFailure{LoginFailure::OutOfReach,
+                                           QStringLiteral("время ожидания ответа истекло")};
+    }
+    PQfinish(connection);
+    return tried;
+}
