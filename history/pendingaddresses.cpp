@@ -189,7 +189,7 @@ constexpr std::chrono::seconds refusingMoment{3};
 std::chrono::milliseconds retryPause(bool needsSomeone, int failedTries)
 {
     const std::chrono::milliseconds first{needsSomeone ? 2000 : 250};
-    const std::chrono::milliseconds longest{needsSomeone ? 30000 : 4000};
+    const std::chrono::milliseconds longest{needsSomeone ? 8000 : 4000};
     const int doublings = std::min(failedTries - 1, 8);
     return std::min(longest, first * (1 << std::max(0, doublings)));
 }

@@ -89,8 +89,11 @@ void ServerConnection::throwFailure(const QSqlError &error)
         throw Exception(serverRefusedRow(m_setting.name, text));
     // A server that answers and takes no writes for now: read-only, its disk full, statements
     // cancelled by a time limit, locks not granted.
-    if (in("25006") || in("53") || in("57014") || in("55P03") || in("40") || in("58030"))
+    // The session is made afresh for the next try: a read-only default is taken at log-in.
+    if (in("25006") || in("53") || in("57014") || in("55P03") || in("40") || in("58030")) {
+        close();
         throw StoreRefusesWrites(serverTakesNoWrites(m_setting.name, text));
+    }
     if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
         throw StoreFault(serverTableMissing(m_setting.name, text));
     if (state == QLatin1String("42501"))

@@ -44,15 +44,14 @@ bool failedBeforeConnecting(pg_conn *connection)
 LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray &connectOptions)
 {
     static const QRegularExpression withState(QStringLiteral("^([0-9A-Z]{5}): (.*)$"));
-    const QString said =
-        serverSaid(QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
+    const QString said = serverSaid(
+        QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
     const QRegularExpressionMatch match = withState.match(said);
     if (!match.hasMatch()) {
         // libpq's own words: the server did not answer, or stopped while answering, or the
         // handshake failed on its side (SSL required and not offered, a read-only server where a
         // writable one is asked for): only a server that still answers has refused.
-        const bool refused =
-            answered && PQping(connectOptions.constData()) == PQPING_OK;
+        const bool refused = answered && PQping(connectOptions.constData()) == PQPING_OK;
         return {refused ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach, said};
     }
     const QString state = match.captured(1);

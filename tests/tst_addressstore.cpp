@@ -1,6 +1,8 @@
 #include "core/exception.h"
+#include "core/folderlock.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
+#include "history/adoconnection.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
 #include "tests/support/failure.h"
@@ -8,10 +10,18 @@
 #include "tests/support/workfolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +33,33 @@ QByteArray notADatabase()
         bytes.append(char((i * 7919 + 13) % 251));
     return bytes;
 }
+
+// A disk with room for only so many bytes in a file, as a full one: writes past the limit fail
+// (EFBIG) instead of ending the process; the limit goes with the object.
+class FullDisk
+{
+public:
+    explicit FullDisk(rlim_t room) : m_room(room)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    [[nodiscard]] bool set() const
+    {
+        const rlimit limit{m_room, m_before.rlim_max};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+
+private:
+    rlim_t m_room;
+    rlimit m_before{};
+    void (*m_signal)(int);
+};
 
 } // namespace
 
@@ -49,6 +86,10 @@ private Q_SLOTS:
     void addressKeptTooLongIsReported();
     void keptAddressOutlivesTheProgramAndIsStoredAtNextStart();
     void queueKeepsAnyAddressLineByLine();
+    void keptAddressFollowsItsRenamedFolder();
+    void queueOfAnEarlierVersionIsTakenOver();
+    void fullDiskNeitherLosesNorSplicesAddresses();
+    void hungCopyHoldingTheQueueNeverHoldsTheCaller();
     void fileDeletedWhileRunning();
     void workingFolderDeletedWhileRunning();
     void fileReplacedByGarbageWhileRunning();
@@ -379,6 +420,129 @@ void TestAddressStore::queueKeepsAnyAddressLineByLine()
     file.write("half-writ");
     file.close();
     QCOMPARE(queue.read(), addresses.mid(1));
+    {
+        // A rewrite that does not fit leaves the queue as it was.
+        FullDisk full(16);
+        QVERIFY(full.set());
+        QVERIFY(!queue.remove(QStringLiteral("бук\tвы")));
+    }
+    QCOMPARE(queue.read(), addresses.mid(1));
+    // Appending never joins the cut line to the next.
+    QVERIFY(queue.append(QStringLiteral("next")));
+    QCOMPARE(queue.read(), addresses.mid(1) + QStringList{QStringLiteral("next")});
+    // The folder the queue made for itself is the user's alone.
+    struct stat made;
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("sub"))).constData(), &made), 0);
+    QCOMPARE(made.st_mode & 0777, 0700u);
+}
+
+// Another process holds db1.mdb while the address is confirmed; the program closes; the working
+// folder is renamed; started from there, the program stores the address.
+void TestAddressStore::keptAddressFollowsItsRenamedFolder()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    {
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        PendingAddresses pending;
+        QVERIFY(pending.keep(QStringLiteral("mine")));
+    }
+    const QString renamed = folder.path() + QStringLiteral("-renamed");
+    QVERIFY(QDir().rename(folder.path(), renamed));
+    // Put back for the folder's own clean-up, whatever the checks below say.
+    const auto putBack = qScopeGuard([&] {
+        QDir::setCurrent(QDir::tempPath());
+        QDir().rename(renamed, folder.path());
+        QDir::setCurrent(folder.path());
+    });
+    QVERIFY(QDir::setCurrent(renamed));
+    PendingAddresses nextStart;
+    QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("kept"), QStringLiteral("mine")}));
+    QVERIFY(!QFile::exists(PendingAddresses::defaultQueuePath()));
+}
+
+// Earlier versions kept the queue in the user's data folder, named after db1.mdb's path.
+void TestAddressStore::queueOfAnEarlierVersionIsTakenOver()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    const AddressQueueFile former(AddressQueueFile::formerPathFor(AdoConnection::dataSourcePath()));
+    QVERIFY(former.append(QStringList{QStringLiteral("left1"), QStringLiteral("left2")}));
+    PendingAddresses pending;
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
+    AddressStoreComponents store;
+    QCOMPARE(
+        ListAddresses(store.ADOQ, store.ADOQAddress),
+        (QStringList{QStringLiteral("kept"), QStringLiteral("left1"), QStringLiteral("left2")}));
+    QVERIFY(!QFile::exists(former.path()));
+}
+
+// Confirmed while db1.mdb is held, with a disk that fills up and frees again: no address is lost,
+// none is said to be on disk when it is not, and no half-written line is joined to the next.
+void TestAddressStore::fullDiskNeitherLosesNorSplicesAddresses()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase());
+    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    const QStringList confirmed = {
+        QStringLiteral("http://x/one?") + QString(3000, QLatin1Char('a')),
+        QStringLiteral("http://x/two?") + QString(2000, QLatin1Char('b')),
+        QStringLiteral("http://x/three"), QStringLiteral("http://x/four")};
+    {
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        PendingAddresses pending;
+        QSignalSpy onlyInMemory(&pending, &PendingAddresses::onlyInMemory);
+        QVERIFY(pending.keep(confirmed[0]));
+        const qint64 sizeBefore = QFileInfo(queue.path()).size();
+        {
+            // Room for half of the next address.
+            FullDisk full(sizeBefore + 1000);
+            QVERIFY(full.set());
+            QVERIFY(!pending.keep(confirmed[1]));
+            QVERIFY(!pending.keep(confirmed[2]));
+        }
+        QCOMPARE(QFileInfo(queue.path()).size(), sizeBefore);
+        QCOMPARE(queue.read(), confirmed.mid(0, 1));
+        QCOMPARE(onlyInMemory.size(), 1); // said once, naming the address and the disk's words
+        QVERIFY2(onlyInMemory.first().at(1).toString().contains(QStringLiteral("large")),
+                 qPrintable(onlyInMemory.first().at(1).toString()));
+        // Room again: those kept in memory go to disk with the next one.
+        QVERIFY(pending.keep(confirmed[3]));
+        QCOMPARE(queue.read(), confirmed);
+        QVERIFY(other.rollback());
+        QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
+    }
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), confirmed);
+    QVERIFY(!QFile::exists(queue.path()));
+}
+
+// Another copy hung while holding the queue's lock: keeping an address neither waits for it nor
+// loses the address, which is stored all the same.
+void TestAddressStore::hungCopyHoldingTheQueueNeverHoldsTheCaller()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase());
+    PendingAddresses pending;
+    QSignalSpy onlyInMemory(&pending, &PendingAddresses::onlyInMemory);
+    {
+        FolderLock hung(folder.path());
+        QVERIFY(hung.tryLock(0));
+        QElapsedTimer keeping;
+        keeping.start();
+        QVERIFY(!pending.keep(QStringLiteral("mine")));
+        // Generous: waiting for the hung copy would wait for ever.
+        QVERIFY2(keeping.elapsed() < 5000, qPrintable(QString::number(keeping.elapsed())));
+        QCOMPARE(onlyInMemory.size(), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("mine")});
 }
 
 // The system no longer gives the path of a deleted working folder; the message still names it.

@@ -7,6 +7,7 @@
 #include "tests/support/postgresserver.h"
 #include "tests/support/serversession.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -43,6 +45,32 @@ QString sqliteFile(const QTemporaryDir &folder, const QList<QVariant> &rows)
     return path;
 }
 
+// Counts the writer's tries.
+AddressWriterFactory countingWriter(AddressWriterFactory writer,
+                                    std::shared_ptr<std::atomic<int>> tries)
+{
+    class Counting : public AddressWriter
+    {
+    public:
+        Counting(std::unique_ptr<AddressWriter> writer, std::shared_ptr<std::atomic<int>> tries)
+            : m_writer(std::move(writer)), m_tries(std::move(tries))
+        {
+        }
+        void storeOnce(const QStringList &addresses) override
+        {
+            ++*m_tries;
+            m_writer->storeOnce(addresses);
+        }
+
+    private:
+        std::unique_ptr<AddressWriter> m_writer;
+        std::shared_ptr<std::atomic<int>> m_tries;
+    };
+    return [writer = std::move(writer), tries = std::move(tries)] {
+        return std::make_unique<Counting>(writer(), tries);
+    };
+}
+
 } // namespace
 
 class TestServerStore : public QObject
@@ -60,6 +88,8 @@ private Q_SLOTS:
     void anAddressTheServerRefusesHoldsBackNoOther();
     void faultsOfTheTableOrTheRightsKeepTheAddress_data();
     void faultsOfTheTableOrTheRightsKeepTheAddress();
+    void aTableOrServerThatTakesNoRowsKeepsThemWaiting_data();
+    void aTableOrServerThatTakesNoRowsKeepsThemWaiting();
 
 private:
     QString newDatabase();
@@ -329,6 +359,78 @@ void TestServerStore::faultsOfTheTableOrTheRightsKeepTheAddress()
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(Session(admin.connectOptions).addresses(),
              QStringList{QStringLiteral("http://kept/")});
+}
+
+void TestServerStore::aTableOrServerThatTakesNoRowsKeepsThemWaiting_data()
+{
+    QTest::addColumn<QString>("breaking"); // run by the administrator; %1 is the database
+    QTest::addColumn<QString>("mending");
+    QTest::addColumn<QString>("messageHolds");
+    // Tries in a row that take more than 3.5 s when their pauses grow (2 s, 4 s, … for a fault of
+    // the table; 250 ms, 500 ms, … for a server that takes no writes): one right after another
+    // would take well under a second.
+    QTest::addColumn<int>("tries");
+    QTest::newRow("key taken by a reset sequence") << "ALTER TABLE a ALTER id RESTART WITH 1"
+                                                   << "ALTER TABLE a ALTER id RESTART WITH 1000"
+                                                   << "a_pkey" << 3;
+    QTest::newRow("column narrowed") << "ALTER TABLE a ALTER Address TYPE varchar(30)"
+                                     << "ALTER TABLE a ALTER Address TYPE text"
+                                     << "character varying(30)" << 3;
+    QTest::newRow("database made read-only")
+        << "ALTER DATABASE %1 SET default_transaction_read_only = on"
+        << "ALTER DATABASE %1 SET default_transaction_read_only = off"
+        << "read-only" << 5;
+}
+
+// No address is at fault: each waits, the fault is said once with the server's words, tries grow
+// rarer, and once the administrator mends it every address goes in.
+void TestServerStore::aTableOrServerThatTakesNoRowsKeepsThemWaiting()
+{
+    QFETCH(QString, breaking);
+    QFETCH(QString, mending);
+    QFETCH(QString, messageHolds);
+    QFETCH(int, tries);
+    const ServerSetting server = parseServerSetting(newDatabase());
+    const QString database = QStringLiteral("desk%1").arg(m_databases);
+    QCOMPARE(createServerSchema(server).problem, QString());
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
+                                                        "('http://row%1.example/')")
+                                             .arg(i)),
+                 QString());
+    // A database made read-only takes no statement, not even the one that mends it.
+    const auto runFor = [&](const QString &statement) {
+        const bool onDatabase = statement.startsWith(QLatin1String("ALTER DATABASE"));
+        return m_server->run(onDatabase ? QStringLiteral("postgres") : database,
+                             statement.arg(database));
+    };
+    QCOMPARE(runFor(breaking), QString());
+    QTemporaryDir home;
+    auto tried = std::make_shared<std::atomic<int>>(0);
+    PendingAddresses pending(nullptr, std::chrono::hours(1),
+                             home.filePath(QStringLiteral("server.queue")),
+                             countingWriter(serverAddressWriter(server), tried));
+    QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
+    QSignalSpy failed(&pending, &PendingAddresses::failed);
+    const QStringList kept = {QStringLiteral("http://kept.example/a-path-longer-than-thirty"),
+                              QStringLiteral("http://kept.example/another-path-as-long-as-that")};
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (const QString &address : kept)
+        QVERIFY(pending.keep(address));
+    QVERIFY(waiting.wait(60000));
+    QVERIFY2(waiting.first().at(1).toString().contains(messageHolds),
+             qPrintable(waiting.first().at(1).toString()));
+    // A loaded machine only makes the tries slower.
+    QTRY_VERIFY_WITH_TIMEOUT(*tried >= tries, 60000);
+    QVERIFY2(sinceFirst.elapsed() > 3500, qPrintable(QString::number(sinceFirst.elapsed())));
+    QCOMPARE(failed.size(), 0);
+    QVERIFY(!pending.idle());
+    QCOMPARE(runFor(mending), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 60000);
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(Session(server.connectOptions).addresses().mid(20), kept);
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)
