@@ -43,8 +43,11 @@ bool failedBeforeConnecting(pg_conn *connection)
 
 LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray &connectOptions)
 {
-    static const QRegularExpression withState(QStringLiteral("^([0-9A-Z]{5}): (.*)$"));
-    const QString said = serverSaid(
+    // "connection to server … failed: FATAL:  53300: too many connections …": the state follows
+    // the severity (whose word depends on the server's language), and always holds a digit.
+    static const QRegularExpression withState(
+        QStringLiteral(":\\s+(?=[A-Z]*[0-9])([0-9A-Z]{5}): "));
+    QString said = serverSaid(
         QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
     const QRegularExpressionMatch match = withState.match(said);
     if (!match.hasMatch()) {
@@ -55,8 +58,8 @@ LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray
         return {refused ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach, said};
     }
     const QString state = match.captured(1);
-    return {refusesDesk(state) ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach,
-            match.captured(2)};
+    said.remove(match.capturedStart(1), match.capturedLength(1) + 2);
+    return {refusesDesk(state) ? LoginFailure::RefusesDesk : LoginFailure::OutOfReach, said};
 }
 
 LoginTry tryLoggingIn(const QByteArray &connectOptions, int timeoutSeconds)

@@ -17,12 +17,18 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <atomic>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +126,7 @@ private Q_SLOTS:
     void bookmarkThenGo();
     void failingStore();
     void goWhileAnotherCopyHoldsTheLock();
+    void pipeWhereTheQueueBelongs();
     void missingDatabaseAtStartup();
     void databaseThatIsNoRegularFile_data();
     void databaseThatIsNoRegularFile();
@@ -335,6 +342,50 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
                                   QStringLiteral("http://while-locked/")}));
     QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+// A pipe where the queue belongs (made by mistake, or to hang the program): the window opens and
+// says so, and "GO!" still opens its page and stores the address.
+void TestAddressBox::pipeWhereTheQueueBelongs()
+{
+    // Were the pipe opened as a file, opening it for writing from here lets the test end.
+    std::promise<void> windowMade;
+    std::atomic<bool> hung = false;
+    QString pipe;
+    std::thread unblock([&, made = windowMade.get_future()] {
+        if (made.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+            return;
+        hung = true;
+        ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY));
+    });
+    const auto join = qScopeGuard([&] {
+        windowMade.set_value();
+        unblock.join();
+    });
+    FormFixture fixture(settings, QStringList{}, {}, {}, [&](const WorkFolder &folder) {
+        pipe = AddressQueueFile::besideDatabase(folder.file(QStringLiteral("db1.mdb")));
+        return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0;
+    });
+    QVERIFY(!hung);
+    QVERIFY(fixture.showMainWindow());
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    QVERIFY2(fixture.boxes.messages.first().contains(pipe),
+             qPrintable(fixture.boxes.messages.first()));
+    fixture.takePaneLog();
+    {
+        OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        type(QStringLiteral("http://while-locked/"));
+        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+        QCOMPARE(fixture.takePaneLog(),
+                 FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                        QStringLiteral("http://while-locked/")));
+        QVERIFY(other.commit());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
+    QCOMPARE(rows(), QStringList{QStringLiteral("http://while-locked/")});
+    // The address could not go to disk: said once.
+    QCOMPARE(fixture.boxes.messages.size(), 2);
 }
 
 void TestAddressBox::missingDatabaseAtStartup()

@@ -26,6 +26,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,18 @@ void usePasswordFile(const QTemporaryDir &home, const QString &password)
     qputenv("PGPASSFILE", QFile::encodeName(passwords));
 }
 
+qint64 residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    }
+    return 0;
+}
+
 bool historyRead()
 {
     return QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, serverWaitMs);
@@ -98,6 +111,11 @@ private Q_SLOTS:
     void faultsAreSaidOnceAndPagesKeepOpening_data();
     void faultsAreSaidOnceAndPagesKeepOpening();
     void stalledLinkNeverFreezesTheWindow();
+    void addressesConfirmedUnderAnEarlierSettingReachTheServer_data();
+    void addressesConfirmedUnderAnEarlierSettingReachTheServer();
+    void sessionsTheServerEndsAreNoRefusal();
+    void aServerWithNoFreeConnectionIsNoRefusal();
+    void rowsLongerThanAnAddressNeverHoldTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
     // Here, not in the destructor: the process may end without running destructors (main()).
     void cleanupTestCase() { m_server.reset(); }
@@ -241,6 +259,13 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening_data()
                                     << "~/.pgpass";
     QTest::newRow("password in ai.ini") << "password"
                                         << "~/.pgpass";
+    QTest::newRow("service that does not exist") << "no service"
+                                                 << "nowhere";
+    // The server's words hold the role's name: shown as the words they are, never as markup.
+    QTest::newRow("role named with markup") << "markup role"
+                                            << "<b>nobody</b>";
+    QTest::newRow("database made read-only") << "read-only"
+                                             << "read-only";
 }
 
 void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
@@ -249,7 +274,10 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     QFETCH(QString, messageHolds);
     QString server = deskDatabase();
     QTemporaryDir home;
-    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const auto forget = qScopeGuard([] {
+        qunsetenv("PGPASSFILE");
+        qunsetenv("PGSERVICEFILE");
+    });
     if (fault == QLatin1String("no table")) {
         QCOMPARE(m_server->run(m_lastDatabase, QStringLiteral("DROP TABLE a")), QString());
     } else if (fault == QLatin1String("no rights")) {
@@ -257,6 +285,22 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
                  QString());
     } else if (fault == QLatin1String("unknown role")) {
         server = m_server->socketConnection(m_lastDatabase, QStringLiteral("nobody_here"));
+    } else if (fault == QLatin1String("markup role")) {
+        server = m_server->socketConnection(m_lastDatabase, QStringLiteral("<b>nobody</b>"));
+    } else if (fault == QLatin1String("no service")) {
+        const QString services = home.filePath(QStringLiteral("pg_service.conf"));
+        QFile file(services);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[elsewhere]\nhost=localhost\n");
+        file.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(services));
+        server = QStringLiteral("service=nowhere");
+    } else if (fault == QLatin1String("read-only")) {
+        QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                               QStringLiteral("ALTER DATABASE %1 SET "
+                                              "default_transaction_read_only = on")
+                                   .arg(m_lastDatabase)),
+                 QString());
     } else if (fault == QLatin1String("wrong password")) {
         // Over TCP the server asks for the password, which libpq finds in its password file.
         QCOMPARE(m_server->run(QStringLiteral("postgres"),
@@ -287,6 +331,151 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     QVERIFY2(message.contains(messageHolds), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
     QVERIFY(!Form1->Pending->idle()); // the addresses wait on disk
+    // The sign, where there is one, says the same in words.
+    if (sharedHistorySignShown(*Form1)) {
+        QTextDocument tip;
+        tip.setHtml(Form1->LURL->toolTip());
+        QVERIFY2(tip.toPlainText().contains(messageHolds), qPrintable(Form1->LURL->toolTip()));
+    }
+}
+
+void TestSharedHistory::addressesConfirmedUnderAnEarlierSettingReachTheServer_data()
+{
+    QTest::addColumn<QString>("before"); // appended to the desk's connection string, first run
+    QTest::addColumn<QString>("after");  // the same, next run
+    QTest::addColumn<bool>("serverDownBefore");
+    QTest::newRow("a refused setting mended") << " password=secret"
+                                              << "" << false;
+    QTest::newRow("the setting spelled anew while the server was down")
+        << ""
+        << " connect_timeout=7" << true;
+}
+
+// What a desk confirmed reaches the server it is set to at the next start, whatever the setting
+// said when the address was confirmed.
+void TestSharedHistory::addressesConfirmedUnderAnEarlierSettingReachTheServer()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, serverDownBefore);
+    const QString server = deskDatabase({QStringLiteral("http://known.example/")});
+    const QStringList confirmed = {QStringLiteral("http://first.example/"),
+                                   QStringLiteral("http://second.example/")};
+    {
+        FormFixture fixture(settingsNaming(server + before), std::nullopt);
+        QVERIFY(fixture.showMainWindow());
+        if (serverDownBefore)
+            QVERIFY(m_server->stopImmediately());
+        for (const QString &address : confirmed)
+            go(address);
+    }
+    if (serverDownBefore)
+        QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
+    FormFixture fixture(settingsNaming(server + after), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    ServerSession admin(adminOf(m_lastDatabase));
+    QTRY_COMPARE_WITH_TIMEOUT(admin.addresses(),
+                              QStringList{QStringLiteral("http://known.example/")} + confirmed,
+                              serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+}
+
+// The server ends every session of the desk's (a restart, a pooler, an administrator's clean-up):
+// no box, nothing blamed on a password, and the desk carries on by itself.
+void TestSharedHistory::sessionsTheServerEndsAreNoRefusal()
+{
+    FormFixture fixture(settingsNaming(deskDatabase()), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    go(QStringLiteral("http://before.example/"));
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                          "pg_stat_activity WHERE application_name = 'zolanik'")),
+             QString());
+    go(QStringLiteral("http://after.example/"));
+    // Another desk's address is suggested once the desk listens again.
+    ServerSession otherDesk(m_server->socketConnection(m_lastDatabase, QStringLiteral("desk")));
+    QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
+                                           "('http://other.example/')")),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("other")).size(), 1,
+                              serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    QStringList stored = ServerSession(adminOf(m_lastDatabase)).addresses();
+    stored.sort();
+    QCOMPARE(stored, (QStringList{QStringLiteral("http://after.example/"),
+                                  QStringLiteral("http://before.example/"),
+                                  QStringLiteral("http://other.example/")}));
+}
+
+// Every connection the server allows the desk is taken: the sign, no box blaming the desk's role
+// or password, and once a connection is free the addresses go in.
+void TestSharedHistory::aServerWithNoFreeConnectionIsNoRefusal()
+{
+    const QString server = deskDatabase();
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER ROLE desk CONNECTION LIMIT 0")),
+             QString());
+    const auto freeAgain = qScopeGuard([this] {
+        m_server->run(QStringLiteral("postgres"),
+                      QStringLiteral("ALTER ROLE desk CONNECTION LIMIT -1"));
+    });
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    go(QStringLiteral("http://while-full.example/"));
+    QTRY_VERIFY_WITH_TIMEOUT(sharedHistorySignShown(*Form1) || !fixture.boxes.messages.isEmpty(),
+                             serverWaitMs);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER ROLE desk CONNECTION LIMIT -1")),
+             QString());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
+    QCOMPARE(ServerSession(adminOf(m_lastDatabase)).addresses(),
+             QStringList{QStringLiteral("http://while-full.example/")});
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// A desk's role may add rows: one of 50 MB, there at start or added while the desk runs, is read
+// only as far as an address can be long, shown cut, and typing never waits on it.
+void TestSharedHistory::rowsLongerThanAnAddressNeverHoldTheWindow()
+{
+    const QString huge = QStringLiteral("INSERT INTO a (Address) VALUES "
+                                        "('http://%1.example/' || repeat('y', 50000000))");
+    const QString server = deskDatabase();
+    QCOMPARE(m_server->run(m_lastDatabase, huge.arg(QStringLiteral("hugerow"))), QString());
+    const qint64 residentBefore = residentMegabytes();
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(m_server->run(m_lastDatabase, huge.arg(QStringLiteral("hugeadded"))), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("hugeadded")).size(), 1,
+                              serverWaitMs);
+    QVERIFY(fixture.activateMainWindow());
+    EventLoopGaps gaps;
+    for (const QString &typed : {QStringLiteral("hugerow"), QStringLiteral("hugeadded")}) {
+        Form1->ComboBox1->lineEdit()->clear();
+        Form1->ComboBox1->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        SuggestionList *shown = Form1->ComboBox1->suggestionList();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->offered().size(), 1);
+        QVERIFY(shown->offered().first().startsWith(
+            QStringLiteral("http://%1.example/yyy").arg(typed)));
+        QVERIFY(shown->offered().first().size() < 1024 * 1024);
+    }
+    // Generous: laying out 50 MB of text, as before, took many seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    // Two rows held whole, with the driver's and the list's copies, took over a gigabyte.
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
 }
 
 // The link to the server goes silent (every byte held, the connection left open) while the user
