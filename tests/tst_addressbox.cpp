@@ -6,7 +6,9 @@
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/eventloopgaps.h"
 #include "tests/support/othercopylock.h"
+#include "tests/support/residentmemory.h"
 #include "ui/unit1.h"
 
 #include <QAbstractItemView>
@@ -26,6 +28,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -127,6 +130,7 @@ private Q_SLOTS:
     void failingStore();
     void goWhileAnotherCopyHoldsTheLock();
     void pipeWhereTheQueueBelongs();
+    void rowsLongerThanAnAddressNeverHoldTheWindow();
     void missingDatabaseAtStartup();
     void databaseThatIsNoRegularFile_data();
     void databaseThatIsNoRegularFile();
@@ -386,6 +390,32 @@ void TestAddressBox::pipeWhereTheQueueBelongs()
     QCOMPARE(rows(), QStringList{QStringLiteral("http://while-locked/")});
     // The address could not go to disk: said once.
     QCOMPARE(fixture.boxes.messages.size(), 2);
+}
+
+// Another program wrote a row of 50 MB into db1.mdb: typing, the suggestions and the drop-down
+// show it cut, never lay it out whole, and hold only what they show.
+void TestAddressBox::rowsLongerThanAnAddressNeverHoldTheWindow()
+{
+    std::optional<FormFixture> fixture;
+    {
+        const QString huge =
+            QStringLiteral("http://hugerow.example/") + QString(50'000'000, QLatin1Char('y'));
+        fixture.emplace(settings, QStringList{QStringLiteral("http://small.example/"), huge});
+    }
+    const qint64 residentBefore = residentMegabytes();
+    EventLoopGaps gaps;
+    QVERIFY(typeWithSuggestions(*fixture, QStringLiteral("hugerow")));
+    QCOMPARE(suggestionList()->offered().size(), 1);
+    QVERIFY(suggestionList()->offered().first().startsWith(
+        QStringLiteral("http://hugerow.example/yyy")));
+    QVERIFY(suggestionList()->offered().first().size() < 1024 * 1024);
+    dropDownAndClose();
+    QCOMPARE(listItems().size(), 2);
+    QVERIFY(listItems().last().size() < 1024 * 1024);
+    // Generous: laying out 50 MB of text took many seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
 }
 
 void TestAddressBox::missingDatabaseAtStartup()

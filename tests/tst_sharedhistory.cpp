@@ -10,6 +10,7 @@
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/eventloopgaps.h"
 #include "tests/support/postgresserver.h"
+#include "tests/support/residentmemory.h"
 #include "tests/support/serversession.h"
 #include "tests/support/tcpproxy.h"
 #include "ui/sharedhistorysign.h"
@@ -75,18 +76,6 @@ void usePasswordFile(const QTemporaryDir &home, const QString &password)
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     qputenv("PGPASSFILE", QFile::encodeName(passwords));
-}
-
-qint64 residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-    }
-    return 0;
 }
 
 bool historyRead()
