@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <optional>
 #include <sys/stat.h>
@@ -95,6 +96,22 @@ bool typeWithSuggestions(FormFixture &fixture, const QString &text)
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), text);
     return suggestionList() && suggestionList()->isVisible();
+}
+
+// "GO!" with the address while another copy holds db1.mdb longer than a statement waits: the page
+// opens at once. whileHeld runs before the lock goes.
+void goWhileAnotherCopyHolds(FormFixture &fixture, const QString &address,
+                             const std::function<void()> &whileHeld = {})
+{
+    fixture.takePaneLog();
+    OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.held());
+    type(address);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"), address));
+    if (whileHeld)
+        whileHeld();
+    QVERIFY(other.commit());
 }
 
 // Opens the drop-down and clicks its row n, as the mouse does.
@@ -326,22 +343,15 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
 {
     FormFixture fixture(settings, QStringList{QStringLiteral("http://known/")});
     QVERIFY(fixture.showMainWindow());
-    fixture.takePaneLog();
-    {
-        OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
-        QVERIFY(other.held());
-        type(QStringLiteral("http://while-locked/"));
-        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-        QCOMPARE(fixture.takePaneLog(),
-                 FakePane::expectedOpen(QStringLiteral("Browser66"),
-                                        QStringLiteral("http://while-locked/")));
+    goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"), [&] {
         QCOMPARE(fixture.boxes.messages, QStringList());
         QVERIFY(!Form1->Pending->idle());
         // On disk before the page opened: closing now would not lose it.
         QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
                  QStringList{QStringLiteral("http://while-locked/")});
-        QVERIFY(other.commit());
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
                                   QStringLiteral("http://while-locked/")}));
@@ -375,17 +385,9 @@ void TestAddressBox::pipeWhereTheQueueBelongs()
     QCOMPARE(fixture.boxes.messages.size(), 1);
     QVERIFY2(fixture.boxes.messages.first().contains(pipe),
              qPrintable(fixture.boxes.messages.first()));
-    fixture.takePaneLog();
-    {
-        OtherCopyLock other(fixture.folder.file(QStringLiteral("db1.mdb")));
-        QVERIFY(other.held());
-        type(QStringLiteral("http://while-locked/"));
-        QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-        QCOMPARE(fixture.takePaneLog(),
-                 FakePane::expectedOpen(QStringLiteral("Browser66"),
-                                        QStringLiteral("http://while-locked/")));
-        QVERIFY(other.commit());
-    }
+    goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://while-locked/")});
     // The address could not go to disk: said once.
