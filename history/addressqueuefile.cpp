@@ -176,11 +176,21 @@ bool appendLines(const QString &path, const QByteArray &lines, QString *why)
     return written;
 }
 
-// The queue's folder, made private to the user when it is made here.
+QString dataQueueFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zolanik/pending-addresses");
+}
+
+// The queue's folder, made private to the user when it is made here; the data folder's own is
+// made private also when an earlier version left it open to others' reading.
 bool ensureFolder(const QString &folder, QString *why)
 {
-    if (QFileInfo(folder).isDir())
+    if (QFileInfo(folder).isDir()) {
+        if (folder == dataQueueFolder())
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
         return true;
+    }
     const QString parent = QFileInfo(folder).absolutePath();
     if (QDir().mkpath(parent) &&
         (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST))
@@ -230,12 +240,6 @@ QString AddressQueueFile::besideDatabase(const QString &databasePath)
     const QFileInfo database(databasePath);
     return database.absoluteDir().filePath(QLatin1Char('.') + database.fileName() +
                                            QStringLiteral(".queue"));
-}
-
-static QString dataQueueFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/zolanik/pending-addresses");
 }
 
 QString AddressQueueFile::forServer()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void addressKeptTooLongIsReported();
     void keptAddressOutlivesTheProgramAndIsStoredAtNextStart();
     void queueKeepsAnyAddressLineByLine();
+    void serverQueueFolderIsTheUsersAlone();
     void keptAddressFollowsItsRenamedFolder();
     void queueOfAnEarlierVersionIsTakenOver();
     void fullDiskNeitherLosesNorSplicesAddresses();
@@ -434,6 +435,26 @@ void TestAddressStore::queueKeepsAnyAddressLineByLine()
     struct stat made;
     QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("sub"))).constData(), &made), 0);
     QCOMPARE(made.st_mode & 0777, 0700u);
+}
+
+// The server's queue lies in the user's data folder, in a folder of its own that only the user may
+// read, whether it is made now or an earlier version left it readable by all.
+void TestAddressStore::serverQueueFolderIsTheUsersAlone()
+{
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    const AddressQueueFile queue(AddressQueueFile::forServer());
+    const QByteArray folder = QFile::encodeName(QFileInfo(queue.path()).absolutePath());
+    for (const bool leftOpen : {false, true}) {
+        if (leftOpen)
+            QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        QVERIFY(queue.append(QStringLiteral("http://a/")));
+        struct stat made;
+        QCOMPARE(::stat(folder.constData(), &made), 0);
+        QCOMPARE(made.st_mode & 0777, 0700u);
+    }
 }
 
 // Another process holds db1.mdb while the address is confirmed; the program closes; the working
