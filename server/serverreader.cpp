@@ -13,12 +13,6 @@
 
 namespace {
 
-// How long an id skipped by the rows read may still turn up: far longer than a desk's statement
-// takes between taking its id and committing.
-constexpr qint64 gapLifetimeMs = 3000;
-// How many ids below the newest row an index was read up to are looked at again: statements that
-// took them before that row may commit after the read.
-constexpr qint64 gapBehindIndex = 100;
 constexpr int retryMs = 3000;
 
 qint64 nowMs()
@@ -161,11 +155,7 @@ void ServerReader::readIndex()
         if (query.lastError().isValid())
             m_connection->throwFailure(query.lastError());
         const bool complete = rows < 0 || read < rows;
-        if (newest > m_lastId) {
-            // Statements that took their ids before the newest row and commit after the read.
-            m_gaps.push_back({std::max<qint64>(1, newest - gapBehindIndex), nowMs()});
-            m_lastId = newest;
-        }
+        m_catchUp.indexRead(newest, nowMs());
         Q_EMIT indexRead(std::make_shared<const AddressIndex>(builder.finish()), complete);
         if (complete)
             break;
@@ -176,11 +166,7 @@ void ServerReader::readIndex()
 void ServerReader::catchUp()
 {
     const qint64 now = nowMs();
-    while (!m_gaps.empty() && now - m_gaps.front().seenAtMs > gapLifetimeMs)
-        m_gaps.pop_front();
-    qint64 from = m_lastId;
-    for (const Gap &gap : m_gaps)
-        from = std::min(from, gap.from - 1);
+    const qint64 from = m_catchUp.readFrom(now);
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT id, %1 FROM a WHERE id > ? ORDER BY id")
@@ -189,18 +175,10 @@ void ServerReader::catchUp()
     query.addBindValue(from);
     if (!query.exec())
         m_connection->throwFailure(query.lastError());
-    // Rows read again because of a gap below them were told already.
-    m_toldAbove.removeIf([from](qint64 id) { return id <= from; });
     QStringList rows;
     while (query.next()) {
-        const qint64 id = query.value(0).toLongLong();
-        if (id > m_lastId + 1)
-            m_gaps.push_back({m_lastId + 1, now});
-        m_lastId = std::max(m_lastId, id);
-        if (!m_toldAbove.contains(id)) {
-            m_toldAbove.insert(id);
+        if (m_catchUp.rowRead(query.value(0).toLongLong(), now))
             rows.append(addressHeld(query.value(1).toString()));
-        }
     }
     if (query.lastError().isValid())
         m_connection->throwFailure(query.lastError());

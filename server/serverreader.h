@@ -1,16 +1,15 @@
 #pragma once
 
 #include "history/addressindex.h"
+#include "server/catchup.h"
 #include "server/serverlogin.h"
 #include "server/serversetting.h"
 
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -58,14 +57,6 @@ private:
     void catchUp();
     void tryAgainLater();
 
-    // Ids taken by statements not yet committed when rows above them were read: looked at again
-    // for a while, as identity values are handed out before the commit that makes a row visible.
-    struct Gap
-    {
-        qint64 from;
-        qint64 seenAtMs;
-    };
-
     const ServerSetting m_setting;
     const std::shared_ptr<std::atomic<qint64>> m_callStarted;
     std::unique_ptr<ServerConnection> m_connection;
@@ -73,7 +64,5 @@ private:
     QTimer m_retry;
     bool m_indexWanted = true;
     bool m_catchUpQueued = false;
-    qint64 m_lastId = 0;
-    std::deque<Gap> m_gaps;
-    QSet<qint64> m_toldAbove; // ids of rows told, above the lowest id a catch-up reads from
+    CatchUp m_catchUp;
 };
