@@ -3,7 +3,7 @@
 #include "app/entryroutine.h"
 #include "app/sharedstate.h"
 #include "app/versiontext.h"
-#include "history/threadsleftrunning.h"
+#include "core/threadsleftrunning.h"
 
 #include <QCoreApplication>
 

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ FolderLock::FolderLock(const QString &folder)
     m_fd = m_onLockFile
                ? openLockFile(folder)
                : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_openError = m_fd < 0 ? errno : 0;
 }
 
 FolderLock::~FolderLock()
@@ -46,18 +48,27 @@ bool FolderLock::tryLock(int timeoutMs)
 {
     QElapsedTimer waited;
     waited.start();
+    const auto failed = [this](const QString &why) {
+        m_failure = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_folder), why);
+        return false;
+    };
     while (m_fd >= 0) {
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
             return true;
-        if (cannotLockFolders(errno) && !m_onLockFile) {
+        const int error = errno;
+        if (cannotLockFolders(error) && !m_onLockFile) {
             ::close(m_fd);
             m_fd = openLockFile(m_folder);
+            m_openError = m_fd < 0 ? errno : 0;
             m_onLockFile = true;
             continue;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > timeoutMs)
-            return false;
+        if (error != EWOULDBLOCK && error != EINTR)
+            return failed(QString::fromLocal8Bit(std::strerror(error)));
+        if (waited.elapsed() > timeoutMs)
+            return failed(
+                QStringLiteral("папка занята другой копией программы дольше %1 мс").arg(timeoutMs));
         QThread::usleep(500);
     }
-    return false;
+    return failed(QString::fromLocal8Bit(std::strerror(m_openError)));
 }

@@ -18,11 +18,14 @@ public:
 
     static constexpr const char *lockFileName = ".zolanik.lock";
 
-    // Waits up to timeoutMs for the lock; false when it could not be had.
+    // Waits up to timeoutMs for the lock; false when it could not be had, and failure() says why.
     bool tryLock(int timeoutMs);
+    QString failure() const { return m_failure; }
 
 private:
     QString m_folder;
     bool m_onLockFile;
     int m_fd;
+    int m_openError = 0;
+    QString m_failure;
 };

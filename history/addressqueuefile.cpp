@@ -28,11 +28,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString lockBusy()
-{
-    return QStringLiteral("очередь адресов занята другой копией программы");
-}
-
 QString notARegularFile(const QString &path)
 {
     return QStringLiteral("%1 — не обычный файл").arg(path);
@@ -213,13 +208,20 @@ public:
     }
     bool tryLock()
     {
-        if (!m_first.tryLock(lockWaitMs))
+        if (!m_first.tryLock(lockWaitMs)) {
+            m_failure = m_first.failure();
             return false;
+        }
         if (!m_second)
             return true;
         m_secondLock.emplace(*m_second);
-        return m_secondLock->tryLock(lockWaitMs);
+        if (!m_secondLock->tryLock(lockWaitMs)) {
+            m_failure = m_secondLock->failure();
+            return false;
+        }
+        return true;
     }
+    QString failure() const { return m_failure; }
 
 private:
     static bool sameFolder(const QString &one, const QString &other)
@@ -229,6 +231,7 @@ private:
     FolderLock m_first;
     std::optional<QString> m_second;
     std::optional<FolderLock> m_secondLock;
+    QString m_failure;
 };
 
 } // namespace
@@ -278,7 +281,7 @@ bool AddressQueueFile::append(const QStringList &addresses, QString *why) const
     QueueLocks lock(folder);
     if (!lock.tryLock()) {
         if (why)
-            *why = lockBusy();
+            *why = lock.failure();
         return false;
     }
     return appendLines(m_path, encodedLines(addresses), why);

@@ -1,9 +1,9 @@
 #include "history/pendingaddresses.h"
 
+#include "core/threadsleftrunning.h"
 #include "history/addressstore.h"
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
-#include "history/threadsleftrunning.h"
 
 #include <QDateTime>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "server/serverhistory.h"
 
-#include "history/threadsleftrunning.h"
+#include "core/threadsleftrunning.h"
 #include "server/servermessages.h"
 #include "server/serverreader.h"
 

@@ -41,19 +41,6 @@ const char *nextLineBreak(const char *from, const char *end)
     return cr ? cr : lf ? lf : end;
 }
 
-bool startsCharacter(char byte)
-{
-    return static_cast<signed char>(byte) >= -64; // not 10xxxxxx
-}
-
-qsizetype charactersIn(const char *p, qsizetype size)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        count += startsCharacter(p[i]);
-    return count;
-}
-
 // The current line's held part: up to most characters, and never more than four bytes each.
 struct HeldLine
 {

@@ -81,3 +81,11 @@ QString beginningOfUtf8(const QByteArray &utf8, qsizetype units)
     }
     return shortened(text, units);
 }
+
+qsizetype charactersIn(const char *p, qsizetype size)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        count += startsCharacter(p[i]);
+    return count;
+}

@@ -26,6 +26,15 @@ private:
     qsizetype m_bytes = 0;
 };
 
+// Whether the byte begins a character of UTF-8 text (is no continuation byte, 10xxxxxx).
+inline bool startsCharacter(char byte)
+{
+    return static_cast<signed char>(byte) >= -64;
+}
+
+// How many characters the UTF-8 bytes hold, counted without decoding them.
+qsizetype charactersIn(const char *p, qsizetype size);
+
 // Whether the bytes are UTF-8: the settings file may hold a value megabytes long.
 bool isValidUtf8(const QByteArray &bytes);
 

@@ -560,6 +560,9 @@ void TestAddressStore::hungCopyHoldingTheQueueNeverHoldsTheCaller()
         // Generous: waiting for the hung copy would wait for ever.
         QVERIFY2(keeping.elapsed() < 5000, qPrintable(QString::number(keeping.elapsed())));
         QCOMPARE(onlyInMemory.size(), 1);
+        // Says which folder another copy holds.
+        QVERIFY2(onlyInMemory.first().at(1).toString().contains(folder.path()),
+                 qPrintable(onlyInMemory.first().at(1).toString()));
     }
     QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
     AddressStoreComponents store;

@@ -1,4 +1,4 @@
-#include "history/threadsleftrunning.h"
+#include "core/threadsleftrunning.h"
 
 #include <atomic>
 
