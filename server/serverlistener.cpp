@@ -105,15 +105,19 @@ void ServerListener::advanceConnection()
     m_answered = true;
     // The SQLSTATE was for reading a refusal at log-in; the server's notices go without it.
     PQsetErrorVerbosity(m_connection, PQERRORS_DEFAULT);
-    PQsetnonblocking(m_connection, 1);
+    if (PQsetnonblocking(m_connection, 1) != 0)
+        return fail(connectionError());
     char *identifier = PQescapeIdentifier(m_connection, m_channel.constData(), m_channel.size());
     const QByteArray statement = QByteArray("LISTEN ") + identifier;
     PQfreemem(identifier);
     if (!PQsendQuery(m_connection, statement.constData()))
         return fail(connectionError());
     m_stage = Stage::Subscribing;
-    // A statement this small goes out at once; its answer is read as it comes.
-    PQflush(m_connection);
+    // A statement this small goes out at once on a fresh connection, whose send buffer is empty;
+    // whatever keeps it from going whole is a broken connection, made afresh. Its answer is read
+    // as it comes.
+    if (PQflush(m_connection) != 0)
+        return fail(connectionError());
     watchSocket(false);
 }
 
