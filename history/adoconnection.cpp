@@ -5,7 +5,6 @@
 #include "history/storebusy.h"
 #include "history/storemessages.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,19 +32,12 @@ QString currentFolderOr(const QString &fallback)
 
 // SQLITE_NOTADB.
 constexpr int notADatabase = 26;
-
-QString uniqueConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("ADOConnection1-%1").arg(counter.fetchAndAddRelaxed(1));
-}
 } // namespace
 
 AdoConnection::AdoConnection(int busyTimeoutMs)
-    : m_name(uniqueConnectionName()), m_busyTimeoutMs(busyTimeoutMs),
-      m_folder(currentFolderOr(folderAtStart()))
+    : m_connection(QStringLiteral("QSQLITE"), QStringLiteral("ADOConnection1")),
+      m_busyTimeoutMs(busyTimeoutMs), m_folder(currentFolderOr(folderAtStart()))
 {
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
 }
 
 std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
@@ -57,15 +49,6 @@ std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
     const bool writable = (status.st_mode & S_IWUSR) && ::access(dataSource, W_OK) == 0;
     return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), writable,
                         S_ISREG(status.st_mode)};
-}
-
-AdoConnection::~AdoConnection()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
 }
 
 QString AdoConnection::dataSourcePath()
@@ -143,5 +126,5 @@ bool AdoConnection::connected() const
 
 QSqlDatabase AdoConnection::database() const
 {
-    return QSqlDatabase::database(m_name, false);
+    return m_connection.database();
 }

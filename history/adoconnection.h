@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/namedconnection.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -22,7 +24,6 @@ public:
     static constexpr int windowBusyTimeoutMs = 250;
 
     explicit AdoConnection(int busyTimeoutMs = AdoConnection::busyTimeoutMs);
-    ~AdoConnection();
 
     // Names db1.mdb in the working directory as the database to open, with the connection's
     // settings; opening it then never creates the file.
@@ -63,7 +64,7 @@ private:
     static std::optional<FileIdentity> currentFile();
     QString workingFolder() const;
 
-    QString m_name;
+    NamedConnection m_connection;
     int m_busyTimeoutMs;
     QString m_folder;
     FileIdentity m_openedFile;

@@ -2,35 +2,10 @@
 
 #include "history/adoconnection.h"
 
-#include <QAtomicInt>
-
-namespace {
-
-QString uniqueConnectionName()
+ReadOnlyConnection::ReadOnlyConnection()
+    : m_connection(QStringLiteral("QSQLITE"), QStringLiteral("ReadOnly"))
 {
-    static QAtomicInt counter;
-    return QStringLiteral("ReadOnly-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-} // namespace
-
-ReadOnlyConnection::ReadOnlyConnection() : m_name(uniqueConnectionName())
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = m_connection.database();
     AdoConnection::pointAtDataSource(db, false);
     m_open = AdoConnection::sourceIsRegularFile() && db.open();
-}
-
-ReadOnlyConnection::~ReadOnlyConnection()
-{
-    {
-        QSqlDatabase db = database();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlDatabase ReadOnlyConnection::database() const
-{
-    return QSqlDatabase::database(m_name, false);
 }

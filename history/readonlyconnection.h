@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QString>
+#include "history/namedconnection.h"
 
 // A read-only connection of the calling thread to db1.mdb in the working folder, for reading the
 // addresses off the window's thread; it never creates the file. Closed when it goes.
@@ -9,14 +8,11 @@ class ReadOnlyConnection
 {
 public:
     ReadOnlyConnection();
-    ~ReadOnlyConnection();
-    ReadOnlyConnection(const ReadOnlyConnection &) = delete;
-    ReadOnlyConnection &operator=(const ReadOnlyConnection &) = delete;
 
     bool open() const { return m_open; }
-    QSqlDatabase database() const;
+    QSqlDatabase database() const { return m_connection.database(); }
 
 private:
-    QString m_name;
+    NamedConnection m_connection;
     bool m_open = false;
 };

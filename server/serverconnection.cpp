@@ -4,30 +4,13 @@
 #include "server/serverlogin.h"
 #include "server/servermessages.h"
 
-#include <QAtomicInt>
 #include <QSqlError>
 
-namespace {
-
-QString uniqueConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("Server-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-} // namespace
-
 ServerConnection::ServerConnection(ServerSetting setting)
-    : m_setting(std::move(setting)), m_name(uniqueConnectionName())
+    : m_setting(std::move(setting)), m_connection(QStringLiteral("QPSQL"), QStringLiteral("Server"))
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    QSqlDatabase db = database();
     db.setConnectOptions(m_setting.connectOptions);
-}
-
-ServerConnection::~ServerConnection()
-{
-    close();
-    QSqlDatabase::removeDatabase(m_name);
 }
 
 void ServerConnection::open()
@@ -70,7 +53,7 @@ void ServerConnection::close()
 
 QSqlDatabase ServerConnection::database() const
 {
-    return QSqlDatabase::database(m_name, false);
+    return m_connection.database();
 }
 
 void ServerConnection::throwFailure(const QSqlError &error)

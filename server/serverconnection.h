@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/namedconnection.h"
 #include "server/serversetting.h"
 
 #include <QSqlDatabase>
@@ -13,7 +14,6 @@ class ServerConnection
 {
 public:
     explicit ServerConnection(ServerSetting setting);
-    ~ServerConnection();
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
@@ -33,5 +33,5 @@ public:
 
 private:
     ServerSetting m_setting;
-    QString m_name;
+    NamedConnection m_connection;
 };
