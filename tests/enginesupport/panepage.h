@@ -1,5 +1,7 @@
 #pragma once
 
+// What the engine tests read of a real pane: the page it shows, and when that has a title.
+
 #include <QString>
 
 class BrowserPane;
