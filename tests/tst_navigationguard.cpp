@@ -2,16 +2,20 @@
 
 #include <QTest>
 
+// clang-format off
 // The guard's rules, one row each: a sequence of what the engine tells, written as steps separated
 // by ";", each with the answer the guard must give after "->".
-//   expect URL [from URL]         the program sends the pane to URL (the page showing "from")
-//   request URL KIND [frame]      the page asks to navigate (KIND typed, redirect or link) ->
-//   allow|refuse started|ended|cancelled URL   the engine tells of a load ->
-//   none|again|await|lifted|gaveup unstarted [N]                 the late check of the last
-//   expectation (or the Nth) -> load|none restart                       the late check after a
-//   cancelled load -> giveup|none wait MS                       time passes state ->
-//   free|awaiting|loading
+//   expect URL [from URL]             the program sends the pane to URL (the page showing "from")
+//   request URL KIND [frame] -> allow|refuse
+//                                     the page asks to navigate (KIND typed, redirect or link)
+//   started|ended|cancelled URL -> none|again|await|lifted|gaveup
+//                                     the engine tells of a load
+//   unstarted [N] -> load|none        the late check of the last expectation (or the Nth)
+//   restart -> giveup|none            the late check after a cancelled load
+//   wait MS                           time passes
+//   state -> free|awaiting|loading
 // Addresses are short names: "a" is http://a.example/, "a?2" http://a.example/?2, "file" a file.
+// clang-format on
 class TestNavigationGuard : public QObject
 {
     Q_OBJECT
