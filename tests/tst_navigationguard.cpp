@@ -96,9 +96,10 @@ QString firstDifference(const QString &script)
             expectations.append({guard.expect(url, from, now), url});
         } else if (verb == QLatin1String("request")) {
             const bool mainFrame = words.size() < 4 || words.at(3) != QLatin1String("frame");
-            got = guard.allows(address(words.at(1)), requestKind(words.at(2)), mainFrame, now)
-                      ? QStringLiteral("allow")
-                      : QStringLiteral("refuse");
+            const QUrl url = address(words.at(1));
+            guard.noteRequest(url, requestKind(words.at(2)), mainFrame, now);
+            got = guard.allows(url, requestKind(words.at(2)), mainFrame) ? QStringLiteral("allow")
+                                                                         : QStringLiteral("refuse");
         } else if (verb == QLatin1String("started") || verb == QLatin1String("ended") ||
                    verb == QLatin1String("cancelled")) {
             const auto load = verb == QLatin1String("started") ? NavigationGuard::Load::Started

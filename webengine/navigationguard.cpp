@@ -42,10 +42,14 @@ bool NavigationGuard::navigatedItselfLately(qint64 nowMs) const
 // Once the expected page is on its way, a redirect passes too: the server may send it on to
 // another address; but the page being left may also redirect itself, which is told apart when
 // that navigation starts (see follow). Anything else the page being left asks is refused.
-bool NavigationGuard::allows(const QUrl &url, Request kind, bool mainFrame, qint64 nowMs)
+void NavigationGuard::noteRequest(const QUrl &url, Request kind, bool mainFrame, qint64 nowMs)
 {
     if (mainFrame && kind != Request::Typed && !expecting(url))
         m_lastOwnNavigationMs = nowMs;
+}
+
+bool NavigationGuard::allows(const QUrl &url, Request kind, bool mainFrame) const
+{
     return !mainFrame || m_expected.isEmpty() || kind == Request::Typed || expecting(url) ||
            (m_started && kind == Request::Redirect && !leavingPageAgain(url));
 }

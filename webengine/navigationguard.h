@@ -38,8 +38,10 @@ public:
     // local files need no guard, and the engine may write such an address otherwise than it was
     // given. Returns the expectation's number, for unstartedOverdue().
     int expect(const QUrl &url, const QUrl &currentUrl, qint64 nowMs);
+    // The page asks to navigate: noted, as the page navigating by itself, whether allowed or not.
+    void noteRequest(const QUrl &url, Request kind, bool mainFrame, qint64 nowMs);
     // Whether the engine may carry out a navigation the page asks for.
-    bool allows(const QUrl &url, Request kind, bool mainFrame, qint64 nowMs);
+    bool allows(const QUrl &url, Request kind, bool mainFrame) const;
     Action follow(Load load, const QUrl &url);
     // unstartedAfterMs after expectation number `expectation` of url: whether the page never
     // started it (told to, it refused, or wrote the address so that it was not known again), so

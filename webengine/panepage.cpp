@@ -110,7 +110,8 @@ bool PanePage::navigatedItselfLately() const
 
 bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame, m_clock.elapsed());
+    m_guard.noteRequest(url, requestKind(type), isMainFrame, m_clock.elapsed());
+    const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame);
     if (isMainFrame)
         qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
     return accepted;
