@@ -1,6 +1,6 @@
 #pragma once
 
-#include "webengine/navigationguard.h"
+#include "browser/navigationguard.h"
 #include "webengine/scriptdialog.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "webengine/navigationguard.h"
+#include "browser/navigationguard.h"
 
 #include "browser/navigationplan.h"
 #include "browser/sameaddress.h"
