@@ -18,6 +18,3 @@ public:
 };
 
 using AddressWriterFactory = std::function<std::unique_ptr<AddressWriter>()>;
-
-// The writer into db1.mdb in the working folder; its statements wait at most busyTimeoutMs.
-AddressWriterFactory fileAddressWriter(int busyTimeoutMs);

@@ -1,9 +1,8 @@
 #include "history/pendingaddresses.h"
 
 #include "core/threadsleftrunning.h"
-#include "history/addressstore.h"
 #include "history/adoconnection.h"
-#include "history/adoquery.h"
+#include "history/storebusy.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -13,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 struct PendingAddresses::State
@@ -45,6 +45,187 @@ struct PendingAddresses::State
     bool ended = false;
 };
 
+namespace {
+
+// What came of writing the first addresses waiting.
+struct Written
+{
+    enum Outcome {
+        AllDone,      // every address stored, or refused and dropped
+        Busy,         // the rest waits: the store is locked or out of reach
+        Refusing,     // the rest waits: the store takes no writes, and needs someone if it lasts
+        NeedsSomeone, // the rest waits until someone mends the store
+    };
+    Outcome outcome = AllDone;
+    qsizetype done = 0; // from the front: stored, or refused and dropped
+    QStringList stored;
+    QList<std::pair<QString, QString>> refused; // address, why
+    QString failure;
+};
+
+// At most this many addresses go in one statement.
+constexpr qsizetype batchLimit = 256;
+
+// A store that takes no writes for this long needs someone to mend it.
+constexpr std::chrono::seconds refusingMoment{3};
+
+// How long to wait before the next try after the given number of failed ones in a row: a lock is
+// usually freed soon, a server comes back in seconds, and a fault waits for someone to act, so
+// tries begin often and grow rarer, never rarer than the longest pause.
+std::chrono::milliseconds retryPause(bool needsSomeone, int failedTries)
+{
+    const std::chrono::milliseconds first{needsSomeone ? 2000 : 250};
+    const std::chrono::milliseconds longest{needsSomeone ? 8000 : 4000};
+    const int doublings = std::min(failedTries - 1, 8);
+    return std::min(longest, first * (1 << std::max(0, doublings)));
+}
+
+Written writeBatch(AddressWriter &writer, const QStringList &batch)
+{
+    Written written;
+    const auto waits = [&](Written::Outcome outcome, const Exception &why) {
+        written.outcome = outcome;
+        written.failure = why.message();
+        return written;
+    };
+    try {
+        writer.storeOnce(batch);
+        written.done = batch.size();
+        written.stored = batch;
+        return written;
+    } catch (const StoreFault &fault) {
+        return waits(Written::NeedsSomeone, fault);
+    } catch (const StoreRefusesWrites &notNow) {
+        return waits(Written::Refusing, notNow);
+    } catch (const StoreBusy &notNow) {
+        return waits(Written::Busy, notNow);
+    } catch (const Exception &refused) {
+        if (batch.size() == 1) {
+            written.done = 1;
+            written.refused.append({batch.first(), refused.message()});
+            return written;
+        }
+    }
+    // One of them is refused, and none was stored: each on its own tells which.
+    for (const QString &address : batch) {
+        const Written one = writeBatch(writer, {address});
+        written.done += one.done;
+        written.stored += one.stored;
+        written.refused += one.refused;
+        if (one.outcome != Written::AllDone) {
+            written.outcome = one.outcome;
+            written.failure = one.failure;
+            break;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+// The writing thread: takes the next batch of those waiting, writes it, settles what came of it
+// (the queue, the list waiting, the owner told), and reports and pauses when the rest must wait.
+class PendingAddresses::Worker
+{
+public:
+    explicit Worker(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+    void run()
+    {
+        // A connection of this thread's own: a database connection serves only the thread that
+        // made it.
+        std::unique_ptr<AddressWriter> writer = m_state->makeWriter();
+        std::unique_lock lock(m_state->mutex);
+        while (std::optional<QStringList> batch = nextBatch(lock)) {
+            lock.unlock();
+            m_state->writingSinceMs = QDateTime::currentMSecsSinceEpoch();
+            const Written written = writeBatch(*writer, *batch);
+            m_state->writingSinceMs = 0;
+            if (written.done > 0)
+                m_state->queue.remove(batch->mid(0, written.done));
+            lock.lock();
+            settle(written);
+            if (written.outcome != Written::AllDone)
+                reportAndPause(written, lock);
+        }
+        lock.unlock();
+        // The connection goes on this thread, before the owner is told the thread is done.
+        writer.reset();
+        lock.lock();
+        m_state->ended = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Those waiting go together: a desk confirming fast, or a queue left by a long outage, costs
+    // one statement and one rewrite of the queue per batch, not per address. None when going.
+    std::optional<QStringList> nextBatch(std::unique_lock<std::mutex> &lock)
+    {
+        m_state->changed.wait(lock, [&] { return m_state->ending || !m_state->waiting.empty(); });
+        if (m_state->ending)
+            return std::nullopt;
+        if (m_firstTry == Clock::time_point{})
+            m_firstTry = Clock::now();
+        const auto end = m_state->waiting.begin() +
+                         std::min<qsizetype>(batchLimit, qsizetype(m_state->waiting.size()));
+        return QStringList(m_state->waiting.begin(), end);
+    }
+
+    void settle(const Written &written)
+    {
+        m_state->waiting.erase(m_state->waiting.begin(), m_state->waiting.begin() + written.done);
+        for (const auto &[address, why] : written.refused) {
+            m_state->tell([address = address, why = why](PendingAddresses *to) {
+                Q_EMIT to->failed(address, why);
+            });
+        }
+        for (const QString &address : written.stored) {
+            m_state->tell([address](PendingAddresses *to) {
+                to->m_inMemoryOnly.removeOne(address);
+                Q_EMIT to->stored(address);
+            });
+        }
+        if (written.done > 0) {
+            m_firstTry = m_refusingSince = {};
+            m_failedTries = 0;
+            m_reported = false;
+        }
+        if (written.outcome != Written::Refusing)
+            m_refusingSince = {};
+    }
+
+    // What waits is told once: at once when someone must act, after a moment when the store takes
+    // no writes, after giveUpAfter otherwise. Then the next try waits, unless this one is going.
+    void reportAndPause(const Written &written, std::unique_lock<std::mutex> &lock)
+    {
+        const Clock::time_point now = Clock::now();
+        if (m_firstTry == Clock::time_point{})
+            m_firstTry = now;
+        const bool refusing = written.outcome == Written::Refusing;
+        if (refusing && m_refusingSince == Clock::time_point{})
+            m_refusingSince = now;
+        const bool needsSomeone = written.outcome == Written::NeedsSomeone;
+        if (!m_reported && (needsSomeone || (refusing && now - m_refusingSince >= refusingMoment) ||
+                            now - m_firstTry >= m_state->giveUpAfter)) {
+            m_reported = true;
+            const QString address = m_state->waiting.front();
+            m_state->tell([address, failure = written.failure](PendingAddresses *to) {
+                Q_EMIT to->stillWaiting(address, failure);
+            });
+        }
+        m_state->changed.wait_for(lock, retryPause(needsSomeone, ++m_failedTries),
+                                  [&] { return m_state->ending; });
+    }
+
+    const std::shared_ptr<State> m_state;
+    Clock::time_point m_firstTry{};
+    Clock::time_point m_refusingSince{};
+    int m_failedTries = 0;
+    bool m_reported = false;
+};
+
 PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
                                    const QString &queuePath, AddressWriterFactory writer,
                                    const QStringList &formerQueues)
@@ -56,7 +237,7 @@ PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds gi
         m_queue.takeOver(former);
     const QStringList left = m_queue.read();
     m_state->waiting.assign(left.begin(), left.end());
-    std::thread([state = m_state] { writeWhileRunning(state); }).detach();
+    std::thread([state = m_state] { Worker(state).run(); }).detach();
 }
 
 PendingAddresses::~PendingAddresses()
@@ -115,206 +296,4 @@ bool PendingAddresses::idle() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->waiting.empty();
-}
-
-namespace {
-
-class FileAddressWriter : public AddressWriter
-{
-public:
-    explicit FileAddressWriter(int busyTimeoutMs)
-        : m_connection(busyTimeoutMs), m_query(QStringLiteral("ADOQ1"), m_connection)
-    {
-    }
-    // Looked up and added in one transaction: two copies storing the same address leave one row.
-    void storeOnce(const QStringList &addresses) override
-    {
-        // A database that cannot be opened now (locked, missing, being replaced) may be later.
-        try {
-            m_connection.open();
-        } catch (const Exception &notNow) {
-            throw StoreBusy(notNow.message());
-        }
-        QSqlDatabase db = m_connection.database();
-        if (!db.transaction())
-            throwStoreFailure(db.lastError(), db.lastError().text());
-        try {
-            for (const QString &address : addresses) {
-                if (!FindAddress(m_query, address))
-                    AddAddress(m_query, address);
-            }
-            if (!db.commit())
-                throwStoreFailure(db.lastError(), db.lastError().text());
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-    }
-
-private:
-    AdoConnection m_connection;
-    AdoQuery m_query;
-};
-
-} // namespace
-
-AddressWriterFactory fileAddressWriter(int busyTimeoutMs)
-{
-    return [busyTimeoutMs] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
-}
-
-namespace {
-
-// What came of writing the first addresses waiting.
-struct Written
-{
-    qsizetype done = 0; // from the front: stored, or refused and dropped
-    QStringList stored;
-    QList<std::pair<QString, QString>> refused; // address, why
-    bool busy = false; // the rest waits: the store is locked or out of reach
-    bool needsSomeone = false;
-    bool refusesWrites = false; // needs someone if it lasts
-    QString failure;
-};
-
-// At most this many addresses go in one statement.
-constexpr qsizetype batchLimit = 256;
-
-// A store that takes no writes for this long needs someone to mend it.
-constexpr std::chrono::seconds refusingMoment{3};
-
-// How long to wait before the next try after the given number of failed ones in a row: a lock is
-// usually freed soon, a server comes back in seconds, and a fault waits for someone to act, so
-// tries begin often and grow rarer, never rarer than the longest pause.
-std::chrono::milliseconds retryPause(bool needsSomeone, int failedTries)
-{
-    const std::chrono::milliseconds first{needsSomeone ? 2000 : 250};
-    const std::chrono::milliseconds longest{needsSomeone ? 8000 : 4000};
-    const int doublings = std::min(failedTries - 1, 8);
-    return std::min(longest, first * (1 << std::max(0, doublings)));
-}
-
-Written writeBatch(AddressWriter &writer, const QStringList &batch)
-{
-    Written written;
-    try {
-        writer.storeOnce(batch);
-        written.done = batch.size();
-        written.stored = batch;
-        return written;
-    } catch (const StoreFault &fault) {
-        written.busy = written.needsSomeone = true;
-        written.failure = fault.message();
-        return written;
-    } catch (const StoreRefusesWrites &notNow) {
-        written.busy = written.refusesWrites = true;
-        written.failure = notNow.message();
-        return written;
-    } catch (const StoreBusy &notNow) {
-        written.busy = true;
-        written.failure = notNow.message();
-        return written;
-    } catch (const Exception &refused) {
-        if (batch.size() == 1) {
-            written.done = 1;
-            written.refused.append({batch.first(), refused.message()});
-            return written;
-        }
-    }
-    // One of them is refused, and none was stored: each on its own tells which.
-    for (const QString &address : batch) {
-        const Written one = writeBatch(writer, {address});
-        written.done += one.done;
-        written.stored += one.stored;
-        written.refused += one.refused;
-        if (one.busy) {
-            written.busy = true;
-            written.needsSomeone = one.needsSomeone;
-            written.refusesWrites = one.refusesWrites;
-            written.failure = one.failure;
-            break;
-        }
-    }
-    return written;
-}
-
-} // namespace
-
-void PendingAddresses::writeWhileRunning(const std::shared_ptr<State> &state)
-{
-    // A connection of this thread's own: a database connection serves only the thread that made it.
-    std::unique_ptr<AddressWriter> writer = state->makeWriter();
-    using Clock = std::chrono::steady_clock;
-    std::unique_lock lock(state->mutex);
-    Clock::time_point firstTry{};
-    Clock::time_point refusingSince{};
-    int failedTries = 0;
-    bool reported = false;
-    for (;;) {
-        state->changed.wait(lock, [&] { return state->ending || !state->waiting.empty(); });
-        if (state->ending)
-            break;
-        // Those waiting go together: a desk confirming fast, or a queue left by a long outage,
-        // costs one statement and one rewrite of the queue per batch, not per address.
-        const QStringList batch(
-            state->waiting.begin(),
-            state->waiting.begin() +
-                std::min<qsizetype>(batchLimit, qsizetype(state->waiting.size())));
-        if (firstTry == Clock::time_point{})
-            firstTry = Clock::now();
-        lock.unlock();
-        state->writingSinceMs = QDateTime::currentMSecsSinceEpoch();
-        const Written written = writeBatch(*writer, batch);
-        state->writingSinceMs = 0;
-        const QStringList done = batch.mid(0, written.done);
-        if (!done.isEmpty())
-            state->queue.remove(done);
-        lock.lock();
-        state->waiting.erase(state->waiting.begin(), state->waiting.begin() + written.done);
-        for (const auto &[address, why] : written.refused) {
-            state->tell([address = address, why = why](PendingAddresses *to) {
-                Q_EMIT to->failed(address, why);
-            });
-        }
-        for (const QString &address : written.stored) {
-            state->tell([address](PendingAddresses *to) {
-                to->m_inMemoryOnly.removeOne(address);
-                Q_EMIT to->stored(address);
-            });
-        }
-        if (written.done > 0) {
-            firstTry = refusingSince = {};
-            failedTries = 0;
-            reported = false;
-        }
-        if (!written.refusesWrites)
-            refusingSince = {};
-        if (written.busy) {
-            const Clock::time_point now = Clock::now();
-            if (firstTry == Clock::time_point{})
-                firstTry = now;
-            if (written.refusesWrites && refusingSince == Clock::time_point{})
-                refusingSince = now;
-            const bool refusingLong =
-                written.refusesWrites && now - refusingSince >= refusingMoment;
-            if (!reported &&
-                (written.needsSomeone || refusingLong || now - firstTry >= state->giveUpAfter)) {
-                reported = true;
-                const QString address = state->waiting.front();
-                state->tell([address, failure = written.failure](PendingAddresses *to) {
-                    Q_EMIT to->stillWaiting(address, failure);
-                });
-            }
-            // The lock is another process's, the server may answer again: tried again, less
-            // often the longer it lasts, unless this one is going.
-            state->changed.wait_for(lock, retryPause(written.needsSomeone, ++failedTries),
-                                    [&] { return state->ending; });
-        }
-    }
-    lock.unlock();
-    // The connection goes on this thread, before the owner is told the thread is done.
-    writer.reset();
-    lock.lock();
-    state->ended = true;
-    state->changed.notify_all();
 }

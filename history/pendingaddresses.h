@@ -2,6 +2,7 @@
 
 #include "history/addressqueuefile.h"
 #include "history/addresswriter.h"
+#include "history/filewriter.h"
 
 #include <QObject>
 #include <QString>
@@ -60,7 +61,7 @@ private:
     // What the writing thread uses: shared with it, so that a thread still waiting for a server
     // when the program goes can be left behind.
     struct State;
-    static void writeWhileRunning(const std::shared_ptr<State> &state);
+    class Worker;
 
     const AddressQueueFile m_queue;
     std::shared_ptr<State> m_state;

@@ -1,7 +1,7 @@
 #include "webengine/panepage.h"
 
-#include "webengine/logindialog.h"
 #include "browser/navigationguard.h"
+#include "webengine/logindialog.h"
 #include "webengine/pagedialog.h"
 #include "webengine/permissionquestion.h"
 #include "webengine/scriptdialog.h"
