@@ -27,7 +27,7 @@ from program import (
     xdotool,
 )
 from processes import renderers
-from waiting import fail, ok, summary, wait_for
+from waiting import fail, holds_for, ok, summary, wait_for
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
 COLOURS = {
@@ -212,16 +212,6 @@ def print_dialog():
     ok("window.print() opened the print dialog, in Russian")
 
 
-def holds_for(predicate, seconds):
-    """Whether predicate stays true for the given seconds."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if not predicate():
-            return False
-        time.sleep(0.1)
-    return True
-
-
 def print_trap(app):
     """A page printing after every answer: the window's buttons still act while its dialog is open,
     and once cancelled the page asks no more."""
@@ -235,8 +225,7 @@ def print_trap(app):
     dialog = wait_for(lambda: dialog_titled("Печать"), "the print dialog when the page is opened again")
     xdotool("windowactivate", "--sync", dialog)
     keys("Escape")
-    if not holds_for(lambda: not dialog_titled("Печать"), 3):
-        fail("the page's print dialog came back after Cancel")
+    holds_for(lambda: not dialog_titled("Печать"), 3, "the page's print dialog staying away after Cancel")
     if app.poll() is not None:
         fail("the program ended")
     ok("after Cancel the page asked to print no more")
