@@ -177,14 +177,21 @@ QString dataQueueFolder()
            QStringLiteral("/zolanik/pending-addresses");
 }
 
-// The queue's folder, made private to the user when it is made here; the data folder's own is
-// made private also when an earlier version left it open to others' reading.
+// The queue's folder. The data folder's own is made when missing, private to the user, and made
+// private also when an earlier version left it open to others' reading; a database's folder is
+// never made (it went away with the database).
 bool ensureFolder(const QString &folder, QString *why)
 {
+    const bool dataFolder = folder == dataQueueFolder();
     if (QFileInfo(folder).isDir()) {
-        if (folder == dataQueueFolder())
+        if (dataFolder)
             ::chmod(QFile::encodeName(folder).constData(), 0700);
         return true;
+    }
+    if (!dataFolder) {
+        if (why)
+            *why = systemError(ENOENT);
+        return false;
     }
     const QString parent = QFileInfo(folder).absolutePath();
     if (QDir().mkpath(parent) &&

@@ -405,7 +405,7 @@ void TestAddressStore::keptAddressOutlivesTheProgramAndIsStoredAtNextStart()
 void TestAddressStore::queueKeepsAnyAddressLineByLine()
 {
     QTemporaryDir dir;
-    const AddressQueueFile queue(dir.filePath(QStringLiteral("sub/q.queue")));
+    const AddressQueueFile queue(dir.filePath(QStringLiteral("q.queue")));
     const QStringList addresses = {QStringLiteral("http://a/?x=1%202"),
                                    QStringLiteral("two\nlines"), QStringLiteral("бук\tвы"),
                                    QStringLiteral("http://a/?x=1%202"), QString()};
@@ -431,10 +431,6 @@ void TestAddressStore::queueKeepsAnyAddressLineByLine()
     // Appending never joins the cut line to the next.
     QVERIFY(queue.append(QStringLiteral("next")));
     QCOMPARE(queue.read(), addresses.mid(1) + QStringList{QStringLiteral("next")});
-    // The folder the queue made for itself is the user's alone.
-    struct stat made;
-    QCOMPARE(::stat(QFile::encodeName(dir.filePath(QStringLiteral("sub"))).constData(), &made), 0);
-    QCOMPARE(made.st_mode & 0777, 0700u);
 }
 
 // The server's queue lies in the user's data folder, in a folder of its own that only the user may
