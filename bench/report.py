@@ -196,10 +196,53 @@ print(
     "already typed (it acts when the key goes down). The screen is watched from before the input, so "
     "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
 )
+
+
+def comparison_rows(folder):
+    """The comparison table's rows: measure -> (zolanik's figure, the other program, its figure,
+    the ratio, whether the target is met)."""
+    rows = {}
+    for line in open(result(folder, "compare.md")):
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) == 7 and cells[1][:1].isdigit():
+            rows[cells[0]] = (float(cells[1].split()[0]), cells[2], float(cells[3].split()[0]), cells[4], cells[6])
+    return rows
+
+
+def worse_on_later_release(earlier, later):
+    """Says which of zolanik's figures are higher on the later release, beside the other program's
+    change on the same engine: a row that got worse is never left without a word."""
+    name_of = {folder: release_of(folder).split(",")[0] for folder in (earlier, later)}
+    before, after = comparison_rows(earlier), comparison_rows(later)
+    worse = [measure for measure in after if measure in before and after[measure][0] > before[measure][0]]
+    if not worse:
+        return f"No figure of zolanik's is higher on {name_of[later]} than on {name_of[earlier]}.\n"
+
+    def growth(old, new):
+        return f"{(new / old - 1) * 100:+.0f} %"
+
+    facts = [
+        f"{measure}: {before[measure][0]:g} → {after[measure][0]:g} ({growth(before[measure][0], after[measure][0])}), "
+        f"{after[measure][1]} {before[measure][2]:g} → {after[measure][2]:g} ({growth(before[measure][2], after[measure][2])}); "
+        f"ratio {after[measure][3]}, target met: {after[measure][4]}"
+        for measure in worse
+    ]
+    memory = all("MiB" in measure for measure in worse)
+    why = (
+        "Each is memory: the newer engine's processes are larger, and so are those of the programs "
+        "beside zolanik on the same engine."
+        if memory
+        else "Among them is a time, which this report cannot explain: look at it before relying on " "the figure."
+    )
+    return f"Higher on {name_of[later]} than on {name_of[earlier]}: " + "; ".join(facts) + f". {why}\n"
+
+
 for folder in folders:
     if len(folders) > 1:
         print(f"### {release_of(folder)}\n")
     print(open(result(folder, "compare.md")).read())
+for later in folders[1:]:
+    print(worse_on_later_release(main, later))
 print(
     """Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
