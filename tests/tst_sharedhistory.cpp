@@ -17,8 +17,10 @@
 #include "ui/unit1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,9 +92,13 @@ class TestSharedHistory : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    // Whatever a test leaves waiting would reach the next test's server: a desk's queue serves
-    // whichever server it is set to.
-    void init() { QFile::remove(AddressQueueFile::forServer()); }
+    // Whatever a test (or an earlier version's run of it) leaves waiting would reach the next
+    // test's server: a desk's queue, and the queues it takes over, serve whichever server it is
+    // set to.
+    void init()
+    {
+        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
+    }
     void everyDesksAddressesSuggestedAndListedOldestFirst();
     void goOpensAtOnceAndTheServerHoldsTheAddressOnce();
     void anotherDesksAddressIsSuggestedWhileRunning();
