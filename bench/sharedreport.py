@@ -80,6 +80,8 @@ def _desks(steady, restart):
 def shared_history_section(results):
     gaps = results["stall_gaps_ms"]
     out = ["## The shared history on a server\n"]
+    if results.get("measured_apart"):
+        out += [f"This section's figures were {results['measured_apart']}.\n"]
     out += _windows(results["windows"])
     out += _desks(results["steady"], results["restart"])
     out += [
