@@ -56,9 +56,7 @@ void ServerListener::fail(const QString &why)
 
 void ServerListener::failLoggingIn()
 {
-    LoginFailure failure = loginFailureOf(m_connection, m_answered, m_options);
-    if (failedBeforeConnecting(m_connection))
-        failure.kind = LoginFailure::UnusableSetting;
+    const LoginFailure failure = loginFailureOf(m_connection, m_answered, m_options);
     drop();
     Q_EMIT lost(failure);
 }

@@ -19,6 +19,17 @@ bool refusesDesk(const QString &state)
            state == QLatin1String("42501");
 }
 
+// libpq reads the setting (a service's definition among it) before it names a host to try: a
+// connection refused with no host named never got past the setting. One to a local socket that is
+// missing also fails at once, but names its socket's folder.
+bool failedBeforeConnecting(pg_conn *connection)
+{
+    if (!connection)
+        return true;
+    const char *host = PQhost(connection);
+    return PQstatus(connection) == CONNECTION_BAD && (!host || !*host);
+}
+
 } // namespace
 
 pg_conn *startLoggingIn(const QByteArray &connectOptions)
@@ -30,17 +41,6 @@ pg_conn *startLoggingIn(const QByteArray &connectOptions)
     return connection;
 }
 
-bool failedBeforeConnecting(pg_conn *connection)
-{
-    // libpq reads the setting (a service's definition among it) before it names a host to try:
-    // a connection refused with no host named never got past the setting. One to a local socket
-    // that is missing also fails at once, but names its socket's folder.
-    if (!connection)
-        return true;
-    const char *host = PQhost(connection);
-    return PQstatus(connection) == CONNECTION_BAD && (!host || !*host);
-}
-
 LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray &connectOptions)
 {
     // "connection to server … failed: FATAL:  53300: too many connections …": the state follows
@@ -49,6 +49,8 @@ LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray
         QStringLiteral(":\\s+(?=[A-Z]*[0-9])([0-9A-Z]{5}): "));
     QString said = serverSaid(
         QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
+    if (failedBeforeConnecting(connection))
+        return {LoginFailure::UnusableSetting, said};
     const QRegularExpressionMatch match = withState.match(said);
     if (!match.hasMatch()) {
         // libpq's own words: the server did not answer, or stopped while answering, or the
@@ -66,13 +68,7 @@ LoginTry tryLoggingIn(const QByteArray &connectOptions, int timeoutSeconds)
 {
     pg_conn *connection = startLoggingIn(connectOptions);
     LoginTry tried;
-    if (failedBeforeConnecting(connection)) {
-        tried.failure = loginFailureOf(connection, false, connectOptions);
-        tried.failure.kind = LoginFailure::UnusableSetting;
-        PQfinish(connection);
-        return tried;
-    }
-    if (PQstatus(connection) == CONNECTION_BAD) {
+    if (!connection || PQstatus(connection) == CONNECTION_BAD) {
         tried.failure = loginFailureOf(connection, false, connectOptions);
         PQfinish(connection);
         return tried;

@@ -22,14 +22,12 @@ struct LoginFailure
 // Reads what a connection's failure was. The connection must have been started with
 // startLoggingIn(), so that the server's refusal carries its SQLSTATE. answered: the server took
 // part in the handshake; then a failure without a SQLSTATE counts as a refusal if the server
-// answers a ping (waiting at most the connection's time-out).
+// answers a ping (waiting at most the connection's time-out). A connection refused before it
+// reached the network was refused for its setting.
 LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray &connectOptions);
 
 // Starts a connection whose failure loginFailureOf() can read; null only without memory.
 pg_conn *startLoggingIn(const QByteArray &connectOptions);
-
-// Whether the connection was refused before it reached the network: the setting itself.
-bool failedBeforeConnecting(pg_conn *connection);
 
 // Connects once, waiting at most timeoutSeconds, and says why that failed, if it did.
 struct LoginTry
