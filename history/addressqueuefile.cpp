@@ -2,6 +2,7 @@
 
 #include "core/filewriting.h"
 #include "core/folderlock.h"
+#include "core/regularfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -63,44 +64,20 @@ QList<QByteArray> wholeLines(const QByteArray &bytes)
     return lines;
 }
 
-// Opened without waiting (a pipe at the path would block an ordinary open), and used only if it
-// is a regular file. -1 with errno set otherwise; ENODEV for what is not a regular file.
-int openRegular(const QString &path, int flags)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        errno = ENODEV;
-        return -1;
-    }
-    return fd;
-}
-
 // The file's bytes; a missing file is an empty queue.
-bool readQueue(const QString &path, QByteArray *bytes, QString *why = nullptr)
+bool readQueue(const QString &path, QByteArray *bytes)
 {
     bytes->clear();
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        if (why)
-            *why = errno == ENODEV ? notARegularFile(path) : systemError(errno);
+    const int fd = openRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
-    QFile file;
-    const bool read = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (read)
-        *bytes = file.readAll();
-    else
-        ::close(fd);
-    if (why && (!read || file.error() != QFileDevice::NoError))
-        *why = file.errorString();
-    return read && file.error() == QFileDevice::NoError;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
 }
 
 bool writeAllAt(int fd, const QByteArray &bytes, off_t at)
@@ -142,14 +119,14 @@ bool appendLines(const QString &path, const QByteArray &lines, QString *why)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const bool created = !QFileInfo::exists(path);
-    const int fd = openRegular(path, O_RDWR | O_CREAT);
+    qsizetype size = 0;
+    const int fd = openRegularFile(path, O_RDWR | O_CREAT, &size);
     if (fd < 0) {
         if (why)
             *why = errno == ENODEV ? notARegularFile(path) : systemError(errno);
         return false;
     }
-    struct stat status;
-    off_t end = ::fstat(fd, &status) == 0 ? status.st_size : 0;
+    off_t end = off_t(size);
     char last = '\n';
     if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last != '\n')
         end = endOfWholeLines(fd, end);

@@ -1,5 +1,7 @@
 #include "settings/filereading.h"
 
+#include "core/regularfile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -7,29 +9,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Opening must not wait: a named pipe without a writer would block it for good, and a device could
-// be read without end. -1 when there is nothing to read.
-int openRegularFile(const QString &path, bool *ok, qsizetype *size = nullptr)
+// -1 when there is nothing to read: whatever is not a regular file reads as missing.
+int openForReading(const QString &path, bool *ok, qsizetype *size = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *ok = errno == ENOENT;
-        return -1;
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        *ok = true;
-        return -1;
-    }
-    *ok = true;
-    if (size)
-        *size = status.st_size;
+    const int fd = openRegularFile(path, O_RDONLY, size);
+    *ok = fd >= 0 || errno == ENOENT || errno == ENODEV;
     return fd;
 }
 
@@ -70,7 +58,7 @@ struct HeldLine
 
 QByteArray readWholeFile(const QString &path, bool *ok)
 {
-    const int fd = openRegularFile(path, ok);
+    const int fd = openForReading(path, ok);
     if (fd < 0)
         return {};
     QFile file;
@@ -158,7 +146,7 @@ private:
 HeldFile readHeldFile(const QString &path, qsizetype heldCharacters, bool *ok)
 {
     qsizetype size = 0;
-    const int fd = openRegularFile(path, ok, &size);
+    const int fd = openForReading(path, ok, &size);
     if (fd < 0)
         return {};
     HeldFileBuilder builder(heldCharacters, size);
