@@ -90,8 +90,10 @@ def long_addresses_section(figures):
 
 def addressbox_section(results):
     """The address box's tables: the drop-down, then typing with suggestions, beside the naive way."""
-    out = [
-        "## The address box over a long history\n",
+    out = ["## The address box over a long history\n"]
+    if results.get("measured_apart"):
+        out.append(f"This section's figures were {results['measured_apart']}.\n")
+    out += [
         "Each measurement in a process of its own, zolanik and the naive way interleaved run by run "
         "(`bench/addressbox.py`), on addresses spread over 9,973 hosts, each address of its own, as "
         "years of typing leave them. Medians; each cell says how many runs it holds.\n",
