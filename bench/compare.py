@@ -31,7 +31,8 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from desktop import CHROMIUM_FLAGS, COLOURS, Falkon, Program, Zolanik, retried, xdotool
+from desktop import CHROMIUM_FLAGS, COLOURS, Falkon, Program, Zolanik, retried
+from xwindow import xdotool
 from layout import Layout
 from processes import pss_mib
 from samples import Samples
@@ -75,12 +76,12 @@ def zolanik_clicks(z):
 def zolanik_run(z):
     result = zolanik_clicks(z)
     for number in range(3, 6):
-        z.click(*LAYOUT.bookmark(number))
+        z.desk().click(*LAYOUT.bookmark(number))
         time.sleep(0.3)
-    z.click(*LAYOUT.centre("BSearch"))
+    z.desk().click(*LAYOUT.centre("BSearch"))
     time.sleep(0.3)
     z.type_address("typed")
-    z.click(*LAYOUT.centre("BGo"))
+    z.desk().click(*LAYOUT.centre("BGo"))
     result.update(seven_pages(z))
     z.stop()
     return result

@@ -9,6 +9,7 @@ import time
 from processes import pss_mib, tree
 from samples import once_more
 from waiting import wait_for
+from xwindow import XWindow, geometry, xdotool
 
 # The pages the programs open, by name, two colours each: the second answers the page's next
 # request, so that a page loaded anew is told from the one shown.
@@ -38,17 +39,10 @@ class Watch:
         return int(out) if out.strip() else None
 
 
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
-
-
 def window_geometry(pid):
-    """Root position and size of the newest viewable window of the process."""
-    windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
-    if not windows:
-        return None
-    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", windows[-1]).split())
-    return windows[-1], int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    """The newest visible window of the process, and its client area's root position and size."""
+    window = XWindow(pid=pid).find()
+    return (window, *geometry(window)) if window else None
 
 
 def elapsed_ms(asked, painted):
@@ -133,14 +127,11 @@ class Zolanik(Program):
             stderr=subprocess.DEVNULL,
         )
 
-    def window(self):
-        return window_geometry(self.process.pid)[0]
+    def desk(self):
+        return XWindow(pid=self.process.pid)
 
     def point_at(self, control):
-        xdotool("mousemove", "--window", self.window(), *map(str, self.layout.centre(control)))
-
-    def click(self, x, y):
-        xdotool("mousemove", "--window", self.window(), str(x), str(y), "click", "1")
+        self.desk().point_at(*self.layout.centre(control))
 
     def click_timed(self, control, page, rest=0.0, before_click=None):
         """Puts the pointer on the control, waits `rest` seconds, then clicks; times from the click
@@ -157,9 +148,10 @@ class Zolanik(Program):
 
     def type_address(self, page):
         """Types the page's address into the address box, untimed."""
-        self.click(*self.layout.centre("ComboBox1"))
-        xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", "--delay", "2", self.sites.url(page))
+        desk = self.desk()
+        desk.click(*self.layout.centre("ComboBox1"))
+        desk.keys("ctrl+a")
+        desk.type(self.sites.url(page), delay_ms=2)
 
 
 class StartedOnPage(Program):
@@ -190,11 +182,11 @@ class Falkon(StartedOnPage):
         )
 
     def type_address(self, page, new_tab):
-        window = window_geometry(self.process.pid)[0]
-        xdotool("windowactivate", "--sync", window)
-        xdotool("key", "--clearmodifiers", "ctrl+t" if new_tab else "ctrl+l")
+        window = XWindow(pid=self.process.pid)
+        window.activate()
+        window.keys("ctrl+t" if new_tab else "ctrl+l")
         time.sleep(1)
-        xdotool("type", "--delay", "2", self.sites.url(page))
+        window.type(self.sites.url(page), delay_ms=2)
 
     def open_typed(self, page, new_tab=False):
         """Types the address; times from Enter to the page's next colour painted."""

@@ -18,7 +18,8 @@ def _windows(build):
 
 class Layout:
     def __init__(self, build):
-        self.build = os.path.abspath(build)
+        """build: the build folder; None when it is told later (layout.build = ...), before first use."""
+        self.build = os.path.abspath(build) if build else None
 
     def rect(self, name, window="main"):
         """(x, y, width, height) of a control of the main window or the editor, by its name."""

@@ -5,22 +5,13 @@
 
 #include <QObject>
 
-#include <exception>
 #include <utility>
 
 // Runs one step of work the way an event handler must run: a failure is shown in the error box and
 // goes no further, so the event loop carries on. Qt must never see an exception.
 template <class Work> void guarded(Work &&work)
 {
-    try {
-        std::forward<Work>(work)();
-    } catch (const Exception &failure) {
-        showExceptionBox(failure.message());
-    } catch (const std::exception &failure) {
-        showExceptionBox(QString::fromUtf8(failure.what()));
-    } catch (...) {
-        showExceptionBox(QStringLiteral("Неизвестная ошибка"));
-    }
+    reportingFailure(std::forward<Work>(work), showExceptionBox);
 }
 
 // Binds a control's event to a handler of the form that owns it, through the guard. Handlers take

@@ -1,5 +1,6 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
+#include "addresshistory/addresshistory.h"
 #include "browser/browserpane.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
@@ -43,7 +44,7 @@ const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http:/
 // then stored just after.
 QStringList rows()
 {
-    if (Form1 && !QTest::qWaitFor([] { return Form1->Pending->idle(); }, 120000))
+    if (Form1 && !QTest::qWaitFor([] { return Form1->History->pending()->idle(); }, 120000))
         qWarning("addresses still wait to be stored; the table is read as it is");
     AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
@@ -345,14 +346,14 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
     QVERIFY(fixture.showMainWindow());
     goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"), [&] {
         QCOMPARE(fixture.boxes.messages, QStringList());
-        QVERIFY(!Form1->Pending->idle());
+        QVERIFY(!Form1->History->pending()->idle());
         // On disk before the page opened: closing now would not lose it.
         QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
                  QStringList{QStringLiteral("http://while-locked/")});
     });
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 120000);
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
                                   QStringLiteral("http://while-locked/")}));
     QCOMPARE(fixture.boxes.messages, QStringList());
@@ -388,7 +389,7 @@ void TestAddressBox::pipeWhereTheQueueBelongs()
     goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"));
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 120000);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://while-locked/")});
     // The address could not go to disk: said once.
     QCOMPARE(fixture.boxes.messages.size(), 2);

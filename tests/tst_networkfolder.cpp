@@ -1,4 +1,5 @@
 #include "addressbox/dropdowncombobox.h"
+#include "addresshistory/addresshistory.h"
 #include "core/folderlock.h"
 #include "core/networkfilesystem.h"
 #include "history/addressstore.h"
@@ -79,7 +80,7 @@ void TestNetworkFolder::databaseInANetworkFolderIsWarnedOfOnceAndWorksOn()
     QVERIFY(fixture.showMainWindow());
     Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://added.example/"));
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("known"), QStringLiteral("http://added.example/")}));

@@ -1,5 +1,6 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
+#include "addresshistory/addresshistory.h"
 #include "core/threadsleftrunning.h"
 #include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
@@ -185,7 +186,7 @@ void TestSharedHistory::goOpensAtOnceAndTheServerHoldsTheAddressOnce()
     QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"), added));
     go(added);
     go(QStringLiteral("http://known.example/"));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), (QStringList{QStringLiteral("http://known.example/"), added}));
     // Listed at once, after the server's own rows.
@@ -232,7 +233,7 @@ void TestSharedHistory::serverDownKeepsAddressesAndShowsTheSign()
     QCOMPARE(listItems(), (QStringList{QStringLiteral("http://before.example/")} + kept));
     QVERIFY(m_server->start());
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + kept);
     // Out of reach is a sign, not a box.
@@ -325,7 +326,7 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     const QString message = fixture.boxes.messages.first();
     QVERIFY2(message.contains(messageHolds), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
-    QVERIFY(!Form1->Pending->idle()); // the addresses wait on disk
+    QVERIFY(!Form1->History->pending()->idle()); // the addresses wait on disk
     // The sign, where there is one, says the same in words.
     if (sharedHistorySignShown(*Form1)) {
         QTextDocument tip;
@@ -372,7 +373,7 @@ void TestSharedHistory::addressesConfirmedUnderAnEarlierSettingReachTheServer()
     QTRY_COMPARE_WITH_TIMEOUT(admin.addresses(),
                               QStringList{QStringLiteral("http://known.example/")} + confirmed,
                               serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
 }
 
@@ -384,7 +385,7 @@ void TestSharedHistory::sessionsTheServerEndsAreNoRefusal()
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
     go(QStringLiteral("http://before.example/"));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QCOMPARE(m_server->run(QStringLiteral("postgres"),
                            QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
                                           "pg_stat_activity WHERE application_name = 'zolanik'")),
@@ -397,7 +398,7 @@ void TestSharedHistory::sessionsTheServerEndsAreNoRefusal()
              QString());
     QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("other")).size(), 1,
                               serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     QVERIFY2(fixture.boxes.messages.isEmpty(),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
@@ -430,7 +431,7 @@ void TestSharedHistory::aServerWithNoFreeConnectionIsNoRefusal()
     QCOMPARE(m_server->run(QStringLiteral("postgres"),
                            QStringLiteral("ALTER ROLE desk CONNECTION LIMIT -1")),
              QString());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     QCOMPARE(ServerSession(adminOf(m_lastDatabase)).addresses(),
              QStringList{QStringLiteral("http://while-full.example/")});
@@ -510,7 +511,7 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
     // Generous: a window that waited for the server would wait until the link came back.
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     link.pass();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + confirmed);
@@ -537,7 +538,7 @@ void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
                  FakePane::expectedOpen(QStringLiteral("Browser66"),
                                         QStringLiteral("http://while-stalled.example/")));
         // Closing while the address is being written, the connection waiting for the server.
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->Pending->writingSinceMs() != 0, serverWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->writingSinceMs() != 0, serverWaitMs);
         closing.start();
     }
     QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");

@@ -1,25 +1,17 @@
 #include "ui/unit1.h"
 
 #include "addressbox/dropdowncombobox.h"
+#include "addresshistory/addresshistory.h"
 #include "browser/browserpane.h"
 #include "browser/navigationplan.h"
+#include "core/addresslength.h"
 #include "core/exception.h"
-#include "history/addresslist.h"
-#include "history/addressqueuefile.h"
-#include "history/addressstore.h"
+#include "history/addresslistmodel.h"
 #include "history/addresssuggester.h"
-#include "history/adoquery.h"
-#include "history/knownaddresslist.h"
-#include "history/networkfolder.h"
-#include "history/pendingaddresses.h"
-#include "history/storemessages.h"
 #include "platform/classiclook.h"
 #include "platform/exceptionbox.h"
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
-#include "server/serverhistory.h"
-#include "server/serversetting.h"
-#include "server/serverwriter.h"
 #include "settings/inifile.h"
 #include "settings/settingsfilecheck.h"
 #include "settings/settingspath.h"
@@ -135,107 +127,20 @@ void TForm1::loadLayout()
 
 void TForm1::openDatabase()
 {
-    const ServerSetting server =
-        parseServerSetting(readSetting(ServerSetting::section, ServerSetting::key));
-    if (server.usable() || !server.problem.isEmpty())
-        openServer(server);
-    else
-        openFile();
-    connect(Pending, &PendingAddresses::failed, this,
-            [](const QString &address, const QString &why) {
-                showExceptionBox(storeKeptAddressRefused(address, why));
-            });
-}
-
-// The connection and the list query open with the window. A database that cannot be opened is
-// reported and the window opens all the same; every later operation tries again.
-void TForm1::openFile()
-{
-    Store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
-    guarded([this] { Store->ADOConnection1.open(); });
-    guarded([this] { Store->ADOQ.openWithoutRows(); });
-    Addresses = new AddressList(Store->ADOQ, Store->ADOQAddress, Store->ADOConnection1, this);
+    History =
+        new AddressHistory(readSetting(AddressHistory::settingSection, AddressHistory::settingKey),
+                           showExceptionBox, this);
+    Store = History->store();
+    Addresses = History->list();
+    Suggestions = History->suggester();
     ComboBox1->setModel(Addresses);
-    Suggestions = new AddressSuggester(this);
-    Pending = new PendingAddresses(this);
-    connect(Pending, &PendingAddresses::stillWaiting, this,
-            [](const QString &address, const QString &why) {
-                showExceptionBox(storeAddressStillWaiting(address, why));
+    connect(History, &AddressHistory::reachabilityChanged, this,
+            [this](bool reachable, const QString &why) {
+                if (reachable)
+                    clearSharedHistorySign(*this);
+                else
+                    showSharedHistoryOutOfReach(*this, why);
             });
-    tellQueueProblems();
-    if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
-        !warning.isEmpty())
-        showExceptionBox(warning);
-}
-
-// The window never waits for the server: every address confirmed goes to the queue on disk and is
-// written from there, and the history is read on a thread of its own.
-void TForm1::openServer(const ServerSetting &server)
-{
-    Suggestions = new AddressSuggester(AddressSuggester::FedFromOutside{}, this);
-    Addresses = new KnownAddressList(*Suggestions, this);
-    ComboBox1->setModel(Addresses);
-    const QString queue = AddressQueueFile::forServer();
-    // Earlier versions kept a queue for each spelling of the setting, and one for a refused one.
-    const QStringList formerQueues = {
-        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") + server.connectOptions),
-        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:"))};
-    // A server out of reach is shown by the sign beside the address box, however long, never told
-    // in a box; what needs someone to act is told at once.
-    constexpr auto neverTold = std::chrono::hours(24 * 365);
-    if (!server.usable()) {
-        // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
-        tellOnce(server.problem);
-        Pending = new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem),
-                                       formerQueues);
-    } else {
-        Pending =
-            new PendingAddresses(this, neverTold, queue, serverAddressWriter(server), formerQueues);
-        Shared = new ServerHistory(server, this);
-        Shared->watchWriting([pending = Pending] { return pending->writingSinceMs(); });
-        connect(
-            Shared, &ServerHistory::indexRead, Suggestions,
-            qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
-        connect(Shared, &ServerHistory::added, Suggestions, &AddressSuggester::learn);
-        connect(Suggestions, &AddressSuggester::indexWanted, Shared,
-                &ServerHistory::readIndexAgain);
-        connect(Shared, &ServerHistory::reachabilityChanged, this,
-                [this](bool reachable, const QString &why) {
-                    if (reachable) {
-                        clearSharedHistorySign(*this);
-                        m_told.clear(); // a fault that comes back is said again
-                    } else {
-                        showSharedHistoryOutOfReach(*this, why);
-                    }
-                });
-        connect(Shared, &ServerHistory::fault, this, &TForm1::tellOnce);
-        connect(
-            Pending, &PendingAddresses::stillWaiting, Shared,
-            [shared = Shared](const QString &, const QString &why) { shared->writingFails(why); });
-        connect(Pending, &PendingAddresses::stored, Shared, &ServerHistory::writingWorks);
-    }
-    connect(Pending, &PendingAddresses::stillWaiting, this,
-            [this](const QString &, const QString &why) { tellOnce(why); });
-    tellQueueProblems();
-}
-
-// Said once each: the queue cannot be used at all, or an address could not be written to disk.
-void TForm1::tellQueueProblems()
-{
-    if (const QString problem = Pending->queueProblem(); !problem.isEmpty())
-        showExceptionBox(storeQueueUnusable(problem));
-    connect(Pending, &PendingAddresses::onlyInMemory, this,
-            [](const QString &address, const QString &why) {
-                showExceptionBox(storeAddressOnlyInMemory(address, why));
-            });
-}
-
-void TForm1::tellOnce(const QString &message)
-{
-    if (m_told.contains(message))
-        return;
-    m_told.append(message);
-    showExceptionBox(message);
 }
 
 void TForm1::bindEvents()
@@ -269,10 +174,7 @@ void TForm1::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         guarded([this] { FormShow(this); });
         // At idle priority: the window and its first page come first.
-        Suggestions->start();
-        Addresses->prepare();
-        if (Shared)
-            Shared->start();
+        History->start();
     }
 }
 
@@ -344,27 +246,7 @@ void TForm1::BGoClick(QObject *)
     // Refused before anything is stored: a remembered address would be offered again.
     if (const QString refusal = refusalOf(address); !refusal.isEmpty())
         throw Exception(refusal);
-    if (!Store) {
-        // Written from the queue on disk, looked up by the server itself: the page opens at once.
-        if (!address.isEmpty() && !Suggestions->knows(address)) {
-            Pending->keep(address);
-            Suggestions->remember(address);
-        }
-        return OpenTypedAddress();
-    }
-    try {
-        const bool known = FindAddress(Store->ADOQ1, address);
-        if (!known && !address.isEmpty()) {
-            AddAddress(Store->ADOQ1, address);
-            Suggestions->remember(address);
-        }
-    } catch (const StoreBusy &) {
-        // Another copy is holding the database; the address is not lost, only written later.
-        if (!address.isEmpty()) {
-            Pending->keep(address);
-            Suggestions->remember(address);
-        }
-    }
+    History->keep(address);
     OpenTypedAddress();
 }
 

@@ -11,9 +11,7 @@
 class AddressListModel;
 class AddressSuggester;
 class ConnectionsAhead;
-class ServerHistory;
-struct ServerSetting;
-class PendingAddresses;
+class AddressHistory;
 struct AddressStoreComponents;
 class BrowserPane;
 class DropDownComboBox;
@@ -51,18 +49,16 @@ public:
     QPushButton *BSearch;
     BrowserPane *Browser77;
     DropDownComboBox *ComboBox1;
-    // The address store: ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1. None when
-    // ai.ini names an address server.
-    std::unique_ptr<AddressStoreComponents> Store;
+    // The remembered addresses: db1.mdb, or the history every desk shares when ai.ini names an
+    // address server.
+    AddressHistory *History;
+    // db1.mdb's connection ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1. None
+    // with an address server.
+    AddressStoreComponents *Store;
     // The address box's list: every remembered address, read as the list shows them.
     AddressListModel *Addresses;
     // The remembered addresses offered while typing in the address box.
     AddressSuggester *Suggestions;
-    // Addresses confirmed while another copy held db1.mdb locked, written once it lets go; with an
-    // address server, every address confirmed, written once the server takes it.
-    PendingAddresses *Pending;
-    // The history every desk shares, when ai.ini names an address server; none otherwise.
-    ServerHistory *Shared = nullptr;
     // Connections readied to the sites the window leads to, ahead of a click.
     ConnectionsAhead *Ahead;
 
@@ -90,13 +86,7 @@ protected:
 private:
     void loadLayout();
     void openDatabase();
-    void openFile();
-    void openServer(const ServerSetting &server);
-    void tellOnce(const QString &message);
-    void tellQueueProblems();
     void bindEvents();
-
-    QStringList m_told; // what the shared history needs someone to do, said once
 };
 
 extern TForm1 *Form1;

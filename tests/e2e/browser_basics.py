@@ -456,6 +456,7 @@ def proxy_log_in():
 
 
 def main():
+    program.use_command_line()
     # The pane guard's decisions go to the program's log, read back when the busy page wins.
     os.environ["QT_LOGGING_RULES"] = "zolanik.paneguard.debug=true"
     os.environ["QT_MESSAGE_PATTERN"] = "%{category}: %{message}"
@@ -488,4 +489,5 @@ def main():
     summary()
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -9,7 +9,8 @@ import subprocess
 import tempfile
 
 from processes import renderers
-from program import BUILD, BUTTON, COLOURS, PAGE, click, close_window, painted, pixel, run, serve_standard, stop, window
+import program
+from program import BUTTON, COLOURS, PAGE, click, close_window, painted, pixel, run, serve_standard, stop, window
 from waiting import fail, ok, summary, wait_for
 
 pages = serve_standard()
@@ -17,14 +18,16 @@ pages = serve_standard()
 
 def installed_prefix():
     prefix = tempfile.mkdtemp(prefix="zolanik-prefix-")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--install", program.BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
     return prefix, prefix
 
 
 def extracted_package():
     """The Debian package, built as scripts/package builds it, unpacked into a folder."""
-    subprocess.run(["cpack", "-G", "DEB"], cwd=BUILD, check=True, stdout=subprocess.DEVNULL)
-    package = max((os.path.join(BUILD, f) for f in os.listdir(BUILD) if f.endswith(".deb")), key=os.path.getmtime)
+    subprocess.run(["cpack", "-G", "DEB"], cwd=program.BUILD, check=True, stdout=subprocess.DEVNULL)
+    package = max(
+        (os.path.join(program.BUILD, f) for f in os.listdir(program.BUILD) if f.endswith(".deb")), key=os.path.getmtime
+    )
     checked = subprocess.run(["lintian", "--fail-on", "error,warning", package], capture_output=True, text=True)
     if checked.returncode != 0:
         fail(f"lintian: {checked.stdout}{checked.stderr}")
@@ -54,7 +57,7 @@ def installed_scenario(make_prefix=installed_prefix):
             fail(f"{check[0]}: {done.stdout}{done.stderr}")
     ok("desktop entry and AppStream metadata validate")
 
-    built_module = os.path.join(BUILD, "lib", "zolanik")
+    built_module = os.path.join(program.BUILD, "lib", "zolanik")
     os.rename(built_module, built_module + ".away")
     home = tempfile.mkdtemp(prefix="zolanik-home-")
     env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"))

@@ -23,7 +23,7 @@ from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
 
-BUILD = os.path.abspath(sys.argv[1])
+BUILD = None  # the build folder, from the command line: see main()
 TITLE = "ЗОЛАНИК"
 EDITOR = "Переопределение кнопки  № {}"
 pages = ColourPages(PAGE_COLOURS)
@@ -176,6 +176,8 @@ def frames_by_the_compositor():
 
 
 def main():
+    global BUILD
+    BUILD = os.path.abspath(sys.argv[1])
     wait_for_accessibility_bus()
     try:
         headless()

@@ -13,7 +13,8 @@ import time
 
 from colourpages import PAGE_COLOURS
 from engineversion import connects_ahead
-from program import BUILD, LAYOUT, PAGE, close_with_keys, launch, pixel, stop
+import program
+from program import LAYOUT, PAGE, close_with_keys, launch, pixel, stop
 from program import suggestions_shown, type_into_box, window
 from program import xdotool
 from frontedsites import FrontedSites
@@ -34,7 +35,7 @@ def connected(sites, names):
 
 def scenario():
     sites = FrontedSites({name: PAGE_COLOURS[name] for name in SITES})
-    work = working_folder(BUILD, bookmarks([sites.url(f"p{n}") for n in range(1, 6)], sites.url("search")))
+    work = working_folder(program.BUILD, bookmarks([sites.url(f"p{n}") for n in range(1, 6)], sites.url("search")))
     os.makedirs(os.path.join(work, "run"), mode=0o700)
     remembered = sites.url("typed")
     with sqlite3.connect(os.path.join(work, "db1.mdb")) as db:
@@ -42,7 +43,7 @@ def scenario():
     app = None
     try:
         app = launch(work)
-        ahead = connects_ahead(BUILD)
+        ahead = connects_ahead(program.BUILD)
         six = SITES[:6] if ahead else []
         # The engine starts and readies a spare renderer once the window is painted; then, where it
         # can, a connection to each of the six sites.
@@ -84,4 +85,5 @@ def scenario():
 
 
 if __name__ == "__main__":
+    program.use_command_line()
     scenario()

@@ -2,8 +2,10 @@
 clicks at the controls' places, keys, typing, and the colour of a pixel. A scenario serves its
 pages with serve() and starts the program in a working folder holding ai.ini and db1.mdb.
 
-The controls' places (BUTTON, BOX, GO, SEARCH, PAGE, ABOVE_BOX) come from the build's layout
-table when a scenario first asks for them."""
+Each running copy's main window is a Desk; the functions of this module drive the one main window
+on the display (DESK), which is what a scenario with one copy needs. The build folder comes from
+the command line, read by run() or use_command_line(); the controls' places (BUTTON, BOX, GO,
+SEARCH, PAGE, ABOVE_BOX) are read from the build's layout table when first used."""
 
 import os
 import sqlite3
@@ -15,8 +17,9 @@ from colourpages import PAGE_COLOURS, ColourPages
 from layout import Layout
 from waiting import fail, ok, wait_for
 from workfolder import bookmarks, working_folder
+from xwindow import XWindow, xdotool
 
-BUILD = os.path.abspath(sys.argv[1])
+BUILD = None  # the build folder: see use_command_line()
 TITLE = "ЗОЛАНИК"
 ERROR_BOX = "zolanik"  # the program's error box is titled with its name
 # The standard pages: the bookmarks', the search page, and what the scenarios type.
@@ -31,10 +34,18 @@ COLOURS = {
 # Xvfb offers no direct rendering, so the program draws in software unless told otherwise.
 RENDERING = os.environ.get("ZOLANIK_RENDERING", "software")
 FACE = "c0c0c0"  # the window's own colour
-LAYOUT = Layout(BUILD)
+LAYOUT = Layout(None)  # told its build by use_command_line()
 LIST_BACKGROUND = "ffffff"  # the suggestion list's
 
 pages = None  # the scenario's pages: see serve()
+
+
+def use_command_line(argv=None):
+    """Takes the build folder from the command line's first argument; returns the rest."""
+    global BUILD
+    argv = sys.argv if argv is None else argv
+    BUILD = LAYOUT.build = os.path.abspath(argv[1])
+    return argv[2:]
 
 
 def serve(colour_pages):
@@ -49,58 +60,32 @@ def serve_standard():
     return serve(ColourPages(COLOURS))
 
 
-def _above_box():
+def _above_box(layout):
     """Just above the box, near its right end, clear of any pane: the form's grey, or the suggestion
     list's nearest row."""
-    x, y, width, _ = LAYOUT.rect("ComboBox1")
+    x, y, width, _ = layout.rect("ComboBox1")
     return x + width - 13, y - 6
 
 
-_PLACES = {
-    "BUTTON": lambda: {n: LAYOUT.bookmark(n) for n in range(1, 6)},
-    "BOX": lambda: LAYOUT.centre("ComboBox1"),
-    "GO": lambda: LAYOUT.centre("BGo"),
-    "SEARCH": lambda: LAYOUT.centre("BSearch"),
-    "PAGE": lambda: LAYOUT.pane(285, 185),  # a point of the shown pane's page
-    "ABOVE_BOX": _above_box,
-}
+class Place:
+    """A point of the main window's client area, read from the layout table when first used."""
+
+    def __init__(self, find):
+        self._find = find
+
+    def __iter__(self):
+        return iter(self._find(LAYOUT))
+
+    def __getitem__(self, index):
+        return self._find(LAYOUT)[index]
 
 
-def __getattr__(name):
-    if name not in _PLACES:
-        raise AttributeError(name)
-    globals()[name] = _PLACES[name]()
-    return globals()[name]
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
-
-
-def window(name=TITLE):
-    # A search can miss a window while other windows (tooltips, popups) come and go: ask again.
-    for _ in range(5):
-        found = xdotool("search", "--onlyvisible", "--name", f"^{name}$").splitlines()
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    return None
-
-
-def click(x, y, name=TITLE):
-    xdotool("mousemove", "--window", window(name), str(x), str(y), "click", "1")
-
-
-def maximised():
-    state = subprocess.run(["xprop", "-id", window(), "_NET_WM_STATE"], capture_output=True, text=True).stdout
-    return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
-
-
-def client_geometry():
-    """Position and size of the main window's client area on the screen."""
-    out = xdotool("getwindowgeometry", "--shell", window())
-    g = dict(line.split("=") for line in out.split())
-    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+BUTTON = {n: Place(lambda layout, n=n: layout.bookmark(n)) for n in range(1, 6)}
+BOX = Place(lambda layout: layout.centre("ComboBox1"))
+GO = Place(lambda layout: layout.centre("BGo"))
+SEARCH = Place(lambda layout: layout.centre("BSearch"))
+PAGE = Place(lambda layout: layout.pane(285, 185))  # a point of the shown pane's page
+ABOVE_BOX = Place(_above_box)
 
 
 def screen_size():
@@ -109,53 +94,82 @@ def screen_size():
     return int(width), int(height)
 
 
-def set_maximised(on):
-    subprocess.run(
-        ["wmctrl", "-i", "-r", window(), "-b", ("add" if on else "remove") + ",maximized_vert,maximized_horz"],
-        check=True,
-    )
-
-
-def pixel(x, y):
-    """The colour at client point x, y of the main window ("" while there is none)."""
-    shown = window()
-    if shown is None:
-        return ""
-    shot = subprocess.run(["import", "-window", shown, "png:-"], capture_output=True).stdout
-    out = subprocess.run(
-        ["convert", "png:-", "-format", f"%[hex:p{{{x},{y}}}]", "info:"], input=shot, capture_output=True
-    ).stdout.decode()
-    return out.strip().lower()[:6]
-
-
-def painted():
-    """The maximised window is drawn: its width is the screen's, and its face colour is where no
-    control or pane is."""
-    return client_geometry()[2] == screen_size()[0] and pixel(5, 5) == FACE
-
-
 def stacking():
     """The managed windows, bottom first, as the window manager stacks them."""
     out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True, text=True).stdout
     return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()] if "#" in out else []
 
 
-def editor_above_main_window(dialog):
-    """A click on the main window, blocked while the editor is open, must not raise it over the editor."""
-    editor, main = int(window(dialog)), int(window())
-    hint = subprocess.run(["xprop", "-id", str(editor), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
-    if "#" not in hint or int(hint.split("#")[1], 16) != main:
-        fail(f"the editor is not transient for the main window: {hint.strip()}")
-    click(*LAYOUT.pane(685, 285))  # right of the editor
-    # What must not happen has no event to wait for: the window manager raises at the click, so
-    # half a second is ample even on a loaded machine.
-    time.sleep(0.5)
-    order = stacking()
-    if editor not in order or main not in order or order.index(editor) < order.index(main):
-        fail(f"the editor is below the main window after a click on it: {order} (editor {editor}, main {main})")
-    if window(dialog) is None:
-        fail("the editor is hidden after a click on the main window")
-    ok("the editor is transient for the main window, and a click on that leaves it above")
+class Desk(XWindow):
+    """The main window of one running copy: of the process pid, or whichever is on the display."""
+
+    def __init__(self, pid=None):
+        super().__init__(TITLE, pid)
+
+    def window(self, name=None):
+        """The main window's id, or that of the program's window titled name; None while none is shown."""
+        return self.find(name)
+
+    def maximised(self):
+        state = subprocess.run(["xprop", "-id", self.find(), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
+
+    def set_maximised(self, on):
+        subprocess.run(
+            ["wmctrl", "-i", "-r", self.find(), "-b", ("add" if on else "remove") + ",maximized_vert,maximized_horz"],
+            check=True,
+        )
+
+    def painted(self):
+        """The maximised window is drawn: its width is the screen's, and its face colour is where no
+        control or pane is."""
+        return self.geometry()[2] == screen_size()[0] and self.pixel(5, 5) == FACE
+
+    def editor_above_main_window(self, dialog):
+        """A click on the main window, blocked while the editor is open, must not raise it over the editor."""
+        editor, main = int(self.find(dialog)), int(self.find())
+        hint = subprocess.run(["xprop", "-id", str(editor), "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+        if "#" not in hint or int(hint.split("#")[1], 16) != main:
+            fail(f"the editor is not transient for the main window: {hint.strip()}")
+        self.click(*LAYOUT.pane(685, 285))  # right of the editor
+        # What must not happen has no event to wait for: the window manager raises at the click, so
+        # half a second is ample even on a loaded machine.
+        time.sleep(0.5)
+        order = stacking()
+        if editor not in order or main not in order or order.index(editor) < order.index(main):
+            fail(f"the editor is below the main window after a click on it: {order} (editor {editor}, main {main})")
+        if self.find(dialog) is None:
+            fail("the editor is hidden after a click on the main window")
+        ok("the editor is transient for the main window, and a click on that leaves it above")
+
+    def close_with_keys(self, app, how="alt+F4"):
+        """Closes the window with Alt+F4, as a user does; a clean end expected."""
+        xdotool("windowactivate", "--sync", self.find(), "key", "--clearmodifiers", "alt+F4")
+        ended_cleanly(app, how)
+
+    def type_into_box(self, text):
+        self.click(*BOX)
+        self.keys("ctrl+a", "BackSpace")
+        self.type(text)
+
+    def paste_into_box(self, text):
+        self.click(*BOX)
+        self.keys("ctrl+a", "BackSpace")
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
+        self.keys("ctrl+v")
+
+    def suggestions_shown(self):
+        return self.pixel(*ABOVE_BOX) == LIST_BACKGROUND
+
+
+# A scenario with one copy calls these as functions of this module: the one main window's.
+DESK = Desk()
+client_geometry = DESK.geometry
+for _name in (
+    "window click maximised set_maximised pixel painted editor_above_main_window close_with_keys type_into_box "
+    "paste_into_box suggestions_shown"
+).split():
+    globals()[_name] = getattr(DESK, _name)
 
 
 def prepare_folder():
@@ -187,17 +201,18 @@ def launch(work, started=None):
     if started:
         started(app)
     print(f"working folder: {work}", flush=True)
-    wait_for(lambda: window() is not None, "the main window")
-    wait_for(maximised, "the window to be maximised")
-    if not wait_for(painted, "the window painted at its full size", fail_after=False):
-        fail(f"the window never painted at its full size: {unpainted(work, app)}")
+    desk = Desk(app.pid)
+    wait_for(lambda: desk.find() is not None, "the main window")
+    wait_for(desk.maximised, "the window to be maximised")
+    if not wait_for(desk.painted, "the window painted at its full size", fail_after=False):
+        fail(f"the window never painted at its full size: {unpainted(work, app, desk)}")
     return app
 
 
-def unpainted(work, app):
+def unpainted(work, app, desk):
     """What a window that never painted shows, for the failure to be read; a screenshot is kept in
     the working folder."""
-    shown = window()
+    shown = desk.find()
     state = "running" if app.poll() is None else f"ended with {app.returncode}"
     subprocess.run(["import", "-window", "root", os.path.join(work, "unpainted.png")], capture_output=True)
     windows = xdotool("search", "--onlyvisible", "--name", ".").splitlines()
@@ -205,8 +220,8 @@ def unpainted(work, app):
     with open(os.path.join(work, "stderr.log"), "rb") as log:
         said = log.read()[-2000:].decode(errors="replace")
     return (
-        f"window {shown}, client {client_geometry() if shown else None}, screen {screen_size()}, "
-        f"pixel (5, 5) {pixel(5, 5)!r}, program {state}, visible windows {names}, program said:\n{said}"
+        f"window {shown}, client {desk.geometry() if shown else None}, screen {screen_size()}, "
+        f"pixel (5, 5) {desk.pixel(5, 5)!r}, program {state}, visible windows {names}, program said:\n{said}"
     )
 
 
@@ -215,12 +230,6 @@ def ended_cleanly(app, how):
     code = app.wait(timeout=90)
     if code != 0:
         fail(f"{how} ended the program with exit code {code}")
-
-
-def close_with_keys(app, how="alt+F4"):
-    """Closes the main window with Alt+F4, as a user does; a clean end expected."""
-    xdotool("windowactivate", "--sync", window(), "key", "--clearmodifiers", "alt+F4")
-    ended_cleanly(app, how)
 
 
 def close_window(app, window_id):
@@ -237,27 +246,11 @@ def stop(app):
         pages.shutdown()
 
 
-def type_into_box(text):
-    click(*LAYOUT.centre("ComboBox1"))
-    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-    xdotool("type", "--delay", "20", text)
-
-
-def paste_into_box(text):
-    click(*LAYOUT.centre("ComboBox1"))
-    xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
-    xdotool("key", "--clearmodifiers", "ctrl+v")
-
-
-def suggestions_shown():
-    return pixel(*_above_box()) == LIST_BACKGROUND
-
-
 def stored(work):
     return [r[0] for r in sqlite3.connect(os.path.join(work, "db1.mdb")).execute("SELECT Address FROM a")]
 
 
 def run(scenarios):
-    """Runs the scenario the command line names (its second argument; "main" unless given)."""
-    scenarios[sys.argv[2] if len(sys.argv) > 2 else "main"]()
+    """Runs the scenario the command line names after the build folder ("main" unless given)."""
+    rest = use_command_line()
+    scenarios[rest[0] if rest else "main"]()

@@ -20,11 +20,13 @@ from colourpages import PAGE_COLOURS, ColourPages
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
 
-BUILD = os.path.abspath(sys.argv[1])
+BUILD = None  # the build folder, from the command line: see main()
 pages = ColourPages(PAGE_COLOURS)
 
 
 def main():
+    global BUILD
+    BUILD = os.path.abspath(sys.argv[1])
     wait_for_accessibility_bus()
     work = working_folder(BUILD, bookmarks([f"{pages.base}/p1", f"{pages.base}/p2"]), "zolanik-atspi-")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_DATA_HOME=os.path.join(work, "data"))

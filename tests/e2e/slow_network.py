@@ -8,13 +8,13 @@ import shutil
 import time
 
 from delayingproxy import DelayingProxy
+import program
 from program import (
-    BUILD,
     BUTTON,
     COLOURS,
     FACE,
-    LAYOUT,
     PAGE,
+    Place,
     close_with_keys,
     launch,
     pixel,
@@ -29,14 +29,14 @@ from workfolder import bookmarks, working_folder
 pages = serve_standard()
 
 LINE = "2a6fdb"  # the loading line's colour
-TOP = LAYOUT.pane(8, 1)  # a point of the pane's top row, where the line starts
-BELOW_PANE = LAYOUT.pane(300, 446)  # the window's face just under the pane
+TOP = Place(lambda layout: layout.pane(8, 1))  # a point of the pane's top row, where the line starts
+BELOW_PANE = Place(lambda layout: layout.pane(300, 446))  # the window's face just under the pane
 
 
 def scenario():
     proxy = DelayingProxy("127.0.0.1", pages.server.server_port, 1.0)
     slow = f"http://127.0.0.1:{proxy.port}"
-    work = working_folder(BUILD, bookmarks([f"{slow}/p1", f"{slow}/p2", f"{pages.base}/p3"], f"{slow}/search"))
+    work = working_folder(program.BUILD, bookmarks([f"{slow}/p1", f"{slow}/p2", f"{pages.base}/p3"], f"{slow}/search"))
     os.makedirs(os.path.join(work, "run"), mode=0o700)
     app = None
     try:
@@ -73,4 +73,5 @@ def scenario():
 
 
 if __name__ == "__main__":
+    program.use_command_line()
     scenario()

@@ -1,0 +1,156 @@
+#include "addresshistory/addresshistory.h"
+
+#include "core/exception.h"
+#include "history/addresslist.h"
+#include "history/addressqueuefile.h"
+#include "history/addressstore.h"
+#include "history/addresssuggester.h"
+#include "history/knownaddresslist.h"
+#include "history/networkfolder.h"
+#include "history/pendingaddresses.h"
+#include "history/storebusy.h"
+#include "history/storemessages.h"
+#include "server/serverhistory.h"
+#include "server/serversetting.h"
+#include "server/serverwriter.h"
+
+#include <chrono>
+
+const char *const AddressHistory::settingSection = ServerSetting::section;
+const char *const AddressHistory::settingKey = ServerSetting::key;
+
+AddressHistory::AddressHistory(const QString &serverSetting, Say say, QObject *parent)
+    : QObject(parent), m_say(std::move(say))
+{
+    const ServerSetting server = parseServerSetting(serverSetting);
+    if (server.usable() || !server.problem.isEmpty())
+        openServer(server);
+    else
+        openFile();
+    connect(m_pending, &PendingAddresses::failed, this,
+            [this](const QString &address, const QString &why) {
+                m_say(storeKeptAddressRefused(address, why));
+            });
+}
+
+AddressHistory::~AddressHistory() = default;
+
+// The connection and the list query open with the window. A database that cannot be opened is
+// said and the window opens all the same; every later step tries again.
+void AddressHistory::openFile()
+{
+    m_store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
+    reportingFailure([this] { m_store->ADOConnection1.open(); }, m_say);
+    reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
+    m_list = new AddressList(m_store->ADOQ, m_store->ADOQAddress, m_store->ADOConnection1, this);
+    m_suggester = new AddressSuggester(this);
+    m_pending = new PendingAddresses(this);
+    connect(m_pending, &PendingAddresses::stillWaiting, this,
+            [this](const QString &address, const QString &why) {
+                m_say(storeAddressStillWaiting(address, why));
+            });
+    tellQueueProblems();
+    if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
+        !warning.isEmpty())
+        m_say(warning);
+}
+
+// The window never waits for the server: every address confirmed goes to the queue on disk and is
+// written from there, and the history is read on a thread of its own.
+void AddressHistory::openServer(const ServerSetting &server)
+{
+    m_suggester = new AddressSuggester(AddressSuggester::FedFromOutside{}, this);
+    m_list = new KnownAddressList(*m_suggester, this);
+    const QString queue = AddressQueueFile::forServer();
+    // Earlier versions kept a queue for each spelling of the setting, and one for a refused one.
+    const QStringList formerQueues = {
+        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") + server.connectOptions),
+        AddressQueueFile::formerPathFor(QStringLiteral("postgresql:"))};
+    // A server out of reach is shown by the sign beside the address box, however long, never told
+    // in a box; what needs someone to act is told at once.
+    constexpr auto neverTold = std::chrono::hours(24 * 365);
+    if (!server.usable()) {
+        // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
+        tellOnce(server.problem);
+        m_pending = new PendingAddresses(this, neverTold, queue,
+                                         unusableServerWriter(server.problem), formerQueues);
+    } else {
+        m_pending =
+            new PendingAddresses(this, neverTold, queue, serverAddressWriter(server), formerQueues);
+        m_server = new ServerHistory(server, this);
+        m_server->watchWriting([pending = m_pending] { return pending->writingSinceMs(); });
+        connect(
+            m_server, &ServerHistory::indexRead, m_suggester,
+            qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
+        connect(m_server, &ServerHistory::added, m_suggester, &AddressSuggester::learn);
+        connect(m_suggester, &AddressSuggester::indexWanted, m_server,
+                &ServerHistory::readIndexAgain);
+        connect(m_server, &ServerHistory::reachabilityChanged, this,
+                [this](bool reachable, const QString &why) {
+                    if (reachable)
+                        m_told.clear(); // a fault that comes back is said again
+                    Q_EMIT reachabilityChanged(reachable, why);
+                });
+        connect(m_server, &ServerHistory::fault, this, &AddressHistory::tellOnce);
+        connect(m_pending, &PendingAddresses::stillWaiting, m_server,
+                [server = m_server](const QString &, const QString &why) {
+                    server->writingFails(why);
+                });
+        connect(m_pending, &PendingAddresses::stored, m_server, &ServerHistory::writingWorks);
+    }
+    connect(m_pending, &PendingAddresses::stillWaiting, this,
+            [this](const QString &, const QString &why) { tellOnce(why); });
+    tellQueueProblems();
+}
+
+// Said once each: the queue cannot be used at all, or an address could not be written to disk.
+void AddressHistory::tellQueueProblems()
+{
+    if (const QString problem = m_pending->queueProblem(); !problem.isEmpty())
+        m_say(storeQueueUnusable(problem));
+    connect(m_pending, &PendingAddresses::onlyInMemory, this,
+            [this](const QString &address, const QString &why) {
+                m_say(storeAddressOnlyInMemory(address, why));
+            });
+}
+
+void AddressHistory::tellOnce(const QString &message)
+{
+    if (m_told.contains(message))
+        return;
+    m_told.append(message);
+    m_say(message);
+}
+
+void AddressHistory::keep(const QString &address)
+{
+    if (!m_store) {
+        // Written from the queue on disk, looked up by the server itself: the page opens at once.
+        if (!address.isEmpty() && !m_suggester->knows(address)) {
+            m_pending->keep(address);
+            m_suggester->remember(address);
+        }
+        return;
+    }
+    try {
+        const bool known = FindAddress(m_store->ADOQ1, address);
+        if (!known && !address.isEmpty()) {
+            AddAddress(m_store->ADOQ1, address);
+            m_suggester->remember(address);
+        }
+    } catch (const StoreBusy &) {
+        // Another copy is holding the database; the address is not lost, only written later.
+        if (!address.isEmpty()) {
+            m_pending->keep(address);
+            m_suggester->remember(address);
+        }
+    }
+}
+
+void AddressHistory::start()
+{
+    m_suggester->start();
+    m_list->prepare();
+    if (m_server)
+        m_server->start();
+}

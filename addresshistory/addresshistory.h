@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AddressListModel;
+class AddressSuggester;
+class PendingAddresses;
+class ServerHistory;
+struct AddressStoreComponents;
+struct ServerSetting;
+
+// The addresses confirmed in the address box, remembered where ai.ini says: db1.mdb in the working
+// folder, or the history every desk shares on an address server. The window asks for what it shows
+// and hands over what the user confirmed; how each store is read, written, waited for and what of
+// its faults the user is told is decided here.
+class AddressHistory : public QObject
+{
+    Q_OBJECT
+public:
+    // The setting that names an address server; none names db1.mdb.
+    static const char *const settingSection;
+    static const char *const settingKey;
+
+    // Shows the user a message, each time it is called; also while the history opens.
+    using Say = std::function<void(const QString &message)>;
+
+    // Opens the history the setting's text names. Never throws: what cannot be opened now is said,
+    // and every later step tries again.
+    AddressHistory(const QString &serverSetting, Say say, QObject *parent = nullptr);
+    ~AddressHistory() override;
+
+    // db1.mdb's connection and queries; none with an address server.
+    AddressStoreComponents *store() const { return m_store.get(); }
+    // Every remembered address, as the drop-down shows them.
+    AddressListModel *list() const { return m_list; }
+    // The remembered addresses offered while typing.
+    AddressSuggester *suggester() const { return m_suggester; }
+    // Addresses confirmed and not in their store yet.
+    PendingAddresses *pending() const { return m_pending; }
+
+    // Remembers an address the user confirmed, unless it already is. Throws what db1.mdb refused;
+    // a locked db1.mdb or a server never holds the caller.
+    void keep(const QString &address);
+    // Begins reading the history at idle priority: the window and its first page come first.
+    void start();
+
+Q_SIGNALS:
+    // The shared history's server came within reach, or went out of it and why.
+    void reachabilityChanged(bool reachable, const QString &why);
+
+private:
+    void openFile();
+    void openServer(const ServerSetting &server);
+    void tellQueueProblems();
+    void tellOnce(const QString &message);
+
+    Say m_say;
+    std::unique_ptr<AddressStoreComponents> m_store;
+    AddressListModel *m_list = nullptr;
+    AddressSuggester *m_suggester = nullptr;
+    PendingAddresses *m_pending = nullptr;
+    ServerHistory *m_server = nullptr;
+    QStringList m_told; // what the shared history needs someone to do, said once
+};
