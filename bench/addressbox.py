@@ -12,10 +12,7 @@ import tempfile
 
 from samples import measured
 
-BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-SIZES = [int(s) for s in sys.argv[4].split(",")] if len(sys.argv) > 4 else [10000, 100000, 1000000]
-LONG_ROWS = int(sys.argv[5]) if len(sys.argv) > 5 else 1000000
-PROGRAM = os.path.join(BUILD, "bench", "bench_addressbox")
+BUILD = RUNS = OUT = SIZES = LONG_ROWS = PROGRAM = None  # from the command line: see main()
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
 
@@ -42,6 +39,11 @@ def long_addresses():
 
 
 def main():
+    global BUILD, RUNS, OUT, SIZES, LONG_ROWS, PROGRAM
+    BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    SIZES = [int(s) for s in sys.argv[4].split(",")] if len(sys.argv) > 4 else [10000, 100000, 1000000]
+    LONG_ROWS = int(sys.argv[5]) if len(sys.argv) > 5 else 1000000
+    PROGRAM = os.path.join(BUILD, "bench", "bench_addressbox")
     results = {"runs": RUNS, "sizes": {}}
     for size in SIZES:
         folder = tempfile.mkdtemp(prefix=f"zolanik-bench-{size}-")
@@ -64,4 +66,5 @@ def main():
         json.dump(results, f)
 
 
-main()
+if __name__ == "__main__":
+    main()

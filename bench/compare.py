@@ -38,10 +38,8 @@ from processes import pss_mib
 from samples import Samples
 from waiting import wait_for
 
-BUILD = os.path.abspath(sys.argv[1])
-RUNS = int(sys.argv[2])
-OUT = sys.argv[3]
-LAYOUT = Layout(BUILD)
+BUILD = RUNS = OUT = None  # from the command line: see main()
+LAYOUT = Layout(None)
 # A reload is quick and its time varies: measured a few times a run, on both sides.
 AGAIN = 3
 PAGES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
@@ -268,6 +266,11 @@ def report(samples, names):
 
 
 def main():
+    global BUILD, RUNS, OUT
+    BUILD = os.path.abspath(sys.argv[1])
+    RUNS = int(sys.argv[2])
+    OUT = sys.argv[3]
+    LAYOUT.build = BUILD
     work = tempfile.mkdtemp(prefix="zolanik-compare-")
     samples, names = run_rounds(work)
     shutil.rmtree(work, ignore_errors=True)

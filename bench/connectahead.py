@@ -14,7 +14,7 @@ import threading
 
 from testauthority import TestAuthority
 
-BUILD = os.path.abspath(sys.argv[1])
+BUILD = None  # from the command line: see main()
 
 
 class Counts:
@@ -63,6 +63,8 @@ def site(context, counts):
 
 
 def main():
+    global BUILD
+    BUILD = os.path.abspath(sys.argv[1])
     folder = tempfile.mkdtemp(prefix="zolanik-connectahead-")
     authority = TestAuthority(folder)
     counts = Counts()
@@ -96,4 +98,5 @@ def main():
         print(f"\nThe probe failed (exit code {probe.returncode}).")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -38,12 +38,9 @@ from layout import Layout
 from samples import Samples
 from testauthority import TestAuthority
 
-BUILD = os.path.abspath(sys.argv[1])
-RUNS = int(sys.argv[2])
-OUT = sys.argv[3]
-LAYOUT = Layout(BUILD)
+BUILD = RUNS = OUT = LATE_S = None  # from the command line: see main()
+LAYOUT = Layout(None)
 ROUND_TRIPS_MS = [0, 20, 50, 150]
-LATE_S = int(sys.argv[4]) if len(sys.argv) > 4 else 60  # shorter for a trial of the script
 RESTING_S = 0.2
 
 
@@ -126,6 +123,12 @@ def measure_round_trip(programs, sites, rtt):
 
 
 def main():
+    global BUILD, RUNS, OUT, LATE_S
+    BUILD = os.path.abspath(sys.argv[1])
+    RUNS = int(sys.argv[2])
+    OUT = sys.argv[3]
+    LATE_S = int(sys.argv[4]) if len(sys.argv) > 4 else 60  # shorter for a trial of the script
+    LAYOUT.build = BUILD
     work = tempfile.mkdtemp(prefix="zolanik-network-")
     authority = TestAuthority(work)
     sites = FrontedSites(COLOURS, authority)

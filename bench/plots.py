@@ -13,8 +13,6 @@ import matplotlib.pyplot as plt
 
 from networkreport import floor_ms, loaded
 
-addressbox_json, network_json, out, picture = sys.argv[1:5]
-
 
 def first_click(figures, path):
     samples, trips = loaded(figures)
@@ -62,5 +60,11 @@ def key_times(results, path):
     figure.savefig(path)
 
 
-key_times(json.load(open(addressbox_json)), os.path.join(out, "addressbox-keys.png"))
-first_click(json.load(open(network_json)), os.path.join(out, picture))
+def main():
+    addressbox_json, network_json, out, picture = sys.argv[1:5]
+    key_times(json.load(open(addressbox_json)), os.path.join(out, "addressbox-keys.png"))
+    first_click(json.load(open(network_json)), os.path.join(out, picture))
+
+
+if __name__ == "__main__":
+    main()

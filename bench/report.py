@@ -12,8 +12,6 @@ import sys
 from networkreport import network_section
 from sharedreport import shared_history_section
 
-folders = sys.argv[1:]
-
 
 def result(folder, name):
     return os.path.join(folder, name)
@@ -21,13 +19,6 @@ def result(folder, name):
 
 def release_of(folder):
     return open(result(folder, "release.txt")).read().strip()
-
-
-main = folders[0]
-addressbox_json, startup_md, wayland_md, bigsettings_md, shared_json = (
-    result(main, name) for name in ("addressbox.json", "startup.md", "wayland.md", "bigsettings.md", "shared.json")
-)
-addressbox = json.load(open(addressbox_json))
 
 
 def median(values):
@@ -177,29 +168,6 @@ def addressbox_section(results):
     return "\n".join(out)
 
 
-print("# Benchmarks\n")
-print(
-    "Measured by `scripts/bench` under Xvfb (no GPU: OpenGL only emulated on the processor) with openbox, "
-    "each release's figures in one run of the script (`scripts/bench --debian 13` in a Debian 13 system on "
-    "the same machine), so all programs of a table saw the same machine: "
-    + "; ".join(release_of(folder) for folder in folders)
-    + ". Sections without a release named are of "
-    + release_of(main).split(",")[0]
-    + ".\n"
-)
-print("## zolanik beside Falkon and Chromium's app mode\n")
-print(
-    "The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
-    "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
-    "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
-    "again, the page answers each request in the other of two colours, so the page already on screen "
-    "does not count; a page opened again is measured three times a run, on both sides, as its time varies most. The timed input is one command either way: zolanik's click with the pointer "
-    "already on the button (a button acts when it is released), Falkon's Enter with the address "
-    "already typed (it acts when the key goes down). The screen is watched from before the input, so "
-    "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
-)
-
-
 def comparison_rows(folder):
     """The comparison table's rows: measure -> (zolanik's figure, the other program, its figure,
     the ratio, whether the target is met)."""
@@ -239,14 +207,15 @@ def worse_on_later_release(earlier, later):
     return f"Higher on {name_of[later]} than on {name_of[earlier]}: " + "; ".join(facts) + f". {why}\n"
 
 
-for folder in folders:
-    if len(folders) > 1:
-        print(f"### {release_of(folder)}\n")
-    print(open(result(folder, "compare.md")).read())
-for later in folders[1:]:
-    print(worse_on_later_release(main, later))
-print(
-    """Reading the comparison: zolanik readies its web engine in the background once its window has been
+def print_each_release(folders, name):
+    """Prints each folder's table of that name, under its release when there are several."""
+    for folder in folders:
+        if len(folders) > 1:
+            print(f"### {release_of(folder)}\n")
+        print(open(result(folder, name)).read())
+
+
+READING_THE_COMPARISON = """Reading the comparison: zolanik readies its web engine in the background once its window has been
 painted (the module, the profile, and one hidden view whose renderer process is already running), so
 the first click finds the engine started. After a pane takes the ready view, the next is readied once
 that pane's page has loaded: one spare at a time. Here, as on any display without direct rendering,
@@ -262,48 +231,79 @@ one has painted content (its paint holding), which costs about a frame more. The
 under the table measures that cost; zolanik keeps it on, as the engine has it by default, so a
 page opened again never flashes blank before its content.
 """
-)
-print("## Start-up beside a bare Qt window\n")
-print(
-    "Time from process start to the first paint of the main window, and the PSS of the process tree "
-    "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
-    "first paint.\n"
-)
-print(open(startup_md).read())
-print("## Start-up on X11 and Wayland, drawing in software\n")
-print(
-    "The same program and files, interleaved: on X11 (Xvfb), and under two Wayland compositors of "
-    "our own, both drawing with pixman. Weston, like GNOME, leaves the frames of windows (title bar, "
-    "close button) to the program; Qt 6.4 draws them only through a GL buffer integration, which "
-    "loads Mesa's GL driver, so there the driver stays: without it windows would have no frame. Sway, "
-    "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
-    "no GL integration, and no driver is loaded.\n"
-)
-print(open(wayland_md).read())
-print("## Start-up with a 50 MB bookmark\n")
-print(
-    "An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
-    "file, interleaved. The file is read in pieces of 1 MiB; of a line longer than the longest "
-    "address (2 MiB) and some room for its key, only that much is held and decoded, the rest is "
-    "scanned for its length and encoding and dropped. The reading is checked at every read of a value "
-    "(eleven at each reset of the view, two resets before the first paint) and done again only when "
-    "the file changed; a click on that bookmark is refused with a message giving its length.\n"
-)
-print(open(bigsettings_md).read())
-print(addressbox_section(addressbox))
-print(shared_history_section(json.load(open(shared_json))))
-for folder in folders:
-    release = release_of(folder).split(",")[0]
-    picture = "network-first-click-" + release.lower().replace(" ", "") + ".png"
-    print(network_section(json.load(open(result(folder, "network.json"))), picture, release))
-print("## Connections ahead of the click\n")
-print(
-    "Whether the engine opens a site's connection before a request when a page hints at it "
-    '(`<link rel="preconnect">`, `<link rel="dns-prefetch">`), as a browser does: an HTTPS site of '
-    "the benchmark's own counts what reaches it (bench/connectahead.py). What it means for the "
-    "first click is in [connect-ahead.md](connect-ahead.md).\n"
-)
-for folder in folders:
-    if len(folders) > 1:
-        print(f"### {release_of(folder)}\n")
-    print(open(result(folder, "connectahead.md")).read())
+
+
+def main(folders):
+    """Prints the document: every section from the first folder, the comparison, the first click and
+    the connection probe of each."""
+    first = folders[0]
+    print("# Benchmarks\n")
+    print(
+        "Measured by `scripts/bench` under Xvfb (no GPU: OpenGL only emulated on the processor) with openbox, "
+        "each release's figures in one run of the script (`scripts/bench --debian 13` in a Debian 13 system on "
+        "the same machine), so all programs of a table saw the same machine: "
+        + "; ".join(release_of(folder) for folder in folders)
+        + ". Sections without a release named are of "
+        + release_of(first).split(",")[0]
+        + ".\n"
+    )
+    print("## zolanik beside Falkon and Chromium's app mode\n")
+    print(
+        "The same local pages, each on a site of its own (its own loopback address, as real bookmarks "
+        "are), so that no process sharing between pages flatters a figure. Every page holds a line of "
+        "text, as real pages do. A click is timed until the page it loads is painted: for a page opened "
+        "again, the page answers each request in the other of two colours, so the page already on screen "
+        "does not count; a page opened again is measured three times a run, on both sides, as its time varies most. The timed input is one command either way: zolanik's click with the pointer "
+        "already on the button (a button acts when it is released), Falkon's Enter with the address "
+        "already typed (it acts when the key goes down). The screen is watched from before the input, so "
+        "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
+    )
+    print_each_release(folders, "compare.md")
+    for later in folders[1:]:
+        print(worse_on_later_release(first, later))
+    print(READING_THE_COMPARISON)
+    print("## Start-up beside a bare Qt window\n")
+    print(
+        "Time from process start to the first paint of the main window, and the PSS of the process tree "
+        "at that moment. Target: at most 2.5 times the bare window; the engine starts only after this "
+        "first paint.\n"
+    )
+    print(open(result(first, "startup.md")).read())
+    print("## Start-up on X11 and Wayland, drawing in software\n")
+    print(
+        "The same program and files, interleaved: on X11 (Xvfb), and under two Wayland compositors of "
+        "our own, both drawing with pixman. Weston, like GNOME, leaves the frames of windows (title bar, "
+        "close button) to the program; Qt 6.4 draws them only through a GL buffer integration, which "
+        "loads Mesa's GL driver, so there the driver stays: without it windows would have no frame. Sway, "
+        "like KDE Plasma, draws the frames itself; there the program tells Qt's Wayland plugin to load "
+        "no GL integration, and no driver is loaded.\n"
+    )
+    print(open(result(first, "wayland.md")).read())
+    print("## Start-up with a 50 MB bookmark\n")
+    print(
+        "An ai.ini whose bookmark 1 holds one 50 MB value, as a clumsy paste makes it, beside the usual "
+        "file, interleaved. The file is read in pieces of 1 MiB; of a line longer than the longest "
+        "address (2 MiB) and some room for its key, only that much is held and decoded, the rest is "
+        "scanned for its length and encoding and dropped. The reading is checked at every read of a value "
+        "(eleven at each reset of the view, two resets before the first paint) and done again only when "
+        "the file changed; a click on that bookmark is refused with a message giving its length.\n"
+    )
+    print(open(result(first, "bigsettings.md")).read())
+    print(addressbox_section(json.load(open(result(first, "addressbox.json")))))
+    print(shared_history_section(json.load(open(result(first, "shared.json")))))
+    for folder in folders:
+        release = release_of(folder).split(",")[0]
+        picture = "network-first-click-" + release.lower().replace(" ", "") + ".png"
+        print(network_section(json.load(open(result(folder, "network.json"))), picture, release))
+    print("## Connections ahead of the click\n")
+    print(
+        "Whether the engine opens a site's connection before a request when a page hints at it "
+        '(`<link rel="preconnect">`, `<link rel="dns-prefetch">`), as a browser does: an HTTPS site of '
+        "the benchmark's own counts what reaches it (bench/connectahead.py). What it means for the "
+        "first click is in [connect-ahead.md](connect-ahead.md).\n"
+    )
+    print_each_release(folders, "connectahead.md")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

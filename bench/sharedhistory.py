@@ -19,11 +19,8 @@ import time
 
 from samples import measured
 
-BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-ROWS = int(sys.argv[4]) if len(sys.argv) > 4 else 1000000
-DESKS = int(sys.argv[5]) if len(sys.argv) > 5 else 10
+BUILD = RUNS = OUT = ROWS = DESKS = PROGRAM = None  # from the command line: see main()
 OWN, SHARED = 1000, 1000
-PROGRAM = os.path.join(BUILD, "bench", "bench_sharedhistory")
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
 from testserver import TestServer, psql, store_database
@@ -174,6 +171,11 @@ def stalls(server):
 
 
 def main():
+    global BUILD, RUNS, OUT, ROWS, DESKS, PROGRAM
+    BUILD, RUNS, OUT = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    ROWS = int(sys.argv[4]) if len(sys.argv) > 4 else 1000000
+    DESKS = int(sys.argv[5]) if len(sys.argv) > 5 else 10
+    PROGRAM = os.path.join(BUILD, "bench", "bench_sharedhistory")
     server = TestServer(BUILD)
     try:
         results = {"runs": RUNS, "windows": windows(server)}
@@ -188,4 +190,5 @@ def main():
         json.dump(results, f)
 
 
-main()
+if __name__ == "__main__":
+    main()

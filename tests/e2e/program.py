@@ -219,7 +219,12 @@ def unpainted(work, app, desk):
     names = [xdotool("getwindowname", w) for w in windows]
     with open(os.path.join(work, "stderr.log"), "rb") as log:
         said = log.read()[-2000:].decode(errors="replace")
+    manager = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    wm_state = (
+        subprocess.run(["xprop", "-id", shown, "_NET_WM_STATE"], capture_output=True, text=True).stdout if shown else ""
+    )
     return (
+        f"window manager: {'present' if 'window id' in manager else 'NONE'}, window state {wm_state.strip()!r}, "
         f"window {shown}, client {desk.geometry() if shown else None}, screen {screen_size()}, "
         f"pixel (5, 5) {desk.pixel(5, 5)!r}, program {state}, visible windows {names}, program said:\n{said}"
     )

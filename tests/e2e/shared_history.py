@@ -116,8 +116,10 @@ def scenario():
     except SystemExit:
         # What the desks said, and what the server held, for the failure to be read.
         for n, work in enumerate(works, start=1):
-            with open(os.path.join(work, "stderr.log"), errors="replace") as said:
-                print(f"desk {n} said:\n{said.read()[-2000:]}")
+            log = os.path.join(work, "stderr.log")
+            if os.path.exists(log):  # a desk not started yet said nothing
+                with open(log, errors="replace") as said:
+                    print(f"desk {n} said:\n{said.read()[-2000:]}")
         print(f"the server held: {addresses(admin) if admin else None}")
         raise
     finally:
