@@ -33,7 +33,11 @@ AddressHistory::AddressHistory(const QString &serverSetting, Say say, QObject *p
             });
 }
 
-AddressHistory::~AddressHistory() = default;
+AddressHistory::~AddressHistory()
+{
+    // The list reads through db1.mdb's list query: it goes before the store does.
+    delete m_list;
+}
 
 // The connection and the list query open with the window. A database that cannot be opened is
 // said and the window opens all the same; every later step tries again.
