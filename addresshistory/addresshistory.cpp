@@ -130,10 +130,8 @@ void AddressHistory::keep(const QString &address)
 {
     if (!m_store) {
         // Written from the queue on disk, looked up by the server itself: the page opens at once.
-        if (!address.isEmpty() && !m_suggester->knows(address)) {
-            m_pending->keep(address);
-            m_suggester->remember(address);
-        }
+        if (!address.isEmpty() && !m_suggester->knows(address))
+            keepForLater(address);
         return;
     }
     try {
@@ -144,11 +142,16 @@ void AddressHistory::keep(const QString &address)
         }
     } catch (const StoreBusy &) {
         // Another copy is holding the database; the address is not lost, only written later.
-        if (!address.isEmpty()) {
-            m_pending->keep(address);
-            m_suggester->remember(address);
-        }
+        if (!address.isEmpty())
+            keepForLater(address);
     }
+}
+
+// On disk before the page opens, written by the writing thread; offered while typing at once.
+void AddressHistory::keepForLater(const QString &address)
+{
+    m_pending->keep(address);
+    m_suggester->remember(address);
 }
 
 void AddressHistory::start()

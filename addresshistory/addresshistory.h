@@ -58,6 +58,7 @@ private:
     void openServer(const ServerSetting &server);
     void tellQueueProblems();
     void tellOnce(const QString &message);
+    void keepForLater(const QString &address);
 
     Say m_say;
     std::unique_ptr<AddressStoreComponents> m_store;
