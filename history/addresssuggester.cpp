@@ -191,14 +191,14 @@ void AddressSuggester::catchUp()
             return;
         if (query.value(0).toLongLong() < m_lastRowid)
             return rebuild();
-        query.prepare(
-            QStringLiteral("SELECT rowid, Address FROM a WHERE rowid > ? ORDER BY rowid"));
+        query.prepare(QStringLiteral("SELECT rowid, %1 FROM a WHERE rowid > ? ORDER BY rowid")
+                          .arg(addressColumnRead()));
         query.addBindValue(m_lastRowid);
         if (!query.exec())
             return;
         while (query.next()) {
             m_lastRowid = query.value(0).toLongLong();
-            remember(query.value(1).toString());
+            remember(addressHeld(query.value(1).toString()));
         }
     } catch (const Exception &) {
         // Suggestions are a help: a store that cannot be read now offers what it had.

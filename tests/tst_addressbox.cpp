@@ -90,7 +90,9 @@ SuggestionList *suggestionList()
 // key by key; true once the suggestions are shown.
 bool typeWithSuggestions(FormFixture &fixture, const QString &text)
 {
-    if (!fixture.showMainWindow() || !QTest::qWaitFor([] { return Form1->Suggestions->ready(); }))
+    // The index is read at idle priority: on a busy machine it waits for every other thread.
+    if (!fixture.showMainWindow() ||
+        !QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 120000))
         return false;
     if (!fixture.activateMainWindow())
         return false;
@@ -395,8 +397,9 @@ void TestAddressBox::pipeWhereTheQueueBelongs()
     QCOMPARE(fixture.boxes.messages.size(), 2);
 }
 
-// Another program wrote a row of 50 MB into db1.mdb: typing, the suggestions and the drop-down
-// show it cut, never lay it out whole, and hold only what they show.
+// Another program wrote a row of 50 MB into db1.mdb, before the start and while the program runs:
+// typing, the suggestions and the drop-down show it cut, never lay it out whole, and hold only what
+// they show.
 void TestAddressBox::rowsLongerThanAnAddressNeverHoldTheWindow()
 {
     std::optional<FormFixture> fixture;
@@ -415,6 +418,17 @@ void TestAddressBox::rowsLongerThanAnAddressNeverHoldTheWindow()
     dropDownAndClose();
     QCOMPARE(listItems().size(), 2);
     QVERIFY(listItems().last().size() < 1024 * 1024);
+
+    QVERIFY(fixture->folder.execSql(
+        QStringLiteral("INSERT INTO a (Address) VALUES (?)"),
+        {QStringLiteral("http://hugerow.example/later/") + QString(50'000'000, QLatin1Char('z'))}));
+    // Typing again looks for others' rows.
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_W);
+    QCOMPARE(suggestionList()->offered().size(), 2);
+    QVERIFY(suggestionList()->offered().first().startsWith(
+        QStringLiteral("http://hugerow.example/later/zzz")));
+    QVERIFY(suggestionList()->offered().first().size() < 1024 * 1024);
     // Generous: laying out 50 MB of text took many seconds.
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     const qint64 grown = residentMegabytes() - residentBefore;

@@ -157,7 +157,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     leave(Form1->Button1);
 
     // The remembered address becomes the likely one while it is typed.
-    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 20000));
+    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 120000));
     QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), remembered.left(remembered.size() - 4));

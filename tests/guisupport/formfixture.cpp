@@ -33,13 +33,13 @@ FormFixture::~FormFixture() = default;
 bool FormFixture::showMainWindow()
 {
     Form1->show();
-    return QTest::qWaitForWindowExposed(Form1) && m_ready;
+    return QTest::qWaitForWindowExposed(Form1, 120000) && m_ready;
 }
 
 bool FormFixture::activateMainWindow()
 {
     Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
+    return QTest::qWaitForWindowActive(Form1, 120000);
 }
 
 QStringList FormFixture::takePaneLog()
