@@ -110,8 +110,15 @@ class Desk(XWindow):
         """The main window's id, or that of the program's window titled name; None while none is shown."""
         return self.find(name)
 
+    def wm_state(self):
+        """The window's state as the window manager keeps it (_NET_WM_STATE); "" while none is shown."""
+        shown = self.find()
+        if shown is None:
+            return ""
+        return subprocess.run(["xprop", "-id", shown, "_NET_WM_STATE"], capture_output=True, text=True).stdout.strip()
+
     def maximised(self):
-        state = subprocess.run(["xprop", "-id", self.find(), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        state = self.wm_state()
         return "MAXIMIZED_VERT" in state and "MAXIMIZED_HORZ" in state
 
     def set_maximised(self, on):
@@ -220,11 +227,8 @@ def unpainted(work, app, desk):
     with open(os.path.join(work, "stderr.log"), "rb") as log:
         said = log.read()[-2000:].decode(errors="replace")
     manager = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    wm_state = (
-        subprocess.run(["xprop", "-id", shown, "_NET_WM_STATE"], capture_output=True, text=True).stdout if shown else ""
-    )
     return (
-        f"window manager: {'present' if 'window id' in manager else 'NONE'}, window state {wm_state.strip()!r}, "
+        f"window manager: {'present' if 'window id' in manager else 'NONE'}, window state {desk.wm_state()!r}, "
         f"window {shown}, client {desk.geometry() if shown else None}, screen {screen_size()}, "
         f"pixel (5, 5) {desk.pixel(5, 5)!r}, program {state}, visible windows {names}, program said:\n{said}"
     )
