@@ -67,6 +67,7 @@ private Q_SLOTS:
     void killedRendererOfShownPane();
     void scriptDialogsHoldNothingButTheirPage();
     void dialogGoesWithAKilledPage();
+    void pageDownloadingAgainAndAgainHoldsNothing();
 
 private:
     std::unique_ptr<LocalHttpServer> m_server;
@@ -253,6 +254,119 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
     QCOMPARE(seen, (QStringList{
                        QStringLiteral("Сообщение страницы 127.0.0.1"), QStringLiteral("Two opened"),
                        QStringLiteral("Не давать этой странице показывать новые сообщения")}));
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->close());
+}
+
+namespace {
+
+// The save dialogs shown.
+QList<QDialog *> shownDownloadDialogs()
+{
+    QList<QDialog *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("downloadDialog") && widget->isVisible())
+            shown << qobject_cast<QDialog *>(widget);
+    return shown;
+}
+
+} // namespace
+
+// A page that asks for a download every 400 ms: each save dialog put away brings the next, but
+// none holds the window (the other bookmark opens, the window closes), none stands on another, the
+// dialog goes with its pane, and from the second one the user may forbid the page more.
+void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
+{
+    m_server->setPage(QStringLiteral("/file"), QByteArray(1000, 'f'), "application/octet-stream");
+    m_server->setExtraHeaders(QStringLiteral("/file"),
+                              "Content-Disposition: attachment; filename=\"file.bin\"\r\n");
+    m_server->setPage(QStringLiteral("/nag"),
+                      htmlPage(QStringLiteral("Nag"),
+                               QStringLiteral("<script>setInterval(function(){"
+                                              "var a=document.createElement('a');"
+                                              "a.href='/file';a.download='';a.click();},400)"
+                                              "</script>")));
+    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
+                                    .arg(m_server->url(QStringLiteral("/nag")).toString(),
+                                         m_server->url(QStringLiteral("/two")).toString())
+                                    .toUtf8();
+    FormFixture fixture(settings, QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    QVERIFY(fixture.showMainWindow());
+
+    enum Step { FirstDialog, SecondDialog, OtherPaneOpens, BackToThePage, Quiet, Done };
+    Step step = FirstDialog;
+    QStringList seen;
+    QStringList faults;
+    QElapsedTimer clock;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QList<QDialog *> dialogs = shownDownloadDialogs();
+        QDialog *dialog = dialogs.value(0);
+        if (dialogs.size() > 1)
+            faults << QStringLiteral("%1 save dialogs at once").arg(dialogs.size());
+        if (dialog && QApplication::activeModalWidget())
+            faults << QStringLiteral("the save dialog holds the window");
+        const auto forbid = [&] { return dialog->findChild<QCheckBox *>(); };
+        switch (step) {
+        case FirstDialog:
+            if (dialog) {
+                seen << (forbid() ? forbid()->text() : QStringLiteral("<no offer to forbid>"));
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                step = SecondDialog;
+            }
+            break;
+        case SecondDialog:
+            if (dialog) {
+                seen << (forbid() ? forbid()->text() : QStringLiteral("<no offer to forbid>"));
+                QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+                clock.start();
+                step = OtherPaneOpens;
+            }
+            break;
+        case OtherPaneOpens:
+            if (!dialog && pageOf(Form1->Browser22) &&
+                pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
+                seen << QStringLiteral("Two opened");
+                QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+                step = BackToThePage;
+            } else if (dialog && clock.elapsed() > 20000) {
+                faults << QStringLiteral("the other bookmark did not open");
+                dialog->reject(); // or the test would wait for ever in the dialog's loop
+            }
+            break;
+        case BackToThePage:
+            if (dialog && forbid()) {
+                forbid()->setChecked(true);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                clock.start();
+                step = Quiet;
+            }
+            break;
+        case Quiet:
+            if (dialog) {
+                seen << QStringLiteral("another dialog");
+                dialog->reject();
+            } else if (clock.elapsed() > 2000) {
+                step = Done;
+            }
+            break;
+        case Done:
+            if (dialog)
+                dialog->reject();
+            break;
+        }
+    });
+    driver.start(50);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(step == Done || !faults.isEmpty(), 60000);
+    driver.stop();
+    for (QDialog *dialog : shownDownloadDialogs())
+        dialog->reject();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    QCOMPARE(seen, (QStringList{QStringLiteral("<no offer to forbid>"),
+                                QStringLiteral("Не давать этой странице начинать новые загрузки"),
+                                QStringLiteral("Two opened")}));
     QVERIFY(Form1->isVisible());
     QVERIFY(Form1->close());
 }

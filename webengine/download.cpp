@@ -1,97 +1,157 @@
 #include "webengine/download.h"
 
+#include "webengine/downloadwindow.h"
+#include "webengine/pagedialog.h"
+
+#include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
+#include <QGridLayout>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QResizeEvent>
+#include <QSet>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
 
+QWebEngineView *viewOf(QWebEngineDownloadRequest *download)
+{
+    return download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
+}
+
 QWidget *windowOf(QWebEngineDownloadRequest *download)
 {
-    QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
+    QWebEngineView *view = viewOf(download);
     return view ? view->window() : nullptr;
 }
 
-QString chooseTarget(QWebEngineDownloadRequest *download)
+// A pane collapsed, or its window closed: what its page asked goes with it.
+class DismissedWhenHidden : public QObject
+{
+public:
+    DismissedWhenHidden(QWidget *view, QDialog *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide || (event->type() == QEvent::Resize &&
+                                              static_cast<QResizeEvent *>(event)->size().isEmpty()))
+            m_dialog->reject();
+        return false;
+    }
+
+private:
+    QDialog *m_dialog;
+};
+
+// What the document a page shows has asked for so far; forgotten when it shows another.
+class PageDownloads : public QObject
+{
+public:
+    explicit PageDownloads(QWebEnginePage *page) : QObject(page)
+    {
+        setObjectName(QStringLiteral("pageDownloads"));
+        connect(page, &QWebEnginePage::urlChanged, this, [this] {
+            asked = 0;
+            forbidden = false;
+        });
+    }
+
+    static PageDownloads *of(QWebEnginePage *page)
+    {
+        if (!page)
+            return nullptr;
+        auto *downloads = page->findChild<PageDownloads *>(QStringLiteral("pageDownloads"),
+                                                           Qt::FindDirectChildrenOnly);
+        return downloads ? downloads : new PageDownloads(page);
+    }
+
+    int asked = 0;
+    bool forbidden = false;
+};
+
+// The one save dialog open, if any.
+QPointer<QFileDialog> &openDialog()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+// The downloads asked about already, by the engine's id.
+QSet<quint32> &askedDownloads()
+{
+    static QSet<quint32> ids;
+    return ids;
+}
+
+// The file chosen, or empty when the dialog was cancelled or went with its window or page.
+QString chooseTarget(QWebEngineDownloadRequest *download, PageDownloads *page)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    QFileDialog dialog(windowOf(download), QStringLiteral("Сохранить файл"),
-                       QDir(folder).filePath(download->suggestedFileName()));
-    dialog.setObjectName(QStringLiteral("downloadDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
-}
-
-// The download's own small window: its progress, then how it ended.
-void showProgress(QWebEngineDownloadRequest *download, const QString &target)
-{
-    auto *window = new QWidget(windowOf(download), Qt::Window);
-    window->setObjectName(QStringLiteral("downloadProgress"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Загрузка файла"));
-    auto *layout = new QVBoxLayout(window);
-    auto *label = new QLabel(QStringLiteral("Загружается %1").arg(target), window);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    auto *progress = new QProgressBar(window);
-    auto *close = new QPushButton(QStringLiteral("Закрыть"), window);
-    layout->addWidget(label);
-    layout->addWidget(progress);
-    layout->addWidget(close);
-    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
-
-    QPointer<QWebEngineDownloadRequest> watched(download);
-    const auto update = [watched, progress] {
-        if (!watched)
-            return;
-        progress->setMaximum(watched->totalBytes() > 0 ? 100 : 0); // unknown size: a busy bar
-        if (watched->totalBytes() > 0)
-            progress->setValue(int(watched->receivedBytes() * 100 / watched->totalBytes()));
-    };
-    QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, window, update);
-    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, window,
-                     [watched, label, progress, target] {
-                         if (!watched)
-                             return;
-                         progress->hide();
-                         // The user cancels only in the save dialog, before this window: any other
-                         // end is a failure, whatever the engine calls it (a file it cannot create
-                         // ends as "cancelled").
-                         if (watched->state() == QWebEngineDownloadRequest::DownloadCompleted) {
-                             label->setText(QStringLiteral("Файл сохранён: %1").arg(target));
-                         } else {
-                             const QString reason =
-                                 watched->state() == QWebEngineDownloadRequest::DownloadInterrupted
-                                     ? watched->interruptReasonString()
-                                     : QString();
-                             label->setText(QStringLiteral("Не удалось загрузить файл %1: %2")
-                                                .arg(target, reason.isEmpty()
-                                                                 ? QStringLiteral("файл не записан")
-                                                                 : reason));
-                         }
-                     });
-    update();
-    window->show();
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(windowOf(download), QStringLiteral("Сохранить файл"),
+                        QDir(folder).filePath(download->suggestedFileName()));
+    dialog->setObjectName(QStringLiteral("downloadDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QCheckBox *forbid = nullptr;
+    if (page && ++page->asked > 1) {
+        // The offer needs a dialog of the program's own: a desktop's one has no room for it.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        forbid = new QCheckBox(QStringLiteral("Не давать этой странице начинать новые загрузки"),
+                               dialog);
+        forbid->setObjectName(QStringLiteral("forbidDownloads"));
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+            grid->addWidget(forbid, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (QWebEngineView *view = viewOf(download))
+        new DismissedWhenHidden(view, dialog);
+    if (page)
+        QObject::connect(page, &QObject::destroyed, dialog, &QDialog::reject);
+    QObject::connect(download, &QObject::destroyed, dialog, &QDialog::reject);
+    openDialog() = dialog;
+    QPointer<PageDownloads> asking(page);
+    const bool accepted = waitForAnswer(*dialog);
+    if (!dialog)
+        return {};
+    if (forbid && forbid->isChecked() && asking)
+        asking->forbidden = true;
+    const QString chosen = accepted ? dialog->selectedFiles().value(0) : QString();
+    dialog->close();
+    return chosen;
 }
 
 } // namespace
 
 void saveDownload(QWebEngineDownloadRequest *download)
 {
-    const QString target = chooseTarget(download);
+    PageDownloads *page = PageDownloads::of(download->page());
+    // The engine resuming a download asks for it again: it was answered, and said to have failed.
+    const bool askedBefore = askedDownloads().contains(download->id());
+    // Only a page being shown can have been clicked: one in a collapsed pane asks for nothing.
+    const QWebEngineView *view = viewOf(download);
+    const bool shown = view && view->isVisible() && view->width() > 0 && view->height() > 0;
+    if (askedBefore || !shown || openDialog() || (page && page->forbidden)) {
+        download->cancel();
+        return;
+    }
+    askedDownloads().insert(download->id());
+    QPointer<QWebEngineDownloadRequest> asked(download);
+    const QString target = chooseTarget(download, page);
+    if (!asked)
+        return;
     if (target.isEmpty()) {
         download->cancel();
         return;
@@ -100,5 +160,5 @@ void saveDownload(QWebEngineDownloadRequest *download)
     download->setDownloadDirectory(file.absolutePath());
     download->setDownloadFileName(file.fileName());
     download->accept();
-    showProgress(download, file.absoluteFilePath());
+    (new DownloadWindow(download, file.absoluteFilePath(), windowOf(download)))->show();
 }
