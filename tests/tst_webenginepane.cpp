@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 class TestWebEnginePane : public QObject
 {
@@ -69,6 +71,10 @@ private Q_SLOTS:
     void permissionRequestsAreAskedInRussian();
     void downloadIsSavedWhereTheUserChooses_data();
     void downloadIsSavedWhereTheUserChooses();
+    void failedDownloadIsSaidAndGivenUp_data();
+    void failedDownloadIsSaidAndGivenUp();
+    void runningDownloadCanBeStopped_data();
+    void runningDownloadCanBeStopped();
     void pdfShowsInThePane();
     void addressWithoutPathIsRequestedOnce_data();
     void addressWithoutPathIsRequestedOnce();
@@ -510,6 +516,14 @@ QWidget *shownTopLevel(const QString &name)
     return nullptr;
 }
 
+// The dialog keeps the name it shows while its field has the keyboard: taken from it first.
+void chooseFile(QFileDialog *dialog, const QString &file)
+{
+    if (QWidget *focused = dialog->focusWidget())
+        focused->clearFocus();
+    dialog->selectFile(file);
+}
+
 // A one-page PDF holding the word "Hello".
 const QByteArray minimalPdf =
     "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -563,7 +577,7 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
         if (choice.isEmpty()) {
             dialog->reject();
         } else {
-            dialog->selectFile(folder.filePath(choice));
+            chooseFile(dialog, folder.filePath(choice));
             chosen = dialog->selectedFiles().value(0);
             static_cast<QDialog *>(dialog)->accept();
         }
@@ -598,6 +612,144 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
              message == QStringLiteral("Файл сохранён") ? content : QByteArray());
     progress->close();
     QCOMPARE(currentTitle(), QStringLiteral("A"));
+}
+
+namespace {
+
+// Answers the save dialogs from a timer (each waits in an event loop of its own): the first with
+// the file given, any later one refused; counts them.
+class SaveDialogDriver
+{
+public:
+    explicit SaveDialogDriver(const QString &file)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, file] {
+            auto *dialog =
+                qobject_cast<QFileDialog *>(shownTopLevel(QStringLiteral("downloadDialog")));
+            if (!dialog)
+                return;
+            if (++shown == 1) {
+                chooseFile(dialog, file);
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        m_timer.start(50);
+    }
+
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
+int shownTopLevels(const QString &name)
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += widget->objectName() == name && widget->isVisible();
+    return count;
+}
+
+// A small tmpfs mounted for the test (root only), unmounted with it.
+struct SmallDisk
+{
+    explicit SmallDisk(const QString &point) : point(point)
+    {
+        mounted =
+            ::geteuid() == 0 && QDir().mkpath(point) &&
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), point}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), point});
+    }
+    QString point;
+    bool mounted = false;
+};
+
+} // namespace
+
+void TestWebEnginePane::failedDownloadIsSaidAndGivenUp_data()
+{
+    QTest::addColumn<bool>("diskFull"); // else the site drops the connection
+    QTest::newRow("disk full") << true;
+    QTest::newRow("connection dropped") << false;
+}
+
+// A download that cannot go on says so in its window and ends there: not "in progress" for ever,
+// and the engine resuming it asks nothing again.
+void TestWebEnginePane::failedDownloadIsSaidAndGivenUp()
+{
+    QFETCH(bool, diskFull);
+    QTemporaryDir folder;
+    SmallDisk disk(folder.filePath(QStringLiteral("disk")));
+    if (diskFull && !disk.mounted)
+        QSKIP("mounting a small file system for the test needs root");
+    m_server->setDownload(QStringLiteral("/big.bin"), 4 * 1024 * 1024, diskFull ? -1 : 300000);
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    SaveDialogDriver driver((diskFull ? disk.point : folder.path()) + QStringLiteral("/big.bin"));
+    m_pane->Navigate(m_server->url(QStringLiteral("/big.bin")).toString(), QVariant(2));
+    QWidget *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = shownTopLevel(QStringLiteral("downloadProgress"))), 20000);
+    const auto said = [&] { return progress->findChild<QLabel *>()->text(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(said().startsWith(QStringLiteral("Не удалось загрузить файл")),
+                              qPrintable(said()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->downloadsSending(), 0, 20000);
+    // A resumption would ask within moments.
+    QVERIFY(!QTest::qWaitFor([&] { return driver.shown > 1; }, 5000));
+    QCOMPARE(driver.shown, 1);
+    QCOMPARE(shownTopLevels(QStringLiteral("downloadProgress")), 1);
+    QVERIFY2(said().startsWith(QStringLiteral("Не удалось загрузить файл")), qPrintable(said()));
+    progress->close();
+}
+
+void TestWebEnginePane::runningDownloadCanBeStopped_data()
+{
+    QTest::addColumn<bool>("byButton"); // else by closing its window
+    QTest::newRow("its button") << true;
+    QTest::newRow("its window closed") << false;
+}
+
+// A long download is stopped from its window: nothing more is received, and the half file goes.
+void TestWebEnginePane::runningDownloadCanBeStopped()
+{
+    QFETCH(bool, byButton);
+    QTemporaryDir folder;
+    m_server->setDownload(QStringLiteral("/huge.bin"), 8LL * 1024 * 1024 * 1024);
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
+    SaveDialogDriver driver(folder.filePath(QStringLiteral("huge.bin")));
+    QPointer<QWebEngineDownloadRequest> download;
+    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+            [&](QWebEngineDownloadRequest *request) { download = request; });
+    m_pane->Navigate(m_server->url(QStringLiteral("/huge.bin")).toString(), QVariant(2));
+    QWidget *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = shownTopLevel(QStringLiteral("downloadProgress"))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(download && download->receivedBytes() > 1024 * 1024, 20000);
+    QPointer<QWidget> window(progress);
+    if (byButton) {
+        QPushButton *stop = nullptr;
+        for (QPushButton *button : progress->findChildren<QPushButton *>())
+            if (button->text().startsWith(QStringLiteral("Отменить")))
+                stop = button;
+        QVERIFY2(stop, "no button stops the download");
+        stop->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            progress->findChild<QLabel *>()->text().startsWith(QStringLiteral("Загрузка отменена")),
+            qPrintable(progress->findChild<QLabel *>()->text()), 20000);
+    } else {
+        progress->close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !download || download->state() == QWebEngineDownloadRequest::DownloadCancelled, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->downloadsSending(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), QStringList(), 20000);
+    if (window)
+        window->close();
 }
 
 void TestWebEnginePane::pdfShowsInThePane()

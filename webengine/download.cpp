@@ -9,9 +9,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QSet>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -85,11 +85,11 @@ QPointer<QFileDialog> &openDialog()
     return dialog;
 }
 
-// The downloads asked about already, by the engine's id.
-QSet<quint32> &askedDownloads()
+// The downloads asked about already, by the engine's id, with their windows when accepted.
+QHash<quint32, QPointer<DownloadWindow>> &askedDownloads()
 {
-    static QSet<quint32> ids;
-    return ids;
+    static QHash<quint32, QPointer<DownloadWindow>> asked;
+    return asked;
 }
 
 // The file chosen, or empty when the dialog was cancelled or went with its window or page.
@@ -138,16 +138,24 @@ QString chooseTarget(QWebEngineDownloadRequest *download, PageDownloads *page)
 void saveDownload(QWebEngineDownloadRequest *download)
 {
     PageDownloads *page = PageDownloads::of(download->page());
-    // The engine resuming a download asks for it again: it was answered, and said to have failed.
+    // The engine resuming an interrupted download asks for it again, with a new request that
+    // carries the download on from then (the first one hears no more): it was answered, and is
+    // said to have failed and given up instead.
     const bool askedBefore = askedDownloads().contains(download->id());
-    // Only a page being shown can have been clicked: one in a collapsed pane asks for nothing.
-    const QWebEngineView *view = viewOf(download);
-    const bool shown = view && view->isVisible() && view->width() > 0 && view->height() > 0;
-    if (askedBefore || !shown || openDialog() || (page && page->forbidden)) {
+    if (askedBefore) {
+        if (DownloadWindow *window = askedDownloads().value(download->id()))
+            window->fail(download->interruptReasonString());
         download->cancel();
         return;
     }
-    askedDownloads().insert(download->id());
+    // Only a page being shown can have been clicked: one in a collapsed pane asks for nothing.
+    const QWebEngineView *view = viewOf(download);
+    const bool shown = view && view->isVisible() && view->width() > 0 && view->height() > 0;
+    if (!shown || openDialog() || (page && page->forbidden)) {
+        download->cancel();
+        return;
+    }
+    askedDownloads().insert(download->id(), nullptr);
     QPointer<QWebEngineDownloadRequest> asked(download);
     const QString target = chooseTarget(download, page);
     if (!asked)
@@ -160,5 +168,7 @@ void saveDownload(QWebEngineDownloadRequest *download)
     download->setDownloadDirectory(file.absolutePath());
     download->setDownloadFileName(file.fileName());
     download->accept();
-    (new DownloadWindow(download, file.absoluteFilePath(), windowOf(download)))->show();
+    auto *window = new DownloadWindow(download, file.absoluteFilePath(), windowOf(download));
+    askedDownloads().insert(download->id(), window);
+    window->show();
 }

@@ -32,8 +32,7 @@ DownloadWindow::DownloadWindow(QWebEngineDownloadRequest *download, const QStrin
     });
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             &DownloadWindow::showProgress);
-    connect(download, &QWebEngineDownloadRequest::stateChanged, this,
-            &DownloadWindow::followState);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadWindow::followState);
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
             &DownloadWindow::followState);
     showProgress();
@@ -69,14 +68,20 @@ void DownloadWindow::followState()
         // Any other end is a failure, whatever the engine calls it (a file it cannot create
         // ends as "cancelled"). An interrupted download is not finished for the engine, which
         // would resume it, asking for it again each time: it is given up here.
-        const QString reason = state == QWebEngineDownloadRequest::DownloadInterrupted
-                                   ? m_download->interruptReasonString()
-                                   : QString();
-        end(QStringLiteral("Не удалось загрузить файл %1: %2")
-                .arg(m_target, reason.isEmpty() ? QStringLiteral("файл не записан") : reason));
-        if (!m_download->isFinished())
+        fail(state == QWebEngineDownloadRequest::DownloadInterrupted
+                 ? m_download->interruptReasonString()
+                 : QString());
+        if (m_download && !m_download->isFinished())
             QTimer::singleShot(0, m_download, &QWebEngineDownloadRequest::cancel);
     }
+}
+
+void DownloadWindow::fail(const QString &reason)
+{
+    if (m_ended)
+        return;
+    end(QStringLiteral("Не удалось загрузить файл %1: %2")
+            .arg(m_target, reason.isEmpty() ? QStringLiteral("файл не записан") : reason));
 }
 
 void DownloadWindow::end(const QString &text)

@@ -18,6 +18,9 @@ class DownloadWindow : public QWidget
 public:
     DownloadWindow(QWebEngineDownloadRequest *download, const QString &target, QWidget *parent);
 
+    // The download stopped for the reason given (may be empty), and is not going on.
+    void fail(const QString &reason);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,6 +1,10 @@
 #include "tests/enginesupport/localhttpserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 #include <utility>
 
@@ -66,6 +70,10 @@ void LocalHttpServer::serve(QTcpSocket *socket)
         socket->disconnectFromHost();
         return;
     }
+    if (m_downloads.contains(path)) {
+        sendDownload(socket, path, m_downloads.value(path));
+        return;
+    }
     const bool found = m_pages.contains(path);
     const QByteArray body = found ? m_pages.value(path) : QByteArray("not found");
     QByteArray response = "HTTP/1.1 " +
@@ -78,6 +86,44 @@ void LocalHttpServer::serve(QTcpSocket *socket)
         "\r\nConnection: close\r\n\r\n" + body;
     socket->write(response);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::sendDownload(QTcpSocket *socket, const QString &path,
+                                   const Download &download)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                  "Content-Disposition: attachment; filename=\"" +
+                  path.section(QLatin1Char('/'), -1).toUtf8() +
+                  "\"\r\nCache-Control: no-store\r\nContent-Length: " +
+                  QByteArray::number(download.size) + "\r\nConnection: close\r\n\r\n");
+    ++m_sending;
+    auto *pump = new QTimer(socket);
+    auto sent = std::make_shared<qint64>(0);
+    const auto stopped = [this, pump] {
+        if (pump->isActive()) {
+            pump->stop();
+            --m_sending;
+        }
+    };
+    connect(socket, &QTcpSocket::disconnected, pump, stopped);
+    connect(pump, &QTimer::timeout, socket, [socket, download, sent, stopped] {
+        if (download.dropAfter >= 0 && *sent >= download.dropAfter) {
+            stopped();
+            socket->abort();
+            return;
+        }
+        if (*sent >= download.size) {
+            stopped();
+            socket->disconnectFromHost();
+            return;
+        }
+        if (socket->bytesToWrite() > 256 * 1024)
+            return; // the client is not taking them
+        const qint64 piece = std::min<qint64>(64 * 1024, download.size - *sent);
+        socket->write(QByteArray(piece, 'd'));
+        *sent += piece;
+    });
+    pump->start(5);
 }
 
 QByteArray htmlPage(const QString &title, const QString &body)

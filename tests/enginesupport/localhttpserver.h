@@ -43,8 +43,25 @@ public:
     // The status line answered for the path instead of "200 OK", e.g. "401 Unauthorized".
     void setStatus(const QString &path, const QByteArray &status) { m_status.insert(path, status); }
 
+    // Serves the path as a file to save, of size bytes, sent a piece at a time as the client
+    // takes them; with dropAfter >= 0 the connection is cut after that many of them, as a site
+    // going away does.
+    void setDownload(const QString &path, qint64 size, qint64 dropAfter = -1)
+    {
+        m_downloads.insert(path, {size, dropAfter});
+    }
+    // Downloads being sent now, on connections the client has not closed.
+    int downloadsSending() const { return m_sending; }
+
 private:
+    struct Download
+    {
+        qint64 size;
+        qint64 dropAfter;
+    };
+
     void serve(QTcpSocket *socket);
+    void sendDownload(QTcpSocket *socket, const QString &path, const Download &download);
 
     QTcpServer m_server;
     QHash<QString, QByteArray> m_pages;
@@ -56,6 +73,8 @@ private:
     int m_connections = 0;
     QHash<QString, int> m_firstConnection;
     QList<QPointer<QTcpSocket>> m_open;
+    QHash<QString, Download> m_downloads;
+    int m_sending = 0;
 };
 
 // A page titled title with the given body.
