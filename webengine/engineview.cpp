@@ -3,6 +3,7 @@
 #include "browser/paneaccessibility.h"
 #include "webengine/deadpage.h"
 #include "webengine/findbar.h"
+#include "webengine/frameprint.h"
 #include "webengine/fullscreenwindow.h"
 #include "webengine/loadingline.h"
 #include "webengine/panepage.h"
@@ -74,7 +75,11 @@ EngineView::EngineView(QWidget *parent)
                 connect(m_fullScreen.get(), &FullScreenWindow::closeRequested, this,
                         &EngineView::leaveFullScreen, Qt::QueuedConnection);
             });
-    connect(this, &QWebEngineView::printRequested, this, &EngineView::askToPrint);
+    connect(this, &QWebEngineView::printRequested, this, &EngineView::askToPrintPage);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 tells of a frame's window.print() apart from the page's: that frame is printed.
+    connect(m_page, &QWebEnginePage::printRequestedByFrame, this, &EngineView::askToPrintFrame);
+#endif
     connect(this, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
 }
 
@@ -190,7 +195,23 @@ void EngineView::zoomBy(int steps)
 // any printer. The dialog holds nothing but its page: the window's buttons and its close still act,
 // and collapsing the pane dismisses it. Once the user has cancelled, the page asks no more until
 // the user sends the pane somewhere (a page printing after every answer would be a trap).
-void EngineView::askToPrint()
+void EngineView::askToPrintPage()
+{
+    askToPrint([this](QPrinter *printer) { print(printer); });
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void EngineView::askToPrintFrame(QWebEngineFrame frame)
+{
+    const auto printed = [this, alive = m_alive] {
+        if (*alive)
+            m_printer.reset();
+    };
+    askToPrint([frame, printed](QPrinter *printer) { printFrame(frame, printer, printed); });
+}
+#endif
+
+void EngineView::askToPrint(const std::function<void(QPrinter *)> &printChosen)
 {
     if (m_printer || m_printRefused || size().isEmpty())
         return;
@@ -198,9 +219,9 @@ void EngineView::askToPrint()
     m_printDialog = new QPrintDialog(m_printer.get(), window());
     m_printDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_printDialog->setWindowModality(Qt::NonModal);
-    connect(m_printDialog, &QDialog::finished, this, [this](int result) {
+    connect(m_printDialog, &QDialog::finished, this, [this, printChosen](int result) {
         if (result == QDialog::Accepted) {
-            print(m_printer.get());
+            printChosen(m_printer.get());
             return;
         }
         m_printer.reset();

@@ -5,7 +5,11 @@
 
 #include <QPointer>
 #include <QWebEngineView>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEngineFrame>
+#endif
 
+#include <functional>
 #include <memory>
 
 class FindBar;
@@ -44,7 +48,12 @@ private:
     void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void zoomBy(int steps);
     void userStep(QWebEnginePage::WebAction step);
-    void askToPrint();
+    void askToPrintPage();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void askToPrintFrame(QWebEngineFrame frame);
+#endif
+    // The print dialog; printChosen prints on the printer chosen there.
+    void askToPrint(const std::function<void(QPrinter *)> &printChosen);
     void leaveFullScreen();
     void sendPane(const QUrl &url);
 
