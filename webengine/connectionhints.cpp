@@ -2,6 +2,8 @@
 
 #include "webengine/webprofile.h"
 
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -9,6 +11,25 @@
 namespace {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+// Whether the engine would reach the origin through a proxy (the program's own, or the system's:
+// the environment's http_proxy, https_proxy, all_proxy and no_proxy, or the desktop's). A
+// connection readied through a proxy is a request to it, CONNECT host:443 or the like, which an
+// office's proxy logs as a visit: none is made there.
+bool throughProxy(const QString &origin)
+{
+    const QNetworkProxy application = QNetworkProxy::applicationProxy();
+    if (application.type() != QNetworkProxy::NoProxy &&
+        application.type() != QNetworkProxy::DefaultProxy)
+        return true;
+    const QList<QNetworkProxy> system =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(origin)));
+    for (const QNetworkProxy &proxy : system) {
+        if (proxy.type() != QNetworkProxy::NoProxy)
+            return true;
+    }
+    return false;
+}
 
 class HintPage;
 
@@ -66,11 +87,16 @@ namespace ConnectionHints {
 void give(const QStringList &origins)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (origins.isEmpty())
+    QStringList direct;
+    for (const QString &origin : origins) {
+        if (!throughProxy(origin))
+            direct.append(origin);
+    }
+    if (direct.isEmpty())
         return;
     if (!hintPage)
         hintPage = new HintPage;
-    hintPage->add(origins);
+    hintPage->add(direct);
 #else
     Q_UNUSED(origins)
 #endif

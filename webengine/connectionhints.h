@@ -6,8 +6,9 @@
 // for nothing. The engine keeps a connection for the sites whose pages made it: a hint serves a
 // later page of a site only when it comes from a document of that same site. So a hidden page of
 // the shared profile takes, origin by origin, a document of its own making (no script, no icon)
-// with that origin as its base and one preconnect hint, and goes once all are given. Qt WebEngine
-// 6.4 drops such hints: there nothing is done at all.
+// with that origin as its base and one preconnect hint, and goes once all are given. No hint is
+// given for an origin the engine would reach through a proxy: the proxy would take the connection
+// for a visit. Qt WebEngine 6.4 drops such hints: there nothing is done at all.
 namespace ConnectionHints {
 
 // Origins already waiting are given once; the rest follow in order.
