@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -299,6 +300,7 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
     QStringList seen;
     QStringList faults;
     QElapsedTimer clock;
+    QPointer<QDialog> first;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         const QList<QDialog *> dialogs = shownDownloadDialogs();
@@ -312,12 +314,19 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
         case FirstDialog:
             if (dialog) {
                 seen << (forbid() ? forbid()->text() : QStringLiteral("<no offer to forbid>"));
+                first = dialog;
                 QTest::keyClick(dialog, Qt::Key_Escape);
+                clock.start();
                 step = SecondDialog;
             }
             break;
         case SecondDialog:
-            if (dialog) {
+            if (dialog && dialog == first) {
+                if (clock.elapsed() > 10000) {
+                    faults << QStringLiteral("Escape left the save dialog");
+                    dialog->reject();
+                }
+            } else if (dialog) {
                 seen << (forbid() ? forbid()->text() : QStringLiteral("<no offer to forbid>"));
                 QTest::mouseClick(Form1->Button2, Qt::LeftButton);
                 clock.start();

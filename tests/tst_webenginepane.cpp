@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void runningDownloadCanBeStopped_data();
     void runningDownloadCanBeStopped();
     void pdfShowsInThePane();
+    void printFromThePageOrAFrame_data();
+    void printFromThePageOrAFrame();
     void addressWithoutPathIsRequestedOnce_data();
     void addressWithoutPathIsRequestedOnce();
     void loginDialogFitsTheScreenWhateverTheRealm();
@@ -466,14 +470,37 @@ void TestWebEnginePane::theEngineSpeaksRussian()
 
 void TestWebEnginePane::permissionRequestsAreAskedInRussian_data()
 {
-    QTest::addColumn<QString>("answer"); // the button pressed, or "close"
+    QTest::addColumn<QString>("answer"); // the button pressed, "close", or "withdrawn" (reloaded)
     QTest::addColumn<QString>("result");
     QTest::newRow("allowed") << QStringLiteral("Разрешить") << QStringLiteral("granted");
     QTest::newRow("refused") << QStringLiteral("Запретить") << QStringLiteral("denied");
     QTest::newRow("closed") << QStringLiteral("close") << QStringLiteral("denied");
+    QTest::newRow("withdrawn") << QStringLiteral("withdrawn") << QString();
 }
 
-// A page asking for a permission gets an answer from the user, never waits for ever.
+namespace {
+
+// The permission question shown, waiting up to 10 s; null when none came.
+QMessageBox *shownPermissionQuestion()
+{
+    QMessageBox *question = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("permissionQuestion") &&
+                    widget->isVisible())
+                    question = qobject_cast<QMessageBox *>(widget);
+            return question != nullptr;
+        },
+        10000);
+    return question;
+}
+
+} // namespace
+
+// A page asking for a permission gets an answer from the user, never waits for ever; the answer is
+// for that one request, kept nowhere: the page asks again when it loads again, whatever was
+// answered, and whether the question was answered or withdrawn by a reload.
 void TestWebEnginePane::permissionRequestsAreAskedInRussian()
 {
     QFETCH(QString, answer);
@@ -483,27 +510,30 @@ void TestWebEnginePane::permissionRequestsAreAskedInRussian()
                                QStringLiteral("<script>Notification.requestPermission()"
                                               ".then(function(r){document.title=r;});</script>")));
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/notify")).toString()));
-    QMessageBox *question = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == QLatin1String("permissionQuestion") &&
-                    widget->isVisible())
-                    question = qobject_cast<QMessageBox *>(widget);
-            return question != nullptr;
-        }(),
-        10000);
+    QMessageBox *question = shownPermissionQuestion();
+    QVERIFY(question);
     QVERIFY2(question->text().contains(QStringLiteral("Сайт 127.0.0.1")),
              qPrintable(question->text()));
     QVERIFY(question->text().contains(QStringLiteral("уведомления")));
     if (answer == QLatin1String("close")) {
         question->close();
-    } else {
+    } else if (answer != QLatin1String("withdrawn")) {
         for (QAbstractButton *button : question->buttons())
             if (button->text() == answer)
                 button->click();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), result, 10000);
+    if (!result.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), result, 10000);
+
+    QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/notify")).toString()));
+    question = shownPermissionQuestion();
+    QVERIFY2(question,
+             qPrintable(QStringLiteral("not asked again; the page says: ") + currentTitle()));
+    question->close();
+    QTRY_COMPARE_WITH_TIMEOUT(currentTitle(), QStringLiteral("denied"), 10000);
+    QFile kept(view()->page()->profile()->persistentStoragePath() +
+               QStringLiteral("/permissions.json"));
+    QVERIFY(!kept.open(QIODevice::ReadOnly) || !kept.readAll().contains("127.0.0.1"));
 }
 
 namespace {
@@ -584,7 +614,8 @@ void TestWebEnginePane::downloadIsSavedWhereTheUserChooses()
     });
     driver.start(50);
     QPointer<QWebEngineDownloadRequest> download;
-    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+    QObject listening; // the profile outlives this function, and must not write into it after
+    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, &listening,
             [&](QWebEngineDownloadRequest *request) { download = request; });
     m_pane->Navigate(m_server->url(QStringLiteral("/report")).toString(), QVariant(2));
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
@@ -724,7 +755,8 @@ void TestWebEnginePane::runningDownloadCanBeStopped()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     SaveDialogDriver driver(folder.filePath(QStringLiteral("huge.bin")));
     QPointer<QWebEngineDownloadRequest> download;
-    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+    QObject listening; // the profile outlives this function, and must not write into it after
+    connect(view()->page()->profile(), &QWebEngineProfile::downloadRequested, &listening,
             [&](QWebEngineDownloadRequest *request) { download = request; });
     m_pane->Navigate(m_server->url(QStringLiteral("/huge.bin")).toString(), QVariant(2));
     QWidget *progress = nullptr;
@@ -750,6 +782,49 @@ void TestWebEnginePane::runningDownloadCanBeStopped()
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), QStringList(), 20000);
     if (window)
         window->close();
+}
+
+void TestWebEnginePane::printFromThePageOrAFrame_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("the page") << QStringLiteral("<p>Билет</p><script>print()</script>");
+    // A ticket or an invoice printed from a hidden frame.
+    QTest::newRow("a hidden frame")
+        << QStringLiteral("<iframe style=\"display:none\" srcdoc=\"<p>Билет</p>"
+                          "<script>print()</script>\"></iframe>");
+}
+
+// window.print() opens the print dialog, from the page or from one of its frames, and what is
+// chosen there is printed (here into a PDF file, which needs no printer).
+void TestWebEnginePane::printFromThePageOrAFrame()
+{
+    QFETCH(QString, body);
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("printed.pdf"));
+    m_server->setPage(QStringLiteral("/print"), htmlPage(QStringLiteral("Print"), body));
+    bool asked = false;
+    QTimer driver; // what the dialog chooses is set from here
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QPrintDialog *>(widget);
+            if (!dialog || !dialog->isVisible() || asked)
+                continue;
+            asked = true;
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(output);
+            dialog->done(QDialog::Accepted);
+        }
+    });
+    driver.start(50);
+    m_pane->Navigate(m_server->url(QStringLiteral("/print")).toString(), QVariant(2));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 20000);
+    // Written whole: from its header to its end mark.
+    const auto printed = [&] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(printed().trimmed().endsWith("%%EOF"), 30000);
+    QVERIFY(printed().startsWith("%PDF-"));
 }
 
 void TestWebEnginePane::pdfShowsInThePane()
