@@ -69,8 +69,10 @@ public:
     {
         if (!page)
             return nullptr;
-        auto *downloads = page->findChild<PageDownloads *>(QStringLiteral("pageDownloads"),
-                                                           Qt::FindDirectChildrenOnly);
+        // Found by its name: only this file makes an object of that name.
+        QObject *found =
+            page->findChild<QObject *>(QStringLiteral("pageDownloads"), Qt::FindDirectChildrenOnly);
+        auto *downloads = static_cast<PageDownloads *>(found);
         return downloads ? downloads : new PageDownloads(page);
     }
 
@@ -137,10 +139,9 @@ QString chooseTarget(QWebEngineDownloadRequest *download, PageDownloads *page)
 
 void saveDownload(QWebEngineDownloadRequest *download)
 {
-    PageDownloads *page = PageDownloads::of(download->page());
     // The engine resuming an interrupted download asks for it again, with a new request that
     // carries the download on from then (the first one hears no more): it was answered, and is
-    // said to have failed and given up instead.
+    // said to have failed and given up instead, whichever page it comes from now.
     const bool askedBefore = askedDownloads().contains(download->id());
     if (askedBefore) {
         if (DownloadWindow *window = askedDownloads().value(download->id()))
@@ -148,6 +149,7 @@ void saveDownload(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
+    PageDownloads *page = PageDownloads::of(download->page());
     // Only a page being shown can have been clicked: one in a collapsed pane asks for nothing.
     const QWebEngineView *view = viewOf(download);
     const bool shown = view && view->isVisible() && view->width() > 0 && view->height() > 0;
