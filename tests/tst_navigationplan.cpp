@@ -254,6 +254,11 @@ void TestNavigationPlan::connectionAheadOnlyToWebAddressesOpened_data()
     QTest::newRow("engine's own page") << QStringLiteral("chrome://gpu") << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("blanks inside a host") << QStringLiteral("exa mple.org") << QString();
+    // Remembered as typed: no site is named "http", and the resolver is not asked for one.
+    QTest::newRow("colon left out") << QStringLiteral("http//example.org/") << QString();
+    QTest::newRow("slashes left out") << QStringLiteral("https:example.org") << QString();
+    QTest::newRow("scheme twice") << QStringLiteral("http://http://example.org/") << QString();
+    QTest::newRow("one slash") << QStringLiteral("http:/example.org") << QString();
     QTest::newRow("longer than the engine takes")
         << QStringLiteral("https://example.org/") + QString(maxAddressLength, QLatin1Char('a'))
         << QString();
