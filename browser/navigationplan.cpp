@@ -51,6 +51,25 @@ bool holdsPassword(const QString &address)
     return credentials.match(address).hasMatch();
 }
 
+// A character that shows as nothing (a zero-width space, a soft hyphen, a joiner) in the site's
+// name as typed, or 0. The engine drops it and opens another name than the one shown, which would
+// be remembered as typed.
+char32_t invisibleInHost(const QString &address)
+{
+    QString rest = address.trimmed();
+    if (const qsizetype scheme = rest.indexOf(QLatin1String("://")); scheme >= 0)
+        rest = rest.mid(scheme + 3);
+    static const QRegularExpression end(QStringLiteral("[/?#\\]"));
+    if (const qsizetype cut = rest.indexOf(end); cut >= 0)
+        rest.truncate(cut);
+    rest = rest.mid(rest.lastIndexOf(QLatin1Char('@')) + 1);
+    for (const char32_t c : rest.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Format)
+            return c;
+    }
+    return 0;
+}
+
 // What a refused address is, in words the user knows.
 QString refusalOfScheme(const QString &address, const QUrl &url)
 {
@@ -78,6 +97,12 @@ QString refusalOf(const QString &address, const QUrl &url)
         return {};
     if (!isPage(url))
         return refusalOfScheme(address, url);
+    if (const char32_t invisible = isWebAddress(url) ? invisibleInHost(address) : 0) {
+        const QString code = QString::number(uint(invisible), 16).toUpper().rightJustified(4, u'0');
+        return QStringLiteral(
+                   "В имени сайта есть невидимый знак (U+%1): наберите адрес без него: %2")
+            .arg(code, address);
+    }
     return {};
 }
 

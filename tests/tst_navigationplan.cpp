@@ -213,6 +213,15 @@ void TestNavigationPlan::refusalSaysWhatTheAddressIs_data()
     QTest::newRow("engine's own page")
         << QStringLiteral("chrome://gpu")
         << QStringLiteral("Служебный адрес движка страниц не открывается: chrome://gpu");
+    // The engine would drop it and open another site than the one remembered.
+    QTest::newRow("zero-width space in the site's name")
+        << QStringLiteral("https://exa\u200Bmple.org/")
+        << QStringLiteral("В имени сайта есть невидимый знак (U+200B): наберите адрес без него: "
+                          "https://exa\u200Bmple.org/");
+    QTest::newRow("soft hyphen, no scheme")
+        << QStringLiteral("exam\u00ADple.org/a")
+        << QStringLiteral("В имени сайта есть невидимый знак (U+00AD): наберите адрес без него: "
+                          "exam\u00ADple.org/a");
 }
 
 void TestNavigationPlan::refusalSaysWhatTheAddressIs()
