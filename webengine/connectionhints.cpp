@@ -6,6 +6,7 @@
 #include <QNetworkProxyFactory>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace {
@@ -60,6 +61,9 @@ public:
 private:
     void next()
     {
+        if (!m_base.isEmpty() && !m_baseVisited)
+            profile()->clearVisitedLinks({m_base});
+        m_base.clear();
         m_busy = !m_waiting.isEmpty();
         if (!m_busy) {
             // Its renderer would hold memory for nothing until the next hint.
@@ -68,6 +72,10 @@ private:
             return;
         }
         const QString origin = m_waiting.takeFirst();
+        // The engine counts the document as a visit to the site: its links would show as visited
+        // and the profile keep it. A visit the user made stays.
+        m_base = QUrl(origin + QLatin1Char('/'));
+        m_baseVisited = profile()->visitedLinksContainsUrl(m_base);
         setHtml(QStringLiteral("<!DOCTYPE html><html><head><link rel=\"preconnect\" href=\"%1\">"
                                "</head></html>")
                     .arg(origin.toHtmlEscaped()),
@@ -76,6 +84,8 @@ private:
 
     QStringList m_waiting;
     bool m_busy = false;
+    QUrl m_base;                // the document's site, while it is shown
+    bool m_baseVisited = false; // the user had visited it before
 };
 
 #endif
