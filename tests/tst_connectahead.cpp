@@ -16,6 +16,8 @@
 #include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 #include <array>
 #include <memory>
@@ -160,6 +162,10 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 120000));
     QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
+    // One key makes the remembered address the first suggestion: too little to be the likely one.
+    QTest::keyClick(QApplication::focusWidget(), '1');
+    QVERIFY(holdsFor([&] { return sites.typed().connectionCount() == 0; }, 2000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClicks(QApplication::focusWidget(), remembered.left(remembered.size() - 4));
     if (engineConnectsAhead)
         QTRY_COMPARE_WITH_TIMEOUT(sites.typed().connectionCount(), 1, 20000);
@@ -176,6 +182,12 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
         QVERIFY(sites.site(1).connectionOfFirstRequest(QStringLiteral("/")) <= ready);
     for (int n : {0, 2, 3, 4, 5, 6})
         QCOMPARE(sites.site(n).requests(), QStringList());
+    // Only the site clicked is visited: a connection readied marks no link as visited.
+    QWebEngineProfile *profile = pageOf(Form1->Browser22)->profile();
+    QVERIFY(profile->visitedLinksContainsUrl(QUrl(sites.address(1))));
+    for (int n : {0, 2, 3, 4, 5, 6})
+        QVERIFY2(!profile->visitedLinksContainsUrl(QUrl(sites.address(n))),
+                 qPrintable(sites.address(n)));
     QCOMPARE(fixture.boxes.messages, QStringList());
 }
 

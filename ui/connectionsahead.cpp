@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -28,6 +29,29 @@ QString settingNow(const char *section, const char *key)
     qsizetype length = 0;
     const QString address = MainIni->readText(section, key, &length);
     return lengthRefusalOf(length).isEmpty() ? address : QString();
+}
+
+// Whether the text typed begins the origin's site (its name, and port if given), "http://",
+// "https://" and "www." aside, with a few characters of the name at least.
+bool namesBeginningOf(const QString &typed, const QString &origin)
+{
+    if (origin.isEmpty())
+        return false;
+    const auto bare = [](QString text) {
+        text = text.trimmed().toLower();
+        for (const QLatin1String prefix :
+             {QLatin1String("http://"), QLatin1String("https://"), QLatin1String("www.")}) {
+            if (text.startsWith(prefix))
+                text = text.mid(prefix.size());
+        }
+        return text;
+    };
+    const QString site = bare(typed).section(QLatin1Char('/'), 0, 0);
+    const QUrl url(origin);
+    QString named = bare(url.host());
+    if (url.port() != -1)
+        named += QLatin1Char(':') + QString::number(url.port());
+    return site.size() >= ConnectionsAhead::typedSiteAtLeast && named.startsWith(site);
 }
 
 } // namespace
@@ -54,9 +78,11 @@ void ConnectionsAhead::engineReady()
     connectTo(originsOf(addresses));
 }
 
-void ConnectionsAhead::likelyTypedAddress(const QString &address)
+void ConnectionsAhead::likelyTypedAddress(const QString &typed, const QString &address)
 {
-    const QString origin = connectAheadOrigin(address);
+    const QString origin = namesBeginningOf(typed, connectAheadOrigin(address))
+                               ? connectAheadOrigin(address)
+                               : QString();
     if (origin == m_likelyOrigin)
         return;
     m_likelyOrigin = origin;

@@ -20,8 +20,13 @@ public:
     explicit ConnectionsAhead(TForm1 &form);
 
     void engineReady();
-    // The address the text being typed most likely leads to (the first suggestion), or none.
-    void likelyTypedAddress(const QString &address);
+    // The address the text being typed most likely leads to (the first suggestion), or none. Its
+    // site is worth a connection only once the text names the beginning of that site, a few
+    // characters of it at least: one key makes any site beginning with it the first suggestion.
+    void likelyTypedAddress(const QString &typed, const QString &address);
+
+    // How much of a site's name must be typed before its connection is readied.
+    static constexpr int typedSiteAtLeast = 3;
 
     static constexpr const char *section = "Browser";
     static constexpr const char *key = "ConnectAhead";

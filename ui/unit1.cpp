@@ -270,7 +270,7 @@ void TForm1::ComboBox1Suggest(const QString &typed)
     Suggestions->catchUp();
     const QStringList suggested = Suggestions->suggest(typed);
     ComboBox1->setSuggestions(typed, suggested);
-    Ahead->likelyTypedAddress(suggested.value(0));
+    Ahead->likelyTypedAddress(typed, suggested.value(0));
 }
 
 void ResetView()
