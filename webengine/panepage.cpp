@@ -11,9 +11,11 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
 #include <csignal>
+#include <utility>
 
 // What the guard decides, for a trace of a page that fights the user (off unless asked for:
 // QT_LOGGING_RULES="zolanik.paneguard.debug=true").
@@ -71,6 +73,10 @@ PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
             });
     // The expected page has loaded, or failed to: the guard is lifted.
     connect(this, &QWebEnginePage::loadingChanged, this, &PanePage::followLoad);
+    // Told just before the window is asked for.
+    connect(
+        this, &QWebEnginePage::newWindowRequested, this,
+        [this](QWebEngineNewWindowRequest &request) { m_newWindowUrl = request.requestedUrl(); });
     // A page that dies takes its expectations with it.
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this] { expectNavigation(QUrl()); });
@@ -108,8 +114,26 @@ bool PanePage::navigatedItselfLately() const
     return m_guard.navigatedItselfLately(m_clock.elapsed());
 }
 
+void PanePage::checkSteps(std::function<bool(const QUrl &, const QUrl &)> check)
+{
+    m_stepCheck = std::move(check);
+}
+
+bool PanePage::stepAllowed(const QUrl &url)
+{
+    if (!m_stepCheck || m_stepCheck(url, QWebEnginePage::url()))
+        return true;
+    qCDebug(paneGuard) << "not followed in the pane:" << url;
+    // The pane stays where it was: nothing is expected of it any more.
+    expectNavigation(QUrl());
+    return false;
+}
+
 bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // The program's own loads were checked before they were asked for.
+    if (isMainFrame && type != NavigationTypeTyped && !stepAllowed(url))
+        return false;
     m_guard.noteRequest(url, requestKind(type), isMainFrame, m_clock.elapsed());
     const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame);
     if (isMainFrame)
@@ -146,6 +170,9 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
 
 QWebEnginePage *PanePage::createWindow(WebWindowType)
 {
+    // A window the pane would not follow is not made at all: the engine opens nothing.
+    if (const QUrl url = std::exchange(m_newWindowUrl, QUrl()); !url.isEmpty() && !stepAllowed(url))
+        return nullptr;
     return this;
 }
 

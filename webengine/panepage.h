@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <functional>
+
 class QAuthenticator;
 class QWebEngineLoadingInfo;
 
@@ -36,6 +38,8 @@ public:
     void expectNavigation(const QUrl &url);
     // The page navigated itself in the last few seconds.
     bool navigatedItselfLately() const;
+    // Asked of each step the page makes its top frame take (see PaneEngine::checkPageSteps).
+    void checkSteps(std::function<bool(const QUrl &url, const QUrl &pageUrl)> check);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -59,6 +63,12 @@ private:
     int m_dialogs = 0;        // dialogs shown since the current document started loading
     bool m_forbidden = false; // the user forbade this document any more dialogs
     QPointer<QDialog> m_dialog;
+
+    // Whether the page's top frame may take the step: asked by a link, a redirect, a form; the
+    // address window.open asks for, until the engine asks for the window.
+    bool stepAllowed(const QUrl &url);
+    std::function<bool(const QUrl &, const QUrl &)> m_stepCheck;
+    QUrl m_newWindowUrl;
 
     NavigationGuard m_guard;
     QElapsedTimer m_clock; // the guard's clock
