@@ -32,8 +32,7 @@ QString ourselves(const QString &shown)
         .arg(shown);
 }
 
-void launch(const QUrl &url, const QString &shown,
-            const std::function<void(const QString &)> &tell)
+void launch(const QUrl &url, const QString &shown, const std::function<void(const QString &)> &tell)
 {
     auto *opener = new QProcess(QCoreApplication::instance());
     opener->setStandardInputFile(QProcess::nullDevice());
@@ -48,14 +47,14 @@ void launch(const QUrl &url, const QString &shown,
                                   .arg(shown, opener->errorString()));
                          opener->deleteLater();
                      });
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, shown, tell](int exitCode, QProcess::ExitStatus status) {
-                         opener->deleteLater();
-                         if (status == QProcess::NormalExit && exitCode == 0)
-                             return;
-                         tell(deskBrowserFailure(status == QProcess::NormalExit ? exitCode : -1,
-                                                 shown));
-                     });
+    QObject::connect(
+        opener, &QProcess::finished, opener,
+        [opener, shown, tell](int exitCode, QProcess::ExitStatus status) {
+            opener->deleteLater();
+            if (status == QProcess::NormalExit && exitCode == 0)
+                return;
+            tell(deskBrowserFailure(status == QProcess::NormalExit ? exitCode : -1, shown));
+        });
     opener->start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
@@ -104,7 +103,6 @@ void openInDeskBrowser(const QUrl &url, const std::function<void(const QString &
         if (error == QProcess::FailedToStart)
             next();
     });
-    query->start(QStringLiteral("xdg-mime"),
-                 {QStringLiteral("query"), QStringLiteral("default"),
-                  QStringLiteral("x-scheme-handler/") + url.scheme()});
+    query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                              QStringLiteral("x-scheme-handler/") + url.scheme()});
 }

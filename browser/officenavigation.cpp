@@ -28,8 +28,7 @@ Destination destinationOfOwnNavigation(const SiteList *sites, const QUrl &url)
     return Destination::DeskBrowser;
 }
 
-Destination destinationOfPageNavigation(const SiteList *sites, const QUrl &url,
-                                        const QUrl &pageUrl)
+Destination destinationOfPageNavigation(const SiteList *sites, const QUrl &url, const QUrl &pageUrl)
 {
     if (!sites || isBlank(url) || sites->contains(url))
         return Destination::Pane;

@@ -76,9 +76,9 @@ QString reread()
     if (state.problem == state.said)
         return {};
     state.said = state.problem;
-    return state.problem + QStringLiteral(
-                               ". Пока он не исправлен, список сайтов не действует: все адреса "
-                               "открываются в окне программы");
+    return state.problem +
+           QStringLiteral(". Пока он не исправлен, список сайтов не действует: все адреса "
+                          "открываются в окне программы");
 }
 
 const SiteList *inForce()
@@ -95,8 +95,13 @@ QString describe()
         return QStringLiteral("действует список из %1: %2")
             .arg(state.file->fileName(), state.list->names().join(QLatin1Char(' ')));
     if (!state.problem.isEmpty())
-        return QStringLiteral("список не действует: %1").arg(state.problem);
+        return QStringLiteral("список не действует. %1").arg(state.problem);
     return QStringLiteral("списка нет, все адреса открываются в окне программы");
+}
+
+bool restrict()
+{
+    return inForce() != nullptr;
 }
 
 bool paneFollows(const QUrl &url, const QUrl &pageUrl)

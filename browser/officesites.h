@@ -22,6 +22,9 @@ const SiteList *inForce();
 // For --version: whether a list is in force, and from which file.
 QString describe();
 
+// Whether a list is in force: some addresses are not followed in a pane.
+bool restrict();
+
 // Whether the pane follows its page's step to url (its top frame; the page showing pageUrl). One
 // it does not follow has been handed to the desk's browser where that is its place.
 bool paneFollows(const QUrl &url, const QUrl &pageUrl);

@@ -29,9 +29,14 @@ public:
     virtual void replaceEntry(const QUrl &url) = 0;
     virtual void act(PaneAction action) = 0;
     // Asked of every step the page itself makes its top frame take (a link, a redirect, a form,
-    // a script, window.open), with the address of the page it leaves: the pane follows only a
-    // step the check lets through.
-    using StepCheck = std::function<bool(const QUrl &url, const QUrl &pageUrl)>;
+    // a script, window.open): the pane follows only a step the check lets through.
+    struct StepCheck
+    {
+        // Whether any step may be refused now; while none may, the engine is left to itself.
+        std::function<bool()> restricts;
+        // Whether the pane follows the step to url, the page leaving pageUrl.
+        std::function<bool(const QUrl &url, const QUrl &pageUrl)> follows;
+    };
     virtual void checkPageSteps(StepCheck check) = 0;
 };
 

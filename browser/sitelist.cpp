@@ -9,8 +9,8 @@ namespace {
 // An IPv4 address in dotted decimals.
 bool isIPv4(const QString &host)
 {
-    static const QRegularExpression dotted(
-        QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"));
+    static const QRegularExpression dotted(QStringLiteral(
+        "^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"));
     return dotted.match(host).hasMatch();
 }
 
@@ -137,8 +137,7 @@ bool SiteList::contains(const QUrl &url) const
     for (const Site &site : m_sites) {
         if (site.port != -1 && site.port != port)
             continue;
-        if (host == site.host ||
-            (site.subdomains && host.endsWith(QLatin1Char('.') + site.host)))
+        if (host == site.host || (site.subdomains && host.endsWith(QLatin1Char('.') + site.host)))
             return true;
     }
     return false;

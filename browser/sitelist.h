@@ -24,8 +24,8 @@ public:
 private:
     struct Site
     {
-        QString host;         // in ASCII (Punycode) form, lower case
-        int port = -1;        // -1: any port
+        QString host;  // in ASCII (Punycode) form, lower case
+        int port = -1; // -1: any port
         bool subdomains = false;
     };
     QList<Site> m_sites;

@@ -38,7 +38,7 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
     }
     if (!m_engine) {
         m_engine = createPaneEngine(this);
-        m_engine->checkPageSteps(&OfficeSites::paneFollows);
+        m_engine->checkPageSteps({&OfficeSites::restrict, &OfficeSites::paneFollows});
         m_engine->widget()->setGeometry(rect());
         m_engine->widget()->show();
         setFocusProxy(m_engine->widget());

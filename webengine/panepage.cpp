@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -73,10 +72,6 @@ PanePage::PanePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
             });
     // The expected page has loaded, or failed to: the guard is lifted.
     connect(this, &QWebEnginePage::loadingChanged, this, &PanePage::followLoad);
-    // Told just before the window is asked for.
-    connect(
-        this, &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest &request) { m_newWindowUrl = request.requestedUrl(); });
     // A page that dies takes its expectations with it.
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this] { expectNavigation(QUrl()); });
@@ -114,14 +109,14 @@ bool PanePage::navigatedItselfLately() const
     return m_guard.navigatedItselfLately(m_clock.elapsed());
 }
 
-void PanePage::checkSteps(std::function<bool(const QUrl &, const QUrl &)> check)
+void PanePage::checkSteps(PaneEngine::StepCheck check)
 {
-    m_stepCheck = std::move(check);
+    m_steps = std::move(check);
 }
 
 bool PanePage::stepAllowed(const QUrl &url)
 {
-    if (!m_stepCheck || m_stepCheck(url, QWebEnginePage::url()))
+    if (!m_steps.follows || m_steps.follows(url, QWebEnginePage::url()))
         return true;
     qCDebug(paneGuard) << "not followed in the pane:" << url;
     // The pane stays where it was: nothing is expected of it any more.
@@ -168,12 +163,51 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
     }
 }
 
+namespace {
+
+// The engine asks for a window before it tells where it leads, and a page that takes the new
+// window in has lost its own. This page takes it in instead, hears where it goes, and is gone.
+class WindowCatcher : public QWebEnginePage
+{
+public:
+    WindowCatcher(PanePage *pane, std::function<void(const QUrl &)> heard)
+        : QWebEnginePage(pane->profile(), pane), m_heard(std::move(heard))
+    {
+        // A window that is never sent anywhere (written by its opener) is not shown either.
+        QTimer::singleShot(unheardAfterMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !std::exchange(m_told, true)) {
+            QMetaObject::invokeMethod(
+                parent(), [heard = m_heard, url] { heard(url); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int unheardAfterMs = 30000;
+    std::function<void(const QUrl &)> m_heard;
+    bool m_told = false;
+};
+
+} // namespace
+
 QWebEnginePage *PanePage::createWindow(WebWindowType)
 {
-    // A window the pane would not follow is not made at all: the engine opens nothing.
-    if (const QUrl url = std::exchange(m_newWindowUrl, QUrl()); !url.isEmpty() && !stepAllowed(url))
-        return nullptr;
-    return this;
+    // Without a list of sites every window opens in the pane itself, whatever it holds.
+    if (!m_steps.restricts || !m_steps.restricts())
+        return this;
+    return new WindowCatcher(this, [this](const QUrl &url) { followNewWindow(url); });
+}
+
+void PanePage::followNewWindow(const QUrl &url)
+{
+    if (stepAllowed(url))
+        QWebEnginePage::load(url);
 }
 
 QWidget *PanePage::shownWindow() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/navigationguard.h"
+#include "browser/paneengine.h"
 #include "webengine/scriptdialog.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ public:
     // The page navigated itself in the last few seconds.
     bool navigatedItselfLately() const;
     // Asked of each step the page makes its top frame take (see PaneEngine::checkPageSteps).
-    void checkSteps(std::function<bool(const QUrl &url, const QUrl &pageUrl)> check);
+    void checkSteps(PaneEngine::StepCheck check);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -64,11 +65,11 @@ private:
     bool m_forbidden = false; // the user forbade this document any more dialogs
     QPointer<QDialog> m_dialog;
 
-    // Whether the page's top frame may take the step: asked by a link, a redirect, a form; the
-    // address window.open asks for, until the engine asks for the window.
+    // Whether the page's top frame may take the step (a link, a redirect, a form, a script).
     bool stepAllowed(const QUrl &url);
-    std::function<bool(const QUrl &, const QUrl &)> m_stepCheck;
-    QUrl m_newWindowUrl;
+    // The address a window asked for by the page was sent to: the pane goes there if it may.
+    void followNewWindow(const QUrl &url);
+    PaneEngine::StepCheck m_steps;
 
     NavigationGuard m_guard;
     QElapsedTimer m_clock; // the guard's clock

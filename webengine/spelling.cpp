@@ -25,8 +25,8 @@ void chooseDictionaries()
     // Named by whoever started the program: theirs.
     if (qEnvironmentVariableIsSet("QTWEBENGINE_DICTIONARIES_PATH"))
         return;
-    const QString own = QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/../share/zolanik/dictionaries");
+    const QString own =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zolanik/dictionaries");
     for (const QString &language : languages()) {
         if (!QFileInfo(own + QLatin1Char('/') + language + QStringLiteral(".bdic")).isFile())
             return;
