@@ -57,7 +57,8 @@ private:
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // The desk as the program sees it: the administrator's folder ($XDG_CONFIG_DIRS) and, first on
@@ -68,9 +69,9 @@ class Desk
 public:
     explicit Desk(bool withOpener = true)
         : m_configDirs("XDG_CONFIG_DIRS", m_config.path().toLocal8Bit()),
-          m_path("PATH", withOpener ? (m_bin.path() + QLatin1Char(':')).toLocal8Bit() +
-                                          qgetenv("PATH")
-                                    : m_bin.path().toLocal8Bit()),
+          m_path("PATH", withOpener
+                             ? (m_bin.path() + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH")
+                             : m_bin.path().toLocal8Bit()),
           m_browser("BROWSER", std::nullopt)
     {
         QDir().mkpath(m_config.filePath(QStringLiteral("zolanik")));
@@ -146,11 +147,10 @@ bool clickElement(BrowserPane *pane, const QString &id)
 {
     QWebEngineView *view = viewOf(pane);
     const QVariantList rect =
-        runPageScript(view->page(),
-                      QStringLiteral("(function(){var r=document.getElementById('%1')"
-                                     ".getBoundingClientRect();return [r.x+r.width/2,"
-                                     "r.y+r.height/2];})()")
-                          .arg(id))
+        runPageScript(view->page(), QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                   ".getBoundingClientRect();return [r.x+r.width/2,"
+                                                   "r.y+r.height/2];})()")
+                                        .arg(id))
             .toList();
     if (rect.size() != 2)
         return false;
@@ -364,8 +364,8 @@ void TestOfficeBrowser::brokenFileIsSaidOnceAndRestrictsNothing()
     FormFixture fixture(settings(), QStringList(),
                         [](QWidget *parent) { return new WebEnginePane(parent); });
     QVERIFY(fixture.showMainWindow());
-    const QString path = qEnvironmentVariable("XDG_CONFIG_DIRS") +
-                         QStringLiteral("/zolanik/office.ini");
+    const QString path =
+        qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/zolanik/office.ini");
     const QStringList said{
         QStringLiteral("В файле сайтов конторы %1 ошибка: «http://intranet.example.ru/» — не имя "
                        "сайта: нужно только имя, без «http://» и пути. Пока он не исправлен, "

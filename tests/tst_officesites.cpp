@@ -40,7 +40,8 @@ bool writeOffice(const QString &folder, const QByteArray &bytes)
 {
     QDir().mkpath(folder + QStringLiteral("/zolanik"));
     QFile file(folder + QStringLiteral("/zolanik/office.ini"));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -95,12 +96,12 @@ void TestOfficeSites::contains_data()
     row("a listed host's file address", "file://bookings.example.ru/etc/passwd", false);
     row("not an address at all", "", false);
 
-    QTest::newRow("default ports: http") << QStringLiteral("site.ru:80")
-                                         << QStringLiteral("http://site.ru/") << true;
-    QTest::newRow("default ports: https") << QStringLiteral("site.ru:443")
-                                          << QStringLiteral("https://site.ru/") << true;
-    QTest::newRow("IPv6 without a port") << QStringLiteral("::1")
-                                         << QStringLiteral("http://[::1]:5000/") << true;
+    QTest::newRow("default ports: http")
+        << QStringLiteral("site.ru:80") << QStringLiteral("http://site.ru/") << true;
+    QTest::newRow("default ports: https")
+        << QStringLiteral("site.ru:443") << QStringLiteral("https://site.ru/") << true;
+    QTest::newRow("IPv6 without a port")
+        << QStringLiteral("::1") << QStringLiteral("http://[::1]:5000/") << true;
 }
 
 void TestOfficeSites::contains()
@@ -119,8 +120,8 @@ void TestOfficeSites::refused_data()
     QTest::addColumn<QString>("allow");
     QTest::addColumn<QString>("error");
     QTest::newRow("nothing") << QString() << QStringLiteral("в нём не назван ни один сайт");
-    QTest::newRow("only separators") << QStringLiteral(" , ,, ")
-                                     << QStringLiteral("в нём не назван ни один сайт");
+    QTest::newRow("only separators")
+        << QStringLiteral(" , ,, ") << QStringLiteral("в нём не назван ни один сайт");
     QTest::newRow("an address instead of a name")
         << QStringLiteral("ok.ru https://bookings.example.ru/")
         << QStringLiteral("«https://bookings.example.ru/» — не имя сайта: нужно только имя, без "
@@ -132,9 +133,10 @@ void TestOfficeSites::refused_data()
                                        << QStringLiteral("«crm.example.ru:70000» — номер порта "
                                                          "неверен");
     QTest::newRow("subdomains of an IP address")
-        << QStringLiteral(".10.1.2.3") << QStringLiteral("«.10.1.2.3» — у IP-адреса нет поддоменов");
-    QTest::newRow("a blank-free wildcard") << QStringLiteral("*.example.ru")
-                                           << QStringLiteral("«*.example.ru» — не имя сайта");
+        << QStringLiteral(".10.1.2.3")
+        << QStringLiteral("«.10.1.2.3» — у IP-адреса нет поддоменов");
+    QTest::newRow("a blank-free wildcard")
+        << QStringLiteral("*.example.ru") << QStringLiteral("«*.example.ru» — не имя сайта");
     QTest::newRow("a name with a password") << QStringLiteral("me@example.ru")
                                             << QStringLiteral("«me@example.ru» — не имя сайта: "
                                                               "нужно только имя, без «http://» "
@@ -194,13 +196,11 @@ void TestOfficeSites::pageNavigation_data()
     QTest::addColumn<Destination>("destination");
     const auto row = [](const char *name, bool listed, const char *url, const char *page,
                         Destination where) {
-        QTest::newRow(name) << listed << QString::fromUtf8(url) << QString::fromUtf8(page)
-                            << where;
+        QTest::newRow(name) << listed << QString::fromUtf8(url) << QString::fromUtf8(page) << where;
     };
     const char *office = "https://office.ru/";
     row("no list: another site", false, "https://other.ru/", office, Destination::Pane);
-    row("no list: a data page", false, "data:text/html,x", "https://other.ru/",
-        Destination::Pane);
+    row("no list: a data page", false, "data:text/html,x", "https://other.ru/", Destination::Pane);
     row("to an office page", true, "https://office.ru/next", office, Destination::Pane);
     row("from another site back to the office", true, "https://office.ru/", "https://other.ru/",
         Destination::Pane);
@@ -232,9 +232,8 @@ void TestOfficeSites::fileFoundInConfigFolders()
     QTemporaryDir first;
     QTemporaryDir second;
     {
-        const ConfigDirs dirs(QStringLiteral("relative/dir::%1:%2")
-                                  .arg(first.path(), second.path())
-                                  .toLocal8Bit());
+        const ConfigDirs dirs(
+            QStringLiteral("relative/dir::%1:%2").arg(first.path(), second.path()).toLocal8Bit());
         QCOMPARE(officeFilePath(), QString());
         QVERIFY(writeOffice(second.path(), "[Sites]\nAllow=a.ru\n"));
         QCOMPARE(officeFilePath(), second.path() + QStringLiteral("/zolanik/office.ini"));
@@ -257,9 +256,10 @@ void TestOfficeSites::brokenFileIsSaidOnceAndRestrictsNothing()
     const QString path = folder.path() + QStringLiteral("/zolanik/office.ini");
     QVERIFY(writeOffice(folder.path(), "[Sites]\nAllow=https://office.ru/\n"));
     const QString said = OfficeSites::reread();
-    QVERIFY2(said.startsWith(QStringLiteral("В файле сайтов конторы %1 ошибка: «https://office.ru/»")
-                                 .arg(path)),
-             qPrintable(said));
+    QVERIFY2(
+        said.startsWith(
+            QStringLiteral("В файле сайтов конторы %1 ошибка: «https://office.ru/»").arg(path)),
+        qPrintable(said));
     QVERIFY2(said.endsWith(QStringLiteral("список сайтов не действует: все адреса открываются в "
                                           "окне программы")),
              qPrintable(said));
@@ -297,9 +297,9 @@ void TestOfficeSites::changedFileCountsAtTheNextRead()
     QVERIFY(OfficeSites::inForce());
     QVERIFY(OfficeSites::inForce()->contains(QUrl(QStringLiteral("https://office.ru/"))));
     QVERIFY(!OfficeSites::inForce()->contains(QUrl(QStringLiteral("https://crm.office.ru/"))));
-    QCOMPARE(OfficeSites::describe(),
-             QStringLiteral("действует список из %1/zolanik/office.ini: office.ru")
-                 .arg(folder.path()));
+    QCOMPARE(
+        OfficeSites::describe(),
+        QStringLiteral("действует список из %1/zolanik/office.ini: office.ru").arg(folder.path()));
 
     // Same size, same second: still read afresh.
     QVERIFY(writeOffice(folder.path(), "[sites]\nallow =.office.ru\n"));

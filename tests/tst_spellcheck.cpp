@@ -85,11 +85,12 @@ std::optional<MenuSeen> misspeltMenuOnField(BrowserPane *pane, const QString &id
 
 QByteArray fieldsPage()
 {
-    return htmlPage(QStringLiteral("Fields"),
-                    QStringLiteral("<input id=\"ru\" value=\"медвед\" style=\"font:32px sans-serif\">"
-                                   "<br><input id=\"en\" value=\"tset\" style=\"font:32px sans-serif\">"
-                                   "<br><input id=\"good\" value=\"медведь\" "
-                                   "style=\"font:32px sans-serif\">"));
+    return htmlPage(
+        QStringLiteral("Fields"),
+        QStringLiteral("<input id=\"ru\" value=\"медвед\" style=\"font:32px sans-serif\">"
+                       "<br><input id=\"en\" value=\"tset\" style=\"font:32px sans-serif\">"
+                       "<br><input id=\"good\" value=\"медведь\" "
+                       "style=\"font:32px sans-serif\">"));
 }
 
 } // namespace
@@ -134,12 +135,14 @@ void TestSpellCheck::misspeltWordsGetSuggestions()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Fields")));
 
-    const std::optional<MenuSeen> russian = misspeltMenuOnField(Form1->Browser11, QStringLiteral("ru"));
+    const std::optional<MenuSeen> russian =
+        misspeltMenuOnField(Form1->Browser11, QStringLiteral("ru"));
     QVERIFY2(russian, "no misspelling reported in the Russian field");
     QCOMPARE(russian->misspelt, QStringLiteral("медвед"));
     QVERIFY2(russian->suggestions.contains(QStringLiteral("медведь")),
              qPrintable(russian->suggestions.join(u' ')));
-    const std::optional<MenuSeen> english = misspeltMenuOnField(Form1->Browser11, QStringLiteral("en"));
+    const std::optional<MenuSeen> english =
+        misspeltMenuOnField(Form1->Browser11, QStringLiteral("en"));
     QVERIFY2(english, "no misspelling reported in the English field");
     QCOMPARE(english->misspelt, QStringLiteral("tset"));
     QVERIFY2(english->suggestions.contains(QStringLiteral("test")),
@@ -178,7 +181,8 @@ void TestSpellCheck::turnedOffWhileRunning()
     collapsePane(Form1->Browser22);
     showPane(Form1->Browser11);
     std::optional<MenuSeen> seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen = menuOnField(Form1->Browser11, QStringLiteral("ru"))) && seen->misspelt.isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT((seen = menuOnField(Form1->Browser11, QStringLiteral("ru"))) &&
+                                 seen->misspelt.isEmpty(),
                              60000);
     QCOMPARE(seen->suggestions, QStringList());
     QCOMPARE(fixture.boxes.messages, QStringList());

@@ -126,14 +126,14 @@ bool PanePage::stepAllowed(const QUrl &url)
 
 bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    // The program's own loads were checked before they were asked for.
-    if (isMainFrame && type != NavigationTypeTyped && !stepAllowed(url))
-        return false;
     m_guard.noteRequest(url, requestKind(type), isMainFrame, m_clock.elapsed());
     const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame);
     if (isMainFrame)
         qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
-    return accepted;
+    // Of the page's steps only one the guard lets through can leave for the desk's browser: a
+    // page being left that still navigates gets nowhere. The program's own loads were checked
+    // before they were asked for.
+    return accepted && (!isMainFrame || type == NavigationTypeTyped || stepAllowed(url));
 }
 
 void PanePage::followLoad(const QWebEngineLoadingInfo &load)
