@@ -175,6 +175,7 @@ private Q_SLOTS:
     void programsOwnStepsGoToTheDeskBrowser();
     void pageStepsGoToTheDeskBrowser_data();
     void pageStepsGoToTheDeskBrowser();
+    void newWindowOfAnOfficePageOpensInThePane();
     void otherSitesImagesAndFramesLoad();
     void changedFileCountsAtTheNextClick();
     void brokenFileIsSaidOnceAndRestrictsNothing();
@@ -202,10 +203,12 @@ void TestOfficeBrowser::init()
                      "<p><a id=\"link\" href=\"%1\">a link</a></p>"
                      "<p><a id=\"redirect\" href=\"/redirect\">redirected</a></p>"
                      "<p><button id=\"popup\" onclick=\"window.open('%2')\">a window</button></p>"
+                     "<p><a id=\"office\" target=\"_blank\" href=\"/second\">a window here</a></p>"
                      "<form action=\"%3\"><input name=\"q\" value=\"guest\">"
                      "<button id=\"send\">send</button></form>")
                      .arg(other(QStringLiteral("/away")), other(QStringLiteral("/popup")),
                           other(QStringLiteral("/form")))));
+    m_office->setPage(QStringLiteral("/second"), htmlPage(QStringLiteral("Second")));
     m_office->setPage(QStringLiteral("/redirect"), QByteArray(""));
     m_office->setStatus(QStringLiteral("/redirect"), "302 Found");
     m_office->setExtraHeaders(QStringLiteral("/redirect"),
@@ -306,6 +309,22 @@ void TestOfficeBrowser::pageStepsGoToTheDeskBrowser()
     // The page is still the one that was there, and works.
     QCOMPARE(runPageScript(page, QStringLiteral("document.forms.length")).toInt(), 1);
     QCOMPARE(m_other->requests(), QStringList());
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+void TestOfficeBrowser::newWindowOfAnOfficePageOpensInThePane()
+{
+    const Desk desk;
+    QVERIFY(desk.allow(officeSite()));
+    FormFixture fixture(settings(), QStringList(),
+                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    QVERIFY(fixture.showMainWindow());
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Office")));
+    QVERIFY(clickElement(Form1->Browser11, QStringLiteral("office")));
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Second")));
+    QCOMPARE(pageOf(Form1->Browser11)->url(), m_office->url(QStringLiteral("/second")));
+    QCOMPARE(desk.opened(), QStringList());
     QCOMPARE(fixture.boxes.messages, QStringList());
 }
 
