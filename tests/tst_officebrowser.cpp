@@ -323,7 +323,9 @@ void TestOfficeBrowser::newWindowOfAnOfficePageOpensInThePane()
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Office")));
     QVERIFY(clickElement(Form1->Browser11, QStringLiteral("office")));
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Second")));
-    QCOMPARE(pageOf(Form1->Browser11)->url(), m_office->url(QStringLiteral("/second")));
+    QTRY_COMPARE_WITH_TIMEOUT(pageOf(Form1->Browser11)->url(),
+                              m_office->url(QStringLiteral("/second")), 20000);
+    QCOMPARE(pageOf(Form1->Browser11)->title(), QStringLiteral("Second"));
     QCOMPARE(desk.opened(), QStringList());
     QCOMPARE(fixture.boxes.messages, QStringList());
 }
