@@ -1,6 +1,7 @@
 #include "app/versiontext.h"
 
 #include "browser/enginemodule.h"
+#include "browser/officesites.h"
 
 #include <QtGlobal>
 
@@ -8,8 +9,9 @@
 
 QString versionText()
 {
-    return QStringLiteral("zolanik " ZOLANIK_VERSION "\nQt %1\nДвижок страниц: %2\n")
-        .arg(QLatin1String(qVersion()), engineVersionText());
+    return QStringLiteral("zolanik " ZOLANIK_VERSION
+                          "\nQt %1\nДвижок страниц: %2\nСайты конторы: %3\n")
+        .arg(QLatin1String(qVersion()), engineVersionText(), OfficeSites::describe());
 }
 
 bool asksForVersion(int argc, char **argv)

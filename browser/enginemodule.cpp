@@ -22,7 +22,10 @@ struct EngineModule
     CreatePaneEngine create = nullptr;
     WarmUpEngine warmUp = nullptr;
     ConnectAheadTo connectAhead = nullptr;
+    SpellCheck spellCheck = nullptr;
 };
+
+bool spellChecking = true; // what the engine is given once it is loaded
 
 // The program makes it at start-up (Qt::AA_ShareOpenGLContexts); a host that did not gets one
 // here, before the engine is loaded.
@@ -76,10 +79,12 @@ const EngineModule &engineModule()
         const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));
         const auto connectAhead =
             reinterpret_cast<ConnectAheadTo>(library.resolve(connectAheadSymbol));
-        if (!create || !warmUp || !connectAhead)
+        const auto spellCheck = reinterpret_cast<SpellCheck>(library.resolve(spellCheckSymbol));
+        if (!create || !warmUp || !connectAhead || !spellCheck)
             throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1")
                                 .arg(library.errorString()));
-        module = {create, warmUp, connectAhead};
+        spellCheck(spellChecking);
+        module = {create, warmUp, connectAhead, spellCheck};
     }
     return module;
 }
@@ -111,6 +116,13 @@ void connectAheadIfLoaded(const QStringList &origins)
 {
     if (const EngineModule &module = loadedModule(); module.connectAhead)
         module.connectAhead(origins);
+}
+
+void checkSpelling(bool on)
+{
+    spellChecking = on;
+    if (const EngineModule &module = loadedModule(); module.spellCheck)
+        module.spellCheck(on);
 }
 
 QString engineVersionText()

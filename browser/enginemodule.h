@@ -26,6 +26,10 @@ bool warmUpEngineStep(QObject *owner, int step);
 // (readying connections never loads the engine).
 void connectAheadIfLoaded(const QStringList &origins);
 
+// Whether the text fields of pages are spell-checked: given to the engine now, or when it is
+// loaded (setting it never loads the engine).
+void checkSpelling(bool on);
+
 // The web engine's version, the Chromium it is based on and its security patch level, for
 // --version; why not, when the module cannot be loaded. Loads the module without readying it.
 QString engineVersionText();

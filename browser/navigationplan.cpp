@@ -180,7 +180,7 @@ NavigationPlan planNavigation(const QString &address, int flags, const PaneState
     if (QString refusal = refusalOf(address, url); !refusal.isEmpty())
         return {NavigationPlan::Refuse, url, refusal};
     if (namesNoPage(address, url))
-        return {NavigationPlan::Load, notAnAddressPage(address), {}};
+        return {NavigationPlan::Load, notAnAddressPage(address), {}, true};
     const bool replace = (flags & navNoHistory) && isWebAddress(url) && state.hasWebPage &&
                          state.rendererAlive && !state.navigatesItself;
     return {replace ? NavigationPlan::ReplaceEntry : NavigationPlan::Load, url, {}};

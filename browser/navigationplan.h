@@ -16,6 +16,8 @@ struct NavigationPlan
     Method method;
     QUrl url;
     QString refusal; // why, when the method is Refuse
+    // The url is a page of the program's own (see notAnAddressPage), not the address given.
+    bool programPage = false;
 };
 
 struct PaneState

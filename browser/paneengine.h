@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class QObject;
 class QWidget;
 
@@ -26,6 +28,16 @@ public:
     // The current page replaces itself with url, leaving no new history entry.
     virtual void replaceEntry(const QUrl &url) = 0;
     virtual void act(PaneAction action) = 0;
+    // Asked of every step the page itself makes its top frame take (a link, a redirect, a form,
+    // a script, window.open): the pane follows only a step the check lets through.
+    struct StepCheck
+    {
+        // Whether any step may be refused now; while none may, the engine is left to itself.
+        std::function<bool()> restricts;
+        // Whether the pane follows the step to url, the page leaving pageUrl.
+        std::function<bool(const QUrl &url, const QUrl &pageUrl)> follows;
+    };
+    virtual void checkPageSteps(StepCheck check) = 0;
 };
 
 // The module's entry points.
@@ -38,6 +50,9 @@ inline constexpr const char *warmUpEngineSymbol = "zolanikWarmUpEngine";
 // Asks the engine for a connection ready to each origin, asking the sites for nothing.
 using ConnectAheadTo = void (*)(const QStringList &origins);
 inline constexpr const char *connectAheadSymbol = "zolanikConnectAhead";
+// Whether the text fields of pages are spell-checked.
+using SpellCheck = void (*)(bool on);
+inline constexpr const char *spellCheckSymbol = "zolanikSpellCheck";
 // The engine's version and the Chromium it is based on, as UTF-8 text.
 using EngineVersion = const char *(*)();
 inline constexpr const char *engineVersionSymbol = "zolanikEngineVersion";

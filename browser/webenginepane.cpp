@@ -1,10 +1,14 @@
 #include "browser/webenginepane.h"
 
+#include "browser/deskbrowser.h"
 #include "browser/enginemodule.h"
 #include "browser/navigationplan.h"
+#include "browser/officenavigation.h"
+#include "browser/officesites.h"
 #include "browser/paneengine.h"
 #include "browser/webengineavailability.h"
 #include "core/exception.h"
+#include "platform/exceptionbox.h"
 
 #include <QResizeEvent>
 
@@ -25,8 +29,16 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
         planNavigation(address, flags.toInt(), m_engine ? m_engine->state() : PaneState());
     if (plan.method == NavigationPlan::Refuse)
         throw Exception(plan.refusal);
+    // Off the office's sites the desk's own browser opens the address, and the pane stays as it
+    // was.
+    if (!plan.programPage &&
+        destinationOfOwnNavigation(OfficeSites::inForce(), plan.url) == Destination::DeskBrowser) {
+        openInDeskBrowser(plan.url, showExceptionBox);
+        return;
+    }
     if (!m_engine) {
         m_engine = createPaneEngine(this);
+        m_engine->checkPageSteps({&OfficeSites::restrict, &OfficeSites::paneFollows});
         m_engine->widget()->setGeometry(rect());
         m_engine->widget()->show();
         setFocusProxy(m_engine->widget());

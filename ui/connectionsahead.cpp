@@ -4,6 +4,7 @@
 #include "browser/enginemodule.h"
 #include "browser/navigationplan.h"
 #include "settings/inifile.h"
+#include "settings/onoffsetting.h"
 #include "ui/bookmarks.h"
 #include "ui/unit1.h"
 
@@ -12,16 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-bool turnedOff()
-{
-    static const QStringList off = {QStringLiteral("0"), QStringLiteral("no"),
-                                    QStringLiteral("false"), QStringLiteral("off"),
-                                    QStringLiteral("нет")};
-    const QByteArray value =
-        MainIni->readString(ConnectionsAhead::section, ConnectionsAhead::key, QByteArray());
-    return off.contains(QString::fromUtf8(value).trimmed().toLower());
-}
 
 // An address as ai.ini holds it now: it may have been edited since the window read it.
 QString settingNow(const char *section, const char *key)
@@ -118,7 +109,7 @@ QStringList ConnectionsAhead::originsOf(const QStringList &addresses)
 
 void ConnectionsAhead::connectTo(const QStringList &origins)
 {
-    if (!turnedOff())
+    if (!turnedOff(*MainIni, section, key))
         connectAheadIfLoaded(origins);
 }
 

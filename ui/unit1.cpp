@@ -3,7 +3,9 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addresshistory/addresshistory.h"
 #include "browser/browserpane.h"
+#include "browser/enginemodule.h"
 #include "browser/navigationplan.h"
+#include "browser/officesites.h"
 #include "core/addresslength.h"
 #include "core/exception.h"
 #include "history/addresslistmodel.h"
@@ -13,6 +15,7 @@
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
 #include "settings/inifile.h"
+#include "settings/onoffsetting.h"
 #include "settings/settingsfilecheck.h"
 #include "settings/settingspath.h"
 #include "ui/accessibility.h"
@@ -35,6 +38,10 @@ QString Url1, Url2, Url3, Url4, Url5, UrlTyped, UrlSearch;
 std::unique_ptr<IniFile> MainIni;
 
 namespace {
+
+// [Browser] SpellCheck=0 turns spell checking in pages' fields off.
+constexpr const char *spellCheckSection = "Browser";
+constexpr const char *spellCheckKey = "SpellCheck";
 
 // What a settings file may hold only in part is still too long for the engine.
 static_assert(IniFile::longestText >= maxAddressLength);
@@ -277,6 +284,11 @@ void ResetView()
 {
     for (BrowserPane *pane : panes(*Form1))
         collapsePane(pane);
+
+    checkSpelling(!turnedOff(*MainIni, spellCheckSection, spellCheckKey));
+    // Said, and the click goes on: a broken file restricts nothing.
+    if (const QString problem = OfficeSites::reread(); !problem.isEmpty())
+        showExceptionBox(problem);
 
     for (int n = 1; n <= bookmarkCount; ++n) {
         const Bookmark &mark = bookmark(n);

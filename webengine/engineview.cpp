@@ -130,6 +130,11 @@ void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus sta
         Qt::QueuedConnection);
 }
 
+void EngineView::checkPageSteps(StepCheck check)
+{
+    m_page->checkSteps(std::move(check));
+}
+
 PaneState EngineView::state() const
 {
     PaneState state = m_state;

@@ -34,6 +34,7 @@ public:
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
+    void checkPageSteps(StepCheck check) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 #include "webengine/connectionhints.h"
 #include "webengine/engineview.h"
 #include "webengine/spareview.h"
+#include "webengine/spelling.h"
 #include "webengine/webprofile.h"
 
 #include <QWebEnginePage>
@@ -35,6 +36,11 @@ extern "C" Q_DECL_EXPORT bool zolanikWarmUpEngine(QObject *owner, int step)
 extern "C" Q_DECL_EXPORT void zolanikConnectAhead(const QStringList &origins)
 {
     ConnectionHints::give(origins);
+}
+
+extern "C" Q_DECL_EXPORT void zolanikSpellCheck(bool on)
+{
+    setSpellChecking(on);
 }
 
 // Which engine this is: the Chromium it is based on and the one its security fixes reach.

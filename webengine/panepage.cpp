@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <csignal>
+#include <utility>
 
 // What the guard decides, for a trace of a page that fights the user (off unless asked for:
 // QT_LOGGING_RULES="zolanik.paneguard.debug=true").
@@ -108,13 +109,31 @@ bool PanePage::navigatedItselfLately() const
     return m_guard.navigatedItselfLately(m_clock.elapsed());
 }
 
+void PanePage::checkSteps(PaneEngine::StepCheck check)
+{
+    m_steps = std::move(check);
+}
+
+bool PanePage::stepAllowed(const QUrl &url)
+{
+    if (!m_steps.follows || m_steps.follows(url, QWebEnginePage::url()))
+        return true;
+    qCDebug(paneGuard) << "not followed in the pane:" << url;
+    // The pane stays where it was: nothing is expected of it any more.
+    expectNavigation(QUrl());
+    return false;
+}
+
 bool PanePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     m_guard.noteRequest(url, requestKind(type), isMainFrame, m_clock.elapsed());
     const bool accepted = m_guard.allows(url, requestKind(type), isMainFrame);
     if (isMainFrame)
         qCDebug(paneGuard) << "request" << url << type << (accepted ? "accepted" : "refused");
-    return accepted;
+    // Of the page's steps only one the guard lets through can leave for the desk's browser: a
+    // page being left that still navigates gets nowhere. The program's own loads were checked
+    // before they were asked for.
+    return accepted && (!isMainFrame || type == NavigationTypeTyped || stepAllowed(url));
 }
 
 void PanePage::followLoad(const QWebEngineLoadingInfo &load)
@@ -144,9 +163,51 @@ void PanePage::followLoad(const QWebEngineLoadingInfo &load)
     }
 }
 
+namespace {
+
+// The engine asks for a window before it tells where it leads, and a page that takes the new
+// window in has lost its own. This page takes it in instead, hears where it goes, and is gone.
+class WindowCatcher : public QWebEnginePage
+{
+public:
+    WindowCatcher(PanePage *pane, std::function<void(const QUrl &)> heard)
+        : QWebEnginePage(pane->profile(), pane), m_heard(std::move(heard))
+    {
+        // A window that is never sent anywhere (written by its opener) is not shown either.
+        QTimer::singleShot(unheardAfterMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !std::exchange(m_told, true)) {
+            QMetaObject::invokeMethod(
+                parent(), [heard = m_heard, url] { heard(url); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr int unheardAfterMs = 30000;
+    std::function<void(const QUrl &)> m_heard;
+    bool m_told = false;
+};
+
+} // namespace
+
 QWebEnginePage *PanePage::createWindow(WebWindowType)
 {
-    return this;
+    // Without a list of sites every window opens in the pane itself, whatever it holds.
+    if (!m_steps.restricts || !m_steps.restricts())
+        return this;
+    return new WindowCatcher(this, [this](const QUrl &url) { followNewWindow(url); });
+}
+
+void PanePage::followNewWindow(const QUrl &url)
+{
+    if (stepAllowed(url))
+        QWebEnginePage::load(url);
 }
 
 QWidget *PanePage::shownWindow() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/navigationguard.h"
+#include "browser/paneengine.h"
 #include "webengine/scriptdialog.h"
 
 #include <QDialog>
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
+
+#include <functional>
 
 class QAuthenticator;
 class QWebEngineLoadingInfo;
@@ -36,6 +39,8 @@ public:
     void expectNavigation(const QUrl &url);
     // The page navigated itself in the last few seconds.
     bool navigatedItselfLately() const;
+    // Asked of each step the page makes its top frame take (see PaneEngine::checkPageSteps).
+    void checkSteps(PaneEngine::StepCheck check);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -59,6 +64,12 @@ private:
     int m_dialogs = 0;        // dialogs shown since the current document started loading
     bool m_forbidden = false; // the user forbade this document any more dialogs
     QPointer<QDialog> m_dialog;
+
+    // Whether the page's top frame may take the step (a link, a redirect, a form, a script).
+    bool stepAllowed(const QUrl &url);
+    // The address a window asked for by the page was sent to: the pane goes there if it may.
+    void followNewWindow(const QUrl &url);
+    PaneEngine::StepCheck m_steps;
 
     NavigationGuard m_guard;
     QElapsedTimer m_clock; // the guard's clock

@@ -3,6 +3,7 @@
 #include "webengine/download.h"
 #include "webengine/engineswitches.h"
 #include "webengine/russianengine.h"
+#include "webengine/spelling.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -15,6 +16,7 @@ QWebEngineProfile *sharedWebProfile()
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         setEngineSwitches();
+        chooseDictionaries();
         speakRussianInTheEngine();
         profile = new QWebEngineProfile(QStringLiteral("zolanik"), QCoreApplication::instance());
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -30,6 +32,7 @@ QWebEngineProfile *sharedWebProfile()
         profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
         profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &saveDownload);
+        applySpellChecking(profile);
     }
     return profile;
 }
