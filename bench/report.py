@@ -241,7 +241,8 @@ def main(folders):
     print(
         "Measured by `scripts/bench` under Xvfb (no GPU: OpenGL only emulated on the processor) with openbox, "
         "each release's figures in one run of the script (`scripts/bench --debian 13` in a Debian 13 system on "
-        "the same machine), so all programs of a table saw the same machine: "
+        "the same machine; for Debian 13 with the engine of its backports and for testing, `--backports` and "
+        "`--debian 14`, only what the engine decides: `--engine`), so all programs of a table saw the same machine: "
         + "; ".join(release_of(folder) for folder in folders)
         + ". Sections without a release named are of "
         + release_of(first).split(",")[0]
@@ -259,8 +260,9 @@ def main(folders):
         "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
     )
     print_each_release(folders, "compare.md")
-    for later in folders[1:]:
-        print(worse_on_later_release(first, later))
+    # Each release beside the one before it, its engine the next older.
+    for earlier, later in zip(folders, folders[1:]):
+        print(worse_on_later_release(earlier, later))
     print(READING_THE_COMPARISON)
     print("## Start-up beside a bare Qt window\n")
     print(
