@@ -32,6 +32,7 @@ public:
     void act(PaneAction action) override;
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -125,8 +125,8 @@ def with_seat():
         subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
 
         def had_pointer():
-            said = protocol.lines[before:]
-            return any("wl_pointer@" in line and (".enter(" in line or ".motion(" in line) for line in said)
+            # An event of the program's pointer: its entry, a motion, or (Weston 10) the frame ending one.
+            return any(" ev wl_pointer@" in line for line in protocol.lines[before:])
 
         wait_for(had_pointer, "Weston telling the program where the pointer is")
         # Weston has the click once it has sent the program the button's release, or, where it keeps
