@@ -24,7 +24,8 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *focusChild() const override
     {
-        QAccessibleInterface *view = m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
+        QAccessibleInterface *view =
+            m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
         return view ? view->focusChild() : nullptr;
     }
 
