@@ -159,7 +159,7 @@ void stall(const QString &conninfo, const QString &host, int port)
     through.replace(QStringLiteral("PROXYPORT"), QString::number(link.port()));
     QFile::remove(QStringLiteral("ai.ini"));
     QFile settings(QStringLiteral("ai.ini"));
-    settings.open(QIODevice::WriteOnly);
+    require(settings.open(QIODevice::WriteOnly), "ai.ini written");
     settings.write("[Database]\nServer=" + through.toUtf8() + "\n");
     settings.close();
     {

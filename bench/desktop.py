@@ -4,6 +4,7 @@ opens come from an object that names each page's address and colours (ColourPage
 
 import os
 import subprocess
+import sys
 import time
 
 from processes import pss_mib, tree
@@ -65,14 +66,19 @@ class Program:
         return Watch(self.xprobe, "pixel", x, y, colour, timeout_ms)
 
     def launch(self):
-        """Starts the program; returns the time from start to its window shown, in ms."""
-        begin = time.monotonic_ns()
-        self.start()
-        shown = Watch(self.xprobe, "window", self.process.pid, 60000).seen()
-        if shown is None:
-            raise RuntimeError(f"{self.name}: no window")
-        self.shown = shown
-        return (shown - begin) / 1e6
+        """Starts the program; returns the time from start to its window shown, in ms. A start that
+        shows no window within a minute (Chromium's, now and then, on a loaded machine) is said and
+        tried once more."""
+        for _ in range(2):
+            begin = time.monotonic_ns()
+            self.start()
+            shown = Watch(self.xprobe, "window", self.process.pid, 60000).seen()
+            if shown is not None:
+                self.shown = shown
+                return (shown - begin) / 1e6
+            print(f"{self.name} showed no window within 60 s; started again", file=sys.stderr, flush=True)
+            self.stop()
+        raise RuntimeError(f"{self.name}: no window")
 
     def wait_after_shown(self, seconds):
         time.sleep(max(0.0, seconds - (time.monotonic_ns() - self.shown) / 1e9))

@@ -22,7 +22,8 @@ and whatever a name's lookup costs (the sites are reached by address).
                 200 ms before the click (Chromium readies a connection on hover)
 each timed from the input to the page's colour painted. Before each timed click the benchmark
 notes the connections and requests the page's site has had: any is a request made before the click.
-Usage: network.py BUILD_DIR RUNS OUT.json [LATE_S]   (inside a display with a window manager)
+Usage: network.py BUILD_DIR RUNS OUT.json [LATE_S [ROUND_TRIPS_MS]]   (inside a display with a window
+manager; ROUND_TRIPS_MS: some of the round trips, "0,50", loopback always among them as the floor's base)
 """
 import json
 import os
@@ -128,6 +129,7 @@ def main():
     RUNS = int(sys.argv[2])
     OUT = sys.argv[3]
     LATE_S = int(sys.argv[4]) if len(sys.argv) > 4 else 60  # shorter for a trial of the script
+    trips = sorted({0, *(int(rtt) for rtt in sys.argv[5].split(","))}) if len(sys.argv) > 5 else ROUND_TRIPS_MS
     LAYOUT.build = BUILD
     work = tempfile.mkdtemp(prefix="zolanik-network-")
     authority = TestAuthority(work)
@@ -149,7 +151,7 @@ def main():
     )
     samples = Samples()
     for run in range(RUNS):
-        for rtt in ROUND_TRIPS_MS:
+        for rtt in trips:
             sample = measure_round_trip(programs, sites, rtt)
             samples.add(str(rtt), sample)
             print(f"run {run + 1}, round trip {rtt} ms: {sample}", flush=True)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of docs/benchmarks.md: the first click against the round trip, and a key's time
 in the address box against the number of addresses. Run with Debian's python3 (python3-matplotlib).
-Usage: plots.py ADDRESSBOX.json NETWORK.json OUT_FOLDER NETWORK_PICTURE"""
+Usage: plots.py ADDRESSBOX.json NETWORK.json OUT_FOLDER NETWORK_PICTURE   (ADDRESSBOX.json "-": only the
+first click)"""
 import json
 import os
 import sys
@@ -62,7 +63,8 @@ def key_times(results, path):
 
 def main():
     addressbox_json, network_json, out, picture = sys.argv[1:5]
-    key_times(json.load(open(addressbox_json)), os.path.join(out, "addressbox-keys.png"))
+    if addressbox_json != "-":
+        key_times(json.load(open(addressbox_json)), os.path.join(out, "addressbox-keys.png"))
     first_click(json.load(open(network_json)), os.path.join(out, picture))
 
 

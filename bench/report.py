@@ -4,7 +4,10 @@ results (one scripts/bench run on one release), and the comparison, the first cl
 the connection probe of each further folder (another release's run) beside that release's own.
 Usage: report.py RESULTS_DIR [OTHER_RELEASE_RESULTS_DIR...]
 A folder holds addressbox.json, startup.md, compare.md, wayland.md, bigsettings.md, shared.json,
-connectahead.md, network.json and release.txt (the release, the date and the machine)."""
+connectahead.md, network.json and release.txt (the release, the date and the machine); a further
+release's folder may hold only compare.md, connectahead.md, network.json and release.txt
+(scripts/bench --engine), and why.md, what was found of why a figure is worse than the release's
+before."""
 import json
 import os
 import sys
@@ -241,7 +244,8 @@ def main(folders):
     print(
         "Measured by `scripts/bench` under Xvfb (no GPU: OpenGL only emulated on the processor) with openbox, "
         "each release's figures in one run of the script (`scripts/bench --debian 13` in a Debian 13 system on "
-        "the same machine), so all programs of a table saw the same machine: "
+        "the same machine; for Debian 13 with the engine of its backports and for testing, `--backports` and "
+        "`--debian 14`, only what the engine decides: `--engine`), so all programs of a table saw the same machine: "
         + "; ".join(release_of(folder) for folder in folders)
         + ". Sections without a release named are of "
         + release_of(first).split(",")[0]
@@ -259,8 +263,12 @@ def main(folders):
         "the time the input command itself takes to exit is not counted. Targets beside each figure.\n"
     )
     print_each_release(folders, "compare.md")
-    for later in folders[1:]:
-        print(worse_on_later_release(first, later))
+    # Each release beside the one before it, its engine the next older, with what was found of why
+    # (a folder's why.md, written after looking at its figures).
+    for earlier, later in zip(folders, folders[1:]):
+        print(worse_on_later_release(earlier, later))
+        if os.path.exists(result(later, "why.md")):
+            print(open(result(later, "why.md")).read())
     print(READING_THE_COMPARISON)
     print("## Start-up beside a bare Qt window\n")
     print(

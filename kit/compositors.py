@@ -76,7 +76,9 @@ class Weston(Compositor):
         out = subprocess.run(
             ["weston-debug", "scene-graph"], env=self.client_env(), capture_output=True, text=True, timeout=30
         ).stdout
-        views = re.findall(r"View \d+ \((.*)\):\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", out)
+        views = re.findall(
+            r"View \d+(?:-\d+)* \((.*)\):\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", out
+        )
         return [(description, tuple(int(v) for v in rest)) for description, *rest in views]
 
     def window(self, title):

@@ -10,6 +10,22 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
 
+# The function keys by their keycodes (the evdev keycodes every X server of these systems uses): by
+# name, xdotool takes the first key that yields the keysym, and newer keyboard data (xkb-data 2.48)
+# also gives F1 to F12 at a level under Alt, so that "F5" arrives as Alt+F5.
+FUNCTION_KEYCODES = {f"F{n}": str(code) for n, code in zip(range(1, 13), [*range(67, 77), 95, 96])}
+
+
+def keystrokes(*names):
+    """xdotool's key names ("ctrl+a", "F5") with every function key given by its keycode."""
+    return ["+".join(FUNCTION_KEYCODES.get(part, part) for part in name.split("+")) for name in names]
+
+
+def press_keys(*names):
+    """Keys pressed in turn, whatever modifiers are held."""
+    xdotool("key", "--clearmodifiers", *keystrokes(*names))
+
+
 def geometry(window):
     """Root position and size of a window's client area: x, y, width, height."""
     g = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
@@ -56,7 +72,7 @@ class XWindow:
 
     def keys(self, *names):
         """Keys pressed in turn (xdotool's names: "ctrl+a", "Return"), whatever modifiers are held."""
-        xdotool("key", "--clearmodifiers", *names)
+        press_keys(*names)
 
     def type(self, text, delay_ms=20):
         xdotool("type", "--delay", str(delay_ms), text)

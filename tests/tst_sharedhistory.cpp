@@ -74,7 +74,7 @@ void usePasswordFile(const QTemporaryDir &home, const QString &password)
 {
     const QString passwords = home.filePath(QStringLiteral("pgpass"));
     QFile file(passwords);
-    file.open(QIODevice::WriteOnly);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     file.write("127.0.0.1:*:*:desk:" + password.toUtf8() + '\n');
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);

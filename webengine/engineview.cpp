@@ -7,8 +7,11 @@
 #include "webengine/fullscreenwindow.h"
 #include "webengine/loadingline.h"
 #include "webengine/panepage.h"
+#include "webengine/surfacereading.h"
 #include "webengine/webprofile.h"
 
+#include <QAccessible>
+#include <QChildEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -28,6 +31,19 @@ namespace {
 constexpr int unresponsiveAfterMs = 1500;
 // A page's commit later than this after its load was asked for has the renderer asked.
 constexpr int lateCommitMs = 3000;
+// The engine reads pages to a screen reader once Qt has told its page views that one listens. Qt
+// tells them when the reader comes, and this module is loaded later, after the first paint: Qt
+// WebEngine 6.11 then never hears of a reader already there, and no page is read. Said again once a
+// page has loaded, when the engine has a page view to hear it; once is enough for every page.
+void tellEngineOfListeningReader()
+{
+    static bool told = false;
+    if (!told && QAccessible::isActive()) {
+        told = true;
+        QAccessible::setActive(true);
+    }
+}
+
 // The zoom levels a browser steps through, in per cent.
 constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  100, 110,
                                             125, 150, 175, 200, 250, 300, 400, 500};
@@ -48,6 +64,8 @@ EngineView::EngineView(QWidget *parent)
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_state.hasWebPage = ok && isWebAddress(m_page->url());
         m_showsError = !ok;
+        tellEngineOfListeningReader();
+        readPageOnlyInItsPane(this, focusProxy());
     });
     // A renderer that ends takes only this page down: the pane says so, and the next navigation
     // loads afresh.
@@ -102,6 +120,14 @@ void EngineView::leaveFullScreen()
         return;
     m_fullScreen.reset();
     m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void EngineView::childEvent(QChildEvent *event)
+{
+    QWebEngineView::childEvent(event);
+    // Polished once the engine has made the widget its page is drawn on, and read it its own way.
+    if (event->type() == QEvent::ChildPolished && event->child()->inherits("QQuickWidget"))
+        readPageOnlyInItsPane(this, qobject_cast<QWidget *>(event->child()));
 }
 
 void EngineView::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,7 @@ public:
     void checkPageSteps(StepCheck check) override;
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -28,6 +28,7 @@ from program import (
 )
 from processes import renderers
 from waiting import fail, holds_for, ok, summary, wait_for
+from xwindow import keystrokes, press_keys
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
 COLOURS = {
@@ -89,7 +90,7 @@ def titles():
 
 
 def keys(*names):
-    xdotool("key", "--clearmodifiers", *names)
+    press_keys(*names)
 
 
 def log_in(app):
@@ -252,7 +253,7 @@ def full_screen_closed_by_window_manager(app):
     """Alt+F4 on the full-screen window is like Escape: the page goes back to its pane, and the
     program goes on."""
     main, shown = enter_full_screen()
-    xdotool("windowactivate", "--sync", shown, "key", "--clearmodifiers", "alt+F4")
+    xdotool("windowactivate", "--sync", shown, "key", "--clearmodifiers", *keystrokes("alt+F4"))
     wait_for(lambda: full_screen_window(main) is None, "Alt+F4 to leave full screen")
     wait_for(lambda: pixel(*PAGE) == COLOURS["full"], "the page back in its pane")
     click(*BUTTON[4])

@@ -119,11 +119,21 @@ def with_seat():
         # A point of the main window the editor does not cover; the output sits at the display's origin.
         x = shown[0] - 20 if shown[0] - 20 > main[0] else shown[2] + 20
         y = (main[1] + main[3]) // 2
+        # The pointer first, and the click once Weston has told the program where it is: Weston 16's
+        # X11 backend ends on a click that comes before it has given the pointer to a window.
+        before = len(protocol.lines)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+        def had_pointer():
+            # An event of the program's pointer: its entry, a motion, or (Weston 10) the frame ending one.
+            return any(" ev wl_pointer@" in line for line in protocol.lines[before:])
+
+        wait_for(had_pointer, "Weston telling the program where the pointer is")
         # Weston has the click once it has sent the program the button's release, or, where it keeps
         # a click on a window with a dialog open from that window (Weston 14), once its shell has
         # pinged the program on the click: every read of the stacking after that comes after it.
         before = len(protocol.lines)
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        subprocess.run(["xdotool", "click", "1"], check=True)
 
         def had_click():
             said = protocol.lines[before:]

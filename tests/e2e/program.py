@@ -17,7 +17,7 @@ from colourpages import PAGE_COLOURS, ColourPages
 from layout import Layout
 from waiting import fail, ok, wait_for
 from workfolder import bookmarks, working_folder
-from xwindow import XWindow, xdotool
+from xwindow import XWindow, keystrokes, xdotool
 
 BUILD = None  # the build folder: see use_command_line()
 TITLE = "ЗОЛАНИК"
@@ -151,7 +151,7 @@ class Desk(XWindow):
 
     def close_with_keys(self, app, how="alt+F4"):
         """Closes the window with Alt+F4, as a user does; a clean end expected."""
-        xdotool("windowactivate", "--sync", self.find(), "key", "--clearmodifiers", "alt+F4")
+        xdotool("windowactivate", "--sync", self.find(), "key", "--clearmodifiers", *keystrokes("alt+F4"))
         ended_cleanly(app, how)
 
     def type_into_box(self, text):
