@@ -65,7 +65,8 @@ std::optional<MenuSeen> menuOnField(BrowserPane *pane, const QString &id)
             seen.items.append(action->text());
     }
     menu->close();
-    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 10000);
+    if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 10000))
+        return std::nullopt;
     return seen;
 }
 

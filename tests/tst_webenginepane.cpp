@@ -484,7 +484,7 @@ namespace {
 QMessageBox *shownPermissionQuestion()
 {
     QMessageBox *question = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             for (QWidget *widget : QApplication::topLevelWidgets())
                 if (widget->objectName() == QLatin1String("permissionQuestion") &&
@@ -493,7 +493,7 @@ QMessageBox *shownPermissionQuestion()
             return question != nullptr;
         },
         10000);
-    return question;
+    return shown ? question : nullptr;
 }
 
 } // namespace
