@@ -24,9 +24,8 @@ HeldFolder::HeldFolder(const QString &path) : m_path(path)
     // path still reaches it; without /proc the folder is reached by its path.
     m_reach = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
     struct stat byLink, held;
-    if (::stat(QFile::encodeName(m_reach).constData(), &byLink) != 0 ||
-        ::fstat(m_fd, &held) != 0 || byLink.st_dev != held.st_dev ||
-        byLink.st_ino != held.st_ino) {
+    if (::stat(QFile::encodeName(m_reach).constData(), &byLink) != 0 || ::fstat(m_fd, &held) != 0 ||
+        byLink.st_dev != held.st_dev || byLink.st_ino != held.st_ino) {
         ::close(m_fd);
         m_fd = -1;
         m_reach.clear();
@@ -64,7 +63,6 @@ bool HeldFolder::stillAtItsPath() const
 bool HeldFolder::names(const QString &path) const
 {
     struct stat atPath, held;
-    return ::stat(QFile::encodeName(path).constData(), &atPath) == 0 &&
-           ::fstat(m_fd, &held) == 0 && atPath.st_dev == held.st_dev &&
-           atPath.st_ino == held.st_ino;
+    return ::stat(QFile::encodeName(path).constData(), &atPath) == 0 && ::fstat(m_fd, &held) == 0 &&
+           atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
 }

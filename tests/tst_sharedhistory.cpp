@@ -1,6 +1,7 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
 #include "addresshistory/addresshistory.h"
+#include "core/folderlock.h"
 #include "core/threadsleftrunning.h"
 #include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void addressesConfirmedUnderAnEarlierSettingReachTheServer();
     void addressesReachTheServerTheyWereConfirmedForAlone();
     void addressesKnownBeforeAreStoredAgainInAnEmptiedTable();
+    void addressesOnlyInMemoryGoToDiskOrAreSaidLost();
     void sessionsTheServerEndsAreNoRefusal();
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
@@ -461,6 +463,39 @@ void TestSharedHistory::addressesKnownBeforeAreStoredAgainInAnEmptiedTable()
         QTRY_COMPARE_WITH_TIMEOUT(admin.addresses(), QStringList{known}, serverWaitMs);
     }
     QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// The server down and the queue's folder held by a hung copy: what "GO!" confirmed goes to disk
+// once the folder is free, without another "GO!"; going while it is held says how many are lost.
+void TestSharedHistory::addressesOnlyInMemoryGoToDiskOrAreSaidLost()
+{
+    const QString server = deskDatabase();
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(m_server->stopImmediately());
+    const auto restart = qScopeGuard([&] { m_server->start(); });
+    const AddressQueueFile queue(AddressQueueFile::forServer(), parseServerSetting(server).server);
+    const QString folder = QFileInfo(queue.path()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList confirmed = {QStringLiteral("http://one.example/"),
+                                   QStringLiteral("http://two.example/")};
+    {
+        FolderLock hung(folder);
+        QVERIFY(hung.tryLock(0));
+        for (const QString &address : confirmed)
+            go(address);
+        QCOMPARE(fixture.boxes.messages.size(), 1); // said once
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(queue.read(), confirmed, serverWaitMs);
+    {
+        FolderLock hung(folder);
+        QVERIFY(hung.tryLock(0));
+        go(QStringLiteral("http://three.example/"));
+        Form1->History->going();
+    }
+    QVERIFY2(fixture.boxes.messages.size() == 3 &&
+                 fixture.boxes.messages.last().contains(QStringLiteral("адресов: 1")),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
