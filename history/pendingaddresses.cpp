@@ -252,7 +252,7 @@ Cleaned cleaned(const AddressQueueFile &queue, const QStringList &lines)
                  QStringLiteral("он длиннее любого адреса (%1 знаков, а открывается не больше %2)")
                      .arg(address.size())
                      .arg(maxAddressLength)});
-        } else if (address != line) {
+        } else if (address.isEmpty() || address != line) {
             untrimmed.append(line);
             if (!address.isEmpty())
                 trimmed.append(address);

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void addressesConfirmedUnderAnEarlierSettingReachTheServer_data();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer();
     void addressesReachTheServerTheyWereConfirmedForAlone();
+    void queuesOfAnEarlierVersionAreTakenOver();
     void addressesKnownBeforeAreStoredAgainInAnEmptiedTable();
     void addressesOnlyInMemoryGoToDiskOrAreSaidLost();
     void sessionsTheServerEndsAreNoRefusal();
@@ -445,6 +446,29 @@ void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QCOMPARE(storedOn(other, databaseY), QStringList{QStringLiteral("http://b1.example/")});
     QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+}
+
+// An earlier version kept the server's addresses unmarked in the one queue, and earlier still in a
+// queue named after the setting: the next start stores them, as confirmed for the server it names.
+void TestSharedHistory::queuesOfAnEarlierVersionAreTakenOver()
+{
+    const QString server = deskDatabase();
+    const QString shared = QStringLiteral("http://left-unmarked.example/");
+    const QString named = QStringLiteral("http://left-by-setting.example/");
+    QVERIFY(QDir().mkpath(QFileInfo(AddressQueueFile::forServer()).absolutePath()));
+    QVERIFY(AddressQueueFile(AddressQueueFile::forServer()).append(shared));
+    QVERIFY(
+        AddressQueueFile(AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") +
+                                                         parseServerSetting(server).connectOptions))
+            .append(named));
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QStringList stored = ServerSession(adminOf(m_lastDatabase)).addresses();
+    stored.sort();
+    QCOMPARE(stored, (QStringList{named, shared}));
+    QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+    QCOMPARE(fixture.boxes.messages, QStringList());
 }
 
 // The server's table emptied while the desk runs (its ids started again too, as a table dropped
