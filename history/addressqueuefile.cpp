@@ -224,8 +224,10 @@ AddressQueueFile::AddressQueueFile(QString path, QString server)
     : m_path(std::move(path)), m_server(std::move(server))
 {
     const QString data = dataFolder();
-    const QString anchor =
-        m_path.startsWith(data + QLatin1Char('/')) ? data : QFileInfo(m_path).absolutePath();
+    // Without a data folder (no home), only the queue's own folder is held.
+    const QString anchor = !data.isEmpty() && m_path.startsWith(data + QLatin1Char('/'))
+                               ? data
+                               : QFileInfo(m_path).absolutePath();
     // At start nothing has gone away yet: a new user's data folder is made then, never later.
     if (anchor == data)
         QDir().mkpath(data);
