@@ -332,12 +332,16 @@ bool AddressQueueFile::append(const QStringList &addresses, QString *why) const
     if (!ensureFolder(why))
         return false;
     QueueLocks lock(folderReached());
-    QString failure;
+    if (!lock.tryLock()) {
+        if (why)
+            *why = told(lock.failure());
+        return false;
+    }
     QByteArray lines;
     for (const QString &address : addresses)
         lines += markedLine(m_server, address) + '\n';
-    if (lock.tryLock() ? appendLines(fileReached(), lines, &failure)
-                       : (failure = lock.failure(), false))
+    QString failure;
+    if (appendLines(fileReached(), lines, &failure))
         return true;
     if (why)
         *why = told(failure);
