@@ -14,6 +14,8 @@
 #include "server/serversetting.h"
 #include "server/serverwriter.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 
 const char *const AddressHistory::settingSection = ServerSetting::section;
@@ -31,6 +33,13 @@ AddressHistory::AddressHistory(const QString &serverSetting, Say say, QObject *p
             [this](const QString &address, const QString &why) {
                 m_say(storeKeptAddressRefused(address, why));
             });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AddressHistory::going);
+}
+
+void AddressHistory::going()
+{
+    if (const int lost = m_pending->keepBeforeGoing(); lost > 0)
+        m_say(storeAddressesLostAtClose(lost));
 }
 
 AddressHistory::~AddressHistory()
@@ -54,6 +63,7 @@ void AddressHistory::openFile()
                 m_say(storeAddressStillWaiting(address, why));
             });
     tellQueueProblems();
+    tellWaitingForOthers(AddressQueueFile(AddressQueueFile::forServer()).waitingForOthers());
     if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
         !warning.isEmpty())
         m_say(warning);
@@ -76,11 +86,12 @@ void AddressHistory::openServer(const ServerSetting &server)
     if (!server.usable()) {
         // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
         tellOnce(server.problem);
-        m_pending = new PendingAddresses(this, neverTold, queue,
-                                         unusableServerWriter(server.problem), formerQueues);
-    } else {
         m_pending =
-            new PendingAddresses(this, neverTold, queue, serverAddressWriter(server), formerQueues);
+            new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem),
+                                 formerQueues, server.server);
+    } else {
+        m_pending = new PendingAddresses(this, neverTold, queue, serverAddressWriter(server),
+                                         formerQueues, server.server);
         m_server = new ServerHistory(server, this);
         m_server->watchWriting([pending = m_pending] { return pending->writingSinceMs(); });
         connect(
@@ -105,6 +116,15 @@ void AddressHistory::openServer(const ServerSetting &server)
     connect(m_pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &, const QString &why) { tellOnce(why); });
     tellQueueProblems();
+    tellWaitingForOthers(m_pending->waitingForOthers());
+}
+
+// Addresses confirmed for another server wait for it, said once at start: the user may have meant
+// to set that one, or may need to set it again to have them stored.
+void AddressHistory::tellWaitingForOthers(const QMap<QString, int> &others)
+{
+    if (!others.isEmpty())
+        m_say(storeWaitingForOtherServers(others));
 }
 
 // Said once each: the queue cannot be used at all, or an address could not be written to disk.
@@ -130,7 +150,8 @@ void AddressHistory::keep(const QString &address)
 {
     if (!m_store) {
         // Written from the queue on disk, looked up by the server itself: the page opens at once.
-        if (!address.isEmpty() && !m_suggester->knows(address))
+        // Known or not: the server's table may have been emptied or made anew since it was read.
+        if (!address.isEmpty())
             keepForLater(address);
         return;
     }
@@ -151,7 +172,8 @@ void AddressHistory::keep(const QString &address)
 void AddressHistory::keepForLater(const QString &address)
 {
     m_pending->keep(address);
-    m_suggester->remember(address);
+    if (!m_suggester->knows(address))
+        m_suggester->remember(address);
 }
 
 void AddressHistory::start()

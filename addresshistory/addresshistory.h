@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ public:
     void keep(const QString &address);
     // Begins reading the history at idle priority: the window and its first page come first.
     void start();
+    // The program is going: what waits only in memory is written to disk, and how many addresses
+    // the disk still cannot take, and so are lost, is said.
+    void going();
 
 Q_SIGNALS:
     // The shared history's server came within reach, or went out of it and why.
@@ -57,6 +61,7 @@ private:
     void openFile();
     void openServer(const ServerSetting &server);
     void tellQueueProblems();
+    void tellWaitingForOthers(const QMap<QString, int> &others);
     void tellOnce(const QString &message);
     void keepForLater(const QString &address);
 

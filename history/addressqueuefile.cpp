@@ -2,6 +2,7 @@
 
 #include "core/filewriting.h"
 #include "core/folderlock.h"
+#include "core/heldfolder.h"
 #include "core/regularfile.h"
 
 #include <QCryptographicHash>
@@ -47,28 +48,49 @@ QByteArray encoded(const QString &address)
     return address.toUtf8().toPercentEncoding(keep);
 }
 
-QByteArray encodedLines(const QStringList &addresses)
-{
-    QByteArray lines;
-    for (const QString &address : addresses)
-        lines += encoded(address) + '\n';
-    return lines;
-}
-
 // The whole lines of the file; a last line without its line break was cut short (a crash, a full
-// disk) while it was written, and was never confirmed.
+// disk) while it was written, and was never confirmed. A line break written by an editor of other
+// systems (CR LF) ends a line as LF does: the program never writes a bare CR.
 QList<QByteArray> wholeLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
     return lines;
+}
+
+// A line of a queue shared by several servers: the server's mark, a tab (never in an encoded
+// text), the address.
+QByteArray markedLine(const QString &server, const QString &address)
+{
+    return server.isEmpty() ? encoded(address) : encoded(server) + '\t' + encoded(address);
+}
+
+// The mark of a line, empty for an unmarked one; what follows it, still encoded.
+QString markOf(const QByteArray &line, QByteArray *rest = nullptr)
+{
+    const qsizetype tab = line.indexOf('\t');
+    if (rest)
+        *rest = tab < 0 ? line : line.mid(tab + 1);
+    return tab < 0 ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(tab)));
+}
+
+// A link at the queue's path is never followed: it could name any file of the user's.
+constexpr int noLinks = O_NOFOLLOW;
+
+QString notFollowed(const QString &path, int error)
+{
+    return error == ENODEV || error == ELOOP ? notARegularFile(path) : systemError(error);
 }
 
 // The file's bytes; a missing file is an empty queue.
 bool readQueue(const QString &path, QByteArray *bytes)
 {
     bytes->clear();
-    const int fd = openRegularFile(path, O_RDONLY);
+    const int fd = openRegularFile(path, O_RDONLY | noLinks);
     if (fd < 0)
         return errno == ENOENT;
     QFile file;
@@ -120,10 +142,10 @@ bool appendLines(const QString &path, const QByteArray &lines, QString *why)
     const QString folder = QFileInfo(path).absolutePath();
     const bool created = !QFileInfo::exists(path);
     qsizetype size = 0;
-    const int fd = openRegularFile(path, O_RDWR | O_CREAT, &size);
+    const int fd = openRegularFile(path, O_RDWR | O_CREAT | noLinks, &size);
     if (fd < 0) {
         if (why)
-            *why = errno == ENODEV ? notARegularFile(path) : systemError(errno);
+            *why = notFollowed(path, errno);
         return false;
     }
     off_t end = off_t(size);
@@ -148,36 +170,14 @@ bool appendLines(const QString &path, const QByteArray &lines, QString *why)
     return written;
 }
 
-QString dataQueueFolder()
+QString dataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/zolanik/pending-addresses");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-// The queue's folder. The data folder's own is made when missing, private to the user, and made
-// private also when an earlier version left it open to others' reading; a database's folder is
-// never made (it went away with the database).
-bool ensureFolder(const QString &folder, QString *why)
-{
-    const bool dataFolder = folder == dataQueueFolder();
-    if (QFileInfo(folder).isDir()) {
-        if (dataFolder)
-            ::chmod(QFile::encodeName(folder).constData(), 0700);
-        return true;
-    }
-    if (!dataFolder) {
-        if (why)
-            *why = systemError(ENOENT);
-        return false;
-    }
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (QDir().mkpath(parent) &&
-        (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST))
-        return true;
-    if (why)
-        *why = systemError(errno);
-    return false;
-}
+// Below the user's data folder, the program's own folders are made when missing; the data folder
+// itself must be the one it was.
+const QString serverQueueFolder = QStringLiteral("zolanik/pending-addresses");
 
 // Holds the locks of one or two folders (the same folder is locked once: a second lock of one
 // process's own would wait for the first).
@@ -220,7 +220,76 @@ private:
 
 } // namespace
 
-AddressQueueFile::AddressQueueFile(QString path) : m_path(std::move(path)) {}
+AddressQueueFile::AddressQueueFile(QString path, QString server)
+    : m_path(std::move(path)), m_server(std::move(server))
+{
+    const QString data = dataFolder();
+    // Without a data folder (no home), only the queue's own folder is held.
+    const QString anchor = !data.isEmpty() && m_path.startsWith(data + QLatin1Char('/'))
+                               ? data
+                               : QFileInfo(m_path).absolutePath();
+    // At start nothing has gone away yet: a new user's data folder is made then, never later.
+    if (anchor == data)
+        QDir().mkpath(data);
+    m_anchor = std::make_shared<const HeldFolder>(anchor);
+    m_relative = QFileInfo(m_path).absoluteFilePath().mid(anchor.size() + 1);
+}
+
+QString AddressQueueFile::folderReached() const
+{
+    const qsizetype slash = m_relative.lastIndexOf(QLatin1Char('/'));
+    return m_anchor->reach(slash < 0 ? QString() : m_relative.left(slash));
+}
+
+QString AddressQueueFile::fileReached() const
+{
+    return m_anchor->reach(m_relative);
+}
+
+QString AddressQueueFile::shownPath() const
+{
+    return m_anchor->shown(m_relative);
+}
+
+// What the system says names the folder as the user knows it, not as the program reaches it.
+QString AddressQueueFile::told(const QString &why) const
+{
+    QString words = why;
+    return words.replace(m_anchor->reach(), m_anchor->shown());
+}
+
+// The folders between the held one and the file are made when missing, private to the user, and
+// made private also when an earlier version left them open to others' reading; none is followed
+// through a link. The held folder itself is never made: gone, it stays gone.
+bool AddressQueueFile::ensureFolder(QString *why) const
+{
+    const QStringList steps = m_relative.split(QLatin1Char('/'));
+    QString relative;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + steps[i];
+        const QByteArray folder = QFile::encodeName(m_anchor->reach(relative));
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
+            if (why)
+                *why = systemError(errno);
+            return false;
+        }
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (why)
+                *why = errno == ELOOP || errno == ENOTDIR
+                           ? QStringLiteral("%1 — не папка").arg(m_anchor->shown(relative))
+                           : systemError(errno);
+            return false;
+        }
+        ::fchmod(fd, 0700);
+        ::close(fd);
+    }
+    if (QFileInfo(folderReached()).isDir())
+        return true;
+    if (why)
+        *why = systemError(ENOENT);
+    return false;
+}
 
 QString AddressQueueFile::besideDatabase(const QString &databasePath)
 {
@@ -231,7 +300,7 @@ QString AddressQueueFile::besideDatabase(const QString &databasePath)
 
 QString AddressQueueFile::forServer()
 {
-    return dataQueueFolder() + QStringLiteral("/server.queue");
+    return dataFolder() + QLatin1Char('/') + serverQueueFolder + QStringLiteral("/server.queue");
 }
 
 QString AddressQueueFile::formerPathFor(const QString &storeKey)
@@ -240,15 +309,16 @@ QString AddressQueueFile::formerPathFor(const QString &storeKey)
         QCryptographicHash::hash(QFile::encodeName(storeKey), QCryptographicHash::Sha256)
             .toHex()
             .left(24);
-    return dataQueueFolder() + QLatin1Char('/') + QString::fromLatin1(key) +
-           QStringLiteral(".queue");
+    return dataFolder() + QLatin1Char('/') + serverQueueFolder + QLatin1Char('/') +
+           QString::fromLatin1(key) + QStringLiteral(".queue");
 }
 
 QString AddressQueueFile::problem() const
 {
     struct stat status;
-    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        return notARegularFile(m_path);
+    if (::lstat(QFile::encodeName(fileReached()).constData(), &status) == 0 &&
+        !S_ISREG(status.st_mode))
+        return notARegularFile(shownPath());
     return {};
 }
 
@@ -259,27 +329,67 @@ bool AddressQueueFile::append(const QString &address, QString *why) const
 
 bool AddressQueueFile::append(const QStringList &addresses, QString *why) const
 {
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!ensureFolder(folder, why))
+    if (!ensureFolder(why))
         return false;
-    QueueLocks lock(folder);
+    QueueLocks lock(folderReached());
     if (!lock.tryLock()) {
         if (why)
-            *why = lock.failure();
+            *why = told(lock.failure());
         return false;
     }
-    return appendLines(m_path, encodedLines(addresses), why);
+    QByteArray lines;
+    for (const QString &address : addresses)
+        lines += markedLine(m_server, address) + '\n';
+    QString failure;
+    if (appendLines(fileReached(), lines, &failure))
+        return true;
+    if (why)
+        *why = told(failure);
+    return false;
 }
 
 QStringList AddressQueueFile::read() const
 {
     // No lock: a rewrite replaces the file whole, and a line being appended is not yet whole.
     QByteArray bytes;
-    readQueue(m_path, &bytes);
+    readQueue(fileReached(), &bytes);
     QStringList addresses;
-    for (const QByteArray &line : wholeLines(bytes))
-        addresses.append(QString::fromUtf8(QByteArray::fromPercentEncoding(line)));
+    QByteArray address;
+    for (const QByteArray &line : wholeLines(bytes)) {
+        if (markOf(line, &address) == m_server)
+            addresses.append(QString::fromUtf8(QByteArray::fromPercentEncoding(address)));
+    }
     return addresses;
+}
+
+QMap<QString, int> AddressQueueFile::waitingForOthers() const
+{
+    QByteArray bytes;
+    readQueue(fileReached(), &bytes);
+    QMap<QString, int> others;
+    for (const QByteArray &line : wholeLines(bytes)) {
+        if (const QString mark = markOf(line); !mark.isEmpty() && mark != m_server)
+            ++others[mark];
+    }
+    return others;
+}
+
+bool AddressQueueFile::claimUnmarked() const
+{
+    if (m_server.isEmpty())
+        return true;
+    QueueLocks lock(folderReached());
+    QByteArray bytes;
+    if (!lock.tryLock() || !readQueue(fileReached(), &bytes))
+        return false;
+    QByteArray lines;
+    bool claimed = false;
+    for (const QByteArray &line : wholeLines(bytes)) {
+        const bool unmarked = markOf(line).isEmpty();
+        claimed = claimed || unmarked;
+        lines += (unmarked ? encoded(m_server) + '\t' + line : line) + '\n';
+    }
+    return !claimed || (replaceWhole(fileReached(), lines) && syncFolder(folderReached()));
 }
 
 bool AddressQueueFile::remove(const QString &address) const
@@ -289,48 +399,50 @@ bool AddressQueueFile::remove(const QString &address) const
 
 bool AddressQueueFile::remove(const QStringList &addresses) const
 {
-    const QString folder = QFileInfo(m_path).absolutePath();
+    const QString folder = folderReached();
+    const QString file = fileReached();
     QueueLocks lock(folder);
     QByteArray bytes;
-    if (!lock.tryLock() || !readQueue(m_path, &bytes))
+    if (!lock.tryLock() || !readQueue(file, &bytes))
         return false;
     QList<QByteArray> lines = wholeLines(bytes);
     bool allFound = true;
     for (const QString &address : addresses) {
-        const qsizetype at = lines.indexOf(encoded(address));
+        const qsizetype at = lines.indexOf(markedLine(m_server, address));
         if (at < 0)
             allFound = false;
         else
             lines.removeAt(at);
     }
     if (lines.isEmpty()) {
-        if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT)
+        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
             return false;
         return syncFolder(folder) && allFound;
     }
     QByteArray rest;
     for (const QByteArray &line : std::as_const(lines))
         rest += line + '\n';
-    return replaceWhole(m_path, rest) && syncFolder(folder) && allFound;
+    return replaceWhole(file, rest) && syncFolder(folder) && allFound;
 }
 
 bool AddressQueueFile::takeOver(const QString &otherPath) const
 {
     if (otherPath == m_path || !QFileInfo::exists(otherPath))
         return true;
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!ensureFolder(folder, nullptr))
+    if (!ensureFolder(nullptr))
         return false;
-    QueueLocks lock(folder, QFileInfo(otherPath).absolutePath());
+    QueueLocks lock(folderReached(), QFileInfo(otherPath).absolutePath());
     QByteArray bytes;
     if (!lock.tryLock() || !readQueue(otherPath, &bytes))
         return false;
     QByteArray lines;
-    for (const QByteArray &line : wholeLines(bytes))
-        lines += line + '\n';
+    for (const QByteArray &line : wholeLines(bytes)) {
+        const bool claimed = !m_server.isEmpty() && markOf(line).isEmpty();
+        lines += (claimed ? encoded(m_server) + '\t' + line : line) + '\n';
+    }
     // Appended before the other goes: a crash between the two stores an address twice at worst,
     // and the store keeps it once.
-    if (!lines.isEmpty() && !appendLines(m_path, lines, nullptr))
+    if (!lines.isEmpty() && !appendLines(fileReached(), lines, nullptr))
         return false;
     return ::unlink(QFile::encodeName(otherPath).constData()) == 0 &&
            syncFolder(QFileInfo(otherPath).absolutePath());

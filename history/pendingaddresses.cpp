@@ -1,5 +1,7 @@
 #include "history/pendingaddresses.h"
 
+#include "core/addresslength.h"
+#include "core/addressshown.h"
 #include "core/threadsleftrunning.h"
 #include "history/adoconnection.h"
 #include "history/storebusy.h"
@@ -18,9 +20,8 @@
 struct PendingAddresses::State
 {
     State(PendingAddresses *owner, std::chrono::milliseconds giveUpAfter,
-          AddressWriterFactory makeWriter, const QString &queuePath)
-        : owner(owner), giveUpAfter(giveUpAfter), makeWriter(std::move(makeWriter)),
-          queue(queuePath)
+          AddressWriterFactory makeWriter, const AddressQueueFile &queue)
+        : owner(owner), giveUpAfter(giveUpAfter), makeWriter(std::move(makeWriter)), queue(queue)
     {
     }
 
@@ -226,25 +227,102 @@ private:
     bool m_reported = false;
 };
 
+namespace {
+
+// What a line of the queue holds is what "GO!" would have kept of it: blanks an editor added
+// around it trimmed, an empty line dropped, and a text longer than any address refused.
+struct Cleaned
+{
+    QStringList addresses;
+    QList<std::pair<QString, QString>> refused; // address, why
+};
+
+Cleaned cleaned(const AddressQueueFile &queue, const QStringList &lines)
+{
+    Cleaned result;
+    QStringList away;
+    QStringList untrimmed;
+    QStringList trimmed;
+    for (const QString &line : lines) {
+        const QString address = line.trimmed();
+        if (address.size() > maxAddressLength) {
+            away.append(line);
+            result.refused.append(
+                {addressShown(address),
+                 QStringLiteral("он длиннее любого адреса (%1 знаков, а открывается не больше %2)")
+                     .arg(address.size())
+                     .arg(maxAddressLength)});
+        } else if (address.isEmpty() || address != line) {
+            untrimmed.append(line);
+            if (!address.isEmpty())
+                trimmed.append(address);
+        } else {
+            result.addresses.append(address);
+        }
+    }
+    result.addresses += trimmed;
+    // Kept as cleaned before the lines as read go: a crash between the two keeps both at worst.
+    if (trimmed.isEmpty() || queue.append(trimmed))
+        away += untrimmed;
+    if (!away.isEmpty())
+        queue.remove(away);
+    return result;
+}
+
+} // namespace
+
 PendingAddresses::PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
                                    const QString &queuePath, AddressWriterFactory writer,
-                                   const QStringList &formerQueues)
-    : QObject(parent), m_queue(queuePath),
-      m_state(std::make_shared<State>(this, giveUpAfter, std::move(writer), queuePath))
+                                   const QStringList &formerQueues, const QString &server)
+    : QObject(parent), m_queue(queuePath, server),
+      m_state(std::make_shared<State>(this, giveUpAfter, std::move(writer), m_queue)),
+      m_diskRetry(new QTimer(this))
 {
     // Left where an earlier version, or the store's earlier setting, kept them: stored from here.
     for (const QString &former : formerQueues)
         m_queue.takeOver(former);
-    const QStringList left = m_queue.read();
-    m_state->waiting.assign(left.begin(), left.end());
+    // Lines earlier versions left without their server were confirmed for the one set then,
+    // which was taken to be the one set now.
+    m_queue.claimUnmarked();
+    const Cleaned left = cleaned(m_queue, m_queue.read());
+    m_state->waiting.assign(left.addresses.begin(), left.addresses.end());
+    for (const auto &[address, why] : left.refused) {
+        QMetaObject::invokeMethod(
+            this, [this, address = address, why = why] { Q_EMIT failed(address, why); },
+            Qt::QueuedConnection);
+    }
+    // A full disk frees up, a hung copy lets go: what waits in memory goes to disk without
+    // waiting for the next address.
+    m_diskRetry->setInterval(1000);
+    connect(m_diskRetry, &QTimer::timeout, this, &PendingAddresses::writeInMemoryToDisk);
     std::thread([state = m_state] { Worker(state).run(); }).detach();
+}
+
+void PendingAddresses::writeInMemoryToDisk()
+{
+    if (m_inMemoryOnly.isEmpty() || m_queue.append(m_inMemoryOnly)) {
+        m_inMemoryOnly.clear();
+        m_diskTroubleTold = false;
+        m_diskRetry->stop();
+    }
+}
+
+int PendingAddresses::keepBeforeGoing()
+{
+    writeInMemoryToDisk();
+    // Those stored meanwhile are not lost.
+    std::lock_guard lock(m_state->mutex);
+    return int(std::count_if(
+        m_inMemoryOnly.cbegin(), m_inMemoryOnly.cend(), [this](const QString &address) {
+            return std::find(m_state->waiting.cbegin(), m_state->waiting.cend(), address) !=
+                   m_state->waiting.cend();
+        }));
 }
 
 PendingAddresses::~PendingAddresses()
 {
     // The disk may have room now; the next start stores what is on it.
-    if (!m_inMemoryOnly.isEmpty())
-        m_queue.append(m_inMemoryOnly);
+    writeInMemoryToDisk();
     std::unique_lock lock(m_state->mutex);
     m_state->ending = true;
     m_state->owner = nullptr;
@@ -276,6 +354,7 @@ bool PendingAddresses::keep(const QString &address)
         m_diskTroubleTold = false;
     } else {
         m_inMemoryOnly.append(address);
+        m_diskRetry->start();
         if (!std::exchange(m_diskTroubleTold, true))
             Q_EMIT onlyInMemory(address, why);
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -19,8 +20,10 @@
 // after giveUpAfter (two minutes unless told) is reported once and kept, as is one the store cannot
 // take until someone acts (StoreFault, reported at once, or StoreRefusesWrites for longer than a
 // moment). Tries that fail come less and less often. An address the disk cannot take is kept in
-// memory, said once, and written to disk at the next chance. Going never waits for the lock or the
-// server: what is still waiting then stays in the queue for the next start.
+// memory, said once, and written to disk as soon as it has room. Going never waits for the lock or
+// the server: what is still waiting then stays in the queue for the next start. A queue shared by
+// several servers' copies holds each address for the server it was confirmed for (server, the
+// mark of its lines): only those are written here.
 class PendingAddresses : public QObject
 {
     Q_OBJECT
@@ -29,7 +32,8 @@ public:
                               std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2),
                               const QString &queuePath = defaultQueuePath(),
                               AddressWriterFactory writer = fileAddressWriter(busyTimeoutMs),
-                              const QStringList &formerQueues = defaultFormerQueues());
+                              const QStringList &formerQueues = defaultFormerQueues(),
+                              const QString &server = {});
     ~PendingAddresses() override;
 
     // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath), and where earlier
@@ -43,8 +47,13 @@ public:
     bool keep(const QString &address);
     // Why the queue on disk cannot be used; empty when it can.
     QString queueProblem() const { return m_queue.problem(); }
+    // How many addresses of the queue wait for each other server, by its mark.
+    QMap<QString, int> waitingForOthers() const { return m_queue.waitingForOthers(); }
     // Nothing waiting and nothing being written.
     bool idle() const;
+    // Writes to disk what waits only in memory, for the next start; how many of them the disk
+    // still could not take, which are lost when the program goes.
+    int keepBeforeGoing();
     // When the address being written began to be (milliseconds since the epoch); 0 when none is.
     qint64 writingSinceMs() const;
 
@@ -58,6 +67,8 @@ Q_SIGNALS:
     void onlyInMemory(const QString &address, const QString &message);
 
 private:
+    void writeInMemoryToDisk();
+
     // What the writing thread uses: shared with it, so that a thread still waiting for a server
     // when the program goes can be left behind.
     struct State;
@@ -65,7 +76,9 @@ private:
 
     const AddressQueueFile m_queue;
     std::shared_ptr<State> m_state;
-    // Waiting, and not on disk: written there at the next keep(), or when going.
+    // Waiting, and not on disk: written there as soon as the disk takes them, at the latest at the
+    // next keep() or when going.
     QStringList m_inMemoryOnly;
+    QTimer *m_diskRetry;
     bool m_diskTroubleTold = false;
 };

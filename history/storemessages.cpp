@@ -1,5 +1,7 @@
 #include "history/storemessages.h"
 
+#include <QStringList>
+
 QString storeFileMissing(const QString &folder)
 {
     return QStringLiteral("Файл базы адресов db1.mdb не найден в папке %1").arg(folder);
@@ -38,6 +40,25 @@ QString storeAddressOnlyInMemory(const QString &address, const QString &failure)
                           "адресов, пока программа открыта, и сохранён на диске, как только это "
                           "станет возможно.")
         .arg(address, failure);
+}
+
+QString storeWaitingForOtherServers(const QMap<QString, int> &others)
+{
+    QStringList each;
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        each.append(QStringLiteral("%1 (адресов: %2)").arg(it.key()).arg(it.value()));
+    return QStringLiteral("Адреса, подтверждённые для другого сервера адресов, ждут его и сюда не "
+                          "записываются: %1. Они будут записаны, когда в ai.ini ([Database] "
+                          "Server) снова будет назван этот сервер.")
+        .arg(each.join(QStringLiteral("; ")));
+}
+
+QString storeAddressesLostAtClose(int lost)
+{
+    return QStringLiteral("Адреса, не записанные ни в базу адресов, ни на диск (адресов: %1), "
+                          "будут потеряны: программа закрывается, а сохранить их на диске так и "
+                          "не удалось.")
+        .arg(lost);
 }
 
 QString storeQueueUnusable(const QString &problem)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // What the address store says when it fails: a sentence of the program's, with the database's own
@@ -19,5 +20,9 @@ QString storeAddressStillWaiting(const QString &address, const QString &failure)
 QString storeKeptAddressRefused(const QString &address, const QString &failure);
 // An address could not be written to the queue on disk; it is kept in memory meanwhile.
 QString storeAddressOnlyInMemory(const QString &address, const QString &failure);
+// Addresses confirmed for other servers wait for them: how many for each.
+QString storeWaitingForOtherServers(const QMap<QString, int> &others);
+// The program goes while the disk still cannot take addresses kept only in memory.
+QString storeAddressesLostAtClose(int lost);
 // Something other than a regular file stands where the queue belongs.
 QString storeQueueUnusable(const QString &problem);

@@ -38,6 +38,46 @@ QString nameOf(const QMap<QString, QString> &values)
     return database.isEmpty() ? host : host + QLatin1Char('/') + database;
 }
 
+// The connection's own defaults (the environment's PGHOST, PGPORT, PGUSER and the rest, the
+// system's user name) for what the text leaves out; the database defaults to the role's name. A
+// service's file says the rest of a service, before the environment: only what the text says is
+// added to its name.
+QString serverOf(const QMap<QString, QString> &values)
+{
+    const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> defaults(PQconndefaults(),
+                                                                                &PQconninfoFree);
+    const bool service = values.contains(QStringLiteral("service"));
+    const auto valueOf = [&](const char *keyword) {
+        const QString key = QLatin1String(keyword);
+        if (values.contains(key) || service)
+            return values.value(key);
+        for (const PQconninfoOption *option = defaults.get(); option && option->keyword; ++option) {
+            if (key == QLatin1String(option->keyword) && option->val)
+                return QString::fromUtf8(option->val);
+        }
+        return QString();
+    };
+    QString host = valueOf("host");
+    if (host.isEmpty())
+        host = valueOf("hostaddr");
+    const QString user = valueOf("user");
+    QString database = valueOf("dbname");
+    if (database.isEmpty() && !service)
+        database = user;
+    QStringList parts;
+    const QList<std::pair<const char *, QString>> named = {
+        {"service", values.value(QStringLiteral("service"))},
+        {"host", host},
+        {"port", valueOf("port")},
+        {"dbname", database},
+        {"user", user}};
+    for (const auto &[keyword, value] : named) {
+        if (!value.isEmpty())
+            parts << QLatin1String(keyword) + QLatin1Char('=') + value;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 ServerSetting parseServerSetting(const QString &text)
@@ -65,6 +105,7 @@ ServerSetting parseServerSetting(const QString &text)
             values.insert(QString::fromUtf8(option->keyword), QString::fromUtf8(option->val));
     }
     setting.name = nameOf(values);
+    setting.server = serverOf(values);
     if (values.contains(QStringLiteral("password"))) {
         setting.problem =
             QStringLiteral("Пароль к серверу адресов %1 стоит в строке подключения, где его видит "

@@ -15,6 +15,12 @@ struct ServerSetting
     QString connectOptions;
     // How messages name the server: its host (or socket folder), port and database, or its service.
     QString name;
+    // Which server and role the text names, whatever else it says and however it says it: the
+    // service, host (or socket folder), port, database and role, the defaults filled in as the
+    // connection would; never a password. Also for a text that cannot be used as it is (a
+    // password in it), so that what waits for a server is still known to be for it once the text
+    // is mended. Empty for an unreadable text.
+    QString server;
     // Why the text cannot be used; empty when it can.
     QString problem;
 

@@ -6,6 +6,7 @@
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
 #include "tests/support/failure.h"
+#include "tests/support/fusemount.h"
 #include "tests/support/othercopylock.h"
 #include "tests/support/workfolder.h"
 
@@ -61,6 +62,12 @@ private:
     void (*m_signal)(int);
 };
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestAddressStore : public QObject
@@ -90,6 +97,12 @@ private Q_SLOTS:
     void keptAddressFollowsItsRenamedFolder();
     void queueOfAnEarlierVersionIsTakenOver();
     void fullDiskNeitherLosesNorSplicesAddresses();
+    void addressesInMemoryReachTheDiskOnceItHasRoom();
+    void keptAddressFollowsItsFolderRenamedWhileRunning();
+    void noQueueWhereTheDataFoldersMountWentAway();
+    void queueNeverFollowsALink_data();
+    void queueNeverFollowsALink();
+    void queueLinesAreCleanedAsGoCleansAnAddress();
     void hungCopyHoldingTheQueueNeverHoldsTheCaller();
     void fileDeletedWhileRunning();
     void workingFolderDeletedWhileRunning();
@@ -537,6 +550,157 @@ void TestAddressStore::fullDiskNeitherLosesNorSplicesAddresses()
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), confirmed);
     QVERIFY(!QFile::exists(queue.path()));
+}
+
+// The disk full while two addresses are confirmed: once it has room they are on disk without a
+// third; going while it is full again tells how many would be lost.
+void TestAddressStore::addressesInMemoryReachTheDiskOnceItHasRoom()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase());
+    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+    QVERIFY(other.held());
+    PendingAddresses pending;
+    const QStringList confirmed = {QStringLiteral("http://x/one"), QStringLiteral("http://x/two")};
+    {
+        FullDisk full(0);
+        QVERIFY(full.set());
+        for (const QString &address : confirmed)
+            QVERIFY(!pending.keep(address));
+    }
+    QCOMPARE(queue.read(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(queue.read(), confirmed, 60000);
+    {
+        FullDisk full(QFileInfo(queue.path()).size());
+        QVERIFY(full.set());
+        QVERIFY(!pending.keep(QStringLiteral("http://x/three")));
+        QCOMPARE(pending.keepBeforeGoing(), 1);
+    }
+    QCOMPARE(pending.keepBeforeGoing(), 0);
+    QCOMPARE(queue.read(), confirmed + QStringList{QStringLiteral("http://x/three")});
+}
+
+// The working folder renamed while another process holds db1.mdb: what is confirmed after goes to
+// the queue in the folder under its new name, and is stored from there.
+void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    const QString renamed = folder.path() + QStringLiteral("-renamed");
+    // Put back for the folder's own clean-up, whatever the checks below say.
+    const auto putBack = qScopeGuard([&] {
+        QDir::setCurrent(QDir::tempPath());
+        QDir().rename(renamed, folder.path());
+        QDir::setCurrent(folder.path());
+    });
+    {
+        OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
+        QVERIFY(other.held());
+        PendingAddresses pending;
+        QVERIFY(pending.keep(QStringLiteral("before")));
+        QVERIFY(QDir().rename(folder.path(), renamed));
+        QVERIFY(pending.keep(QStringLiteral("after")));
+        QCOMPARE(AddressQueueFile(QDir(renamed).filePath(QStringLiteral(".db1.mdb.queue"))).read(),
+                 (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    }
+    QVERIFY(!QDir(folder.path()).exists());
+    QVERIFY(QDir::setCurrent(renamed));
+    PendingAddresses nextStart;
+    QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
+    AddressStoreComponents store;
+    QCOMPARE(
+        ListAddresses(store.ADOQ, store.ADOQAddress),
+        (QStringList{QStringLiteral("kept"), QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+// The user's data folder is a file server's, and its mount is taken away lazily while the program
+// runs: no folder is made in the bare mount point, and what is confirmed goes where the queue was.
+void TestAddressStore::noQueueWhereTheDataFoldersMountWentAway()
+{
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    FuseMount mount;
+    if (const QString unavailable = mount.over(data.path()); !unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    const AddressQueueFile queue(AddressQueueFile::forServer(), QStringLiteral("host=x"));
+    QVERIFY(queue.append(QStringLiteral("http://first/")));
+    QCOMPARE(mount.takeAway(), QString());
+    QVERIFY(!QFileInfo::exists(AddressQueueFile::forServer()));
+    QString why;
+    const bool kept = queue.append(QStringLiteral("http://second/"), &why);
+    QCOMPARE(QDir(data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QVERIFY2(kept, qPrintable(why));
+    QCOMPARE(queue.read(),
+             (QStringList{QStringLiteral("http://first/"), QStringLiteral("http://second/")}));
+}
+
+void TestAddressStore::queueNeverFollowsALink_data()
+{
+    QTest::addColumn<QString>("link"); // what is a link, below the data folder
+    QTest::newRow("the queue") << QStringLiteral("zolanik/pending-addresses/server.queue");
+    QTest::newRow("its folder") << QStringLiteral("zolanik/pending-addresses");
+}
+
+// A link where the server's queue or its folder belongs: neither the file nor the folder it names
+// is written or has its rights changed.
+void TestAddressStore::queueNeverFollowsALink()
+{
+    QFETCH(QString, link);
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    QTemporaryDir elsewhere;
+    const QString named = QFileInfo(link).fileName() == QLatin1String("server.queue")
+                              ? elsewhere.filePath(QStringLiteral("mine.txt"))
+                              : elsewhere.path();
+    if (named != elsewhere.path()) {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    QCOMPARE(::chmod(QFile::encodeName(named).constData(), 0755), 0);
+    const QString at = QDir(data.path()).filePath(link);
+    QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
+    QVERIFY(QFile::link(named, at));
+    const AddressQueueFile queue(AddressQueueFile::forServer());
+    QVERIFY(!queue.append(QStringLiteral("http://a/")));
+    QVERIFY(!queue.problem().isEmpty() || link.endsWith(QLatin1String("pending-addresses")));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(named).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0755u);
+    if (named == elsewhere.path())
+        QCOMPARE(QDir(named).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    else
+        QCOMPARE(readAll(named), QByteArray("mine\n"));
+}
+
+// Lines written by another hand: the CR of a CR LF line, blanks around an address, a text longer
+// than any address. Stored as "GO!" would have kept them: the first two cleaned, the last refused.
+void TestAddressStore::queueLinesAreCleanedAsGoCleansAnAddress()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase());
+    const QString tooLong =
+        QStringLiteral("http://long/") + QString(10 * 1024 * 1024, QLatin1Char('y'));
+    QVERIFY(folder.write(QStringLiteral(".db1.mdb.queue"), "http://crlf.example/\r\n" +
+                                                               tooLong.toUtf8() +
+                                                               "\n  http://blanks.example/ \n"));
+    PendingAddresses pending;
+    QSignalSpy failed(&pending, &PendingAddresses::failed);
+    QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
+    QVERIFY(failed.first().at(0).toString().size() < 10000);
+    AddressStoreComponents store;
+    QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+             (QStringList{QStringLiteral("http://crlf.example/"),
+                          QStringLiteral("http://blanks.example/")}));
+    QVERIFY(!QFile::exists(PendingAddresses::defaultQueuePath()));
 }
 
 // Another copy hung while holding the queue's lock: keeping an address neither waits for it nor

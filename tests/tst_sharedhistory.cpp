@@ -1,6 +1,7 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
 #include "addresshistory/addresshistory.h"
+#include "core/folderlock.h"
 #include "core/threadsleftrunning.h"
 #include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
@@ -93,13 +94,10 @@ class TestSharedHistory : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    // Whatever a test (or an earlier version's run of it) leaves waiting would reach the next
-    // test's server: a desk's queue, and the queues it takes over, serve whichever server it is
-    // set to.
-    void init()
-    {
-        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
-    }
+    // Whatever a test (or an earlier version's run of it) leaves waiting for its server would be
+    // said at every later start, here and in the other tests sharing the data folder.
+    void init() { removeServerQueues(); }
+    void cleanup() { removeServerQueues(); }
     void everyDesksAddressesSuggestedAndListedOldestFirst();
     void goOpensAtOnceAndTheServerHoldsTheAddressOnce();
     void anotherDesksAddressIsSuggestedWhileRunning();
@@ -109,6 +107,10 @@ private Q_SLOTS:
     void stalledLinkNeverFreezesTheWindow();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer_data();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer();
+    void addressesReachTheServerTheyWereConfirmedForAlone();
+    void queuesOfAnEarlierVersionAreTakenOver();
+    void addressesKnownBeforeAreStoredAgainInAnEmptiedTable();
+    void addressesOnlyInMemoryGoToDiskOrAreSaidLost();
     void sessionsTheServerEndsAreNoRefusal();
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
@@ -117,9 +119,13 @@ private Q_SLOTS:
     void cleanupTestCase() { m_server.reset(); }
 
 private:
+    static void removeServerQueues()
+    {
+        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
+    }
     // A database with the address table, the given rows added in order, and the desk role's
-    // rights; the desk's connection string.
-    QString deskDatabase(const QStringList &rows = {});
+    // rights, on the test's server unless another is given; the desk's connection string.
+    QString deskDatabase(const QStringList &rows = {}, PostgresServer *on = nullptr);
     QString adminOf(const QString &database) const { return m_server->socketConnection(database); }
 
     std::unique_ptr<PostgresServer> m_server;
@@ -133,10 +139,11 @@ void TestSharedHistory::initTestCase()
     QVERIFY2(m_server->problem().isEmpty(), qPrintable(m_server->problem()));
 }
 
-QString TestSharedHistory::deskDatabase(const QStringList &rows)
+QString TestSharedHistory::deskDatabase(const QStringList &rows, PostgresServer *on)
 {
+    PostgresServer &server = on ? *on : *m_server;
     m_lastDatabase = QStringLiteral("shared%1").arg(++m_databases);
-    const ServerSetting admin = parseServerSetting(m_server->createDatabase(m_lastDatabase));
+    const ServerSetting admin = parseServerSetting(server.createDatabase(m_lastDatabase));
     if (const QString problem = createServerSchema(admin, QStringLiteral("desk")).problem;
         !problem.isEmpty())
         qWarning("%s", qPrintable(problem));
@@ -147,7 +154,7 @@ QString TestSharedHistory::deskDatabase(const QStringList &rows)
         add.addBindValue(row);
         add.exec();
     }
-    return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+    return server.socketConnection(m_lastDatabase, QStringLiteral("desk"));
 }
 
 void TestSharedHistory::everyDesksAddressesSuggestedAndListedOldestFirst()
@@ -375,6 +382,145 @@ void TestSharedHistory::addressesConfirmedUnderAnEarlierSettingReachTheServer()
                               serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+}
+
+// One user, two working folders, two servers: desk A set to server X, desk B to server Y, both
+// keeping what waits in the user's one data folder. X is down while A confirms; B starting and
+// going meanwhile stores none of A's addresses on Y, says once how many wait for X, and A stores
+// them on X once it is back, the same when A has gone before B starts.
+void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
+{
+    PostgresServer other;
+    QVERIFY2(other.problem().isEmpty(), qPrintable(other.problem()));
+    const QString serverX = deskDatabase();
+    const QString databaseX = m_lastDatabase;
+    const QString serverY = deskDatabase({}, &other);
+    const QString databaseY = m_lastDatabase;
+    const auto storedOn = [](const PostgresServer &server, const QString &database) {
+        QStringList rows = ServerSession(server.socketConnection(database)).addresses();
+        rows.sort();
+        return rows;
+    };
+    QStringList saidByB;
+    // Desk B starting, storing what it confirms and waiting for what its queue holds, and going.
+    const auto runB = [&](const QStringList &confirmed) {
+        AddressHistory deskB(serverY, [&](const QString &said) { saidByB << said; });
+        for (const QString &address : confirmed)
+            deskB.keep(address);
+        return QTest::qWaitFor([&] { return deskB.pending()->idle(); }, serverWaitMs);
+    };
+    const QStringList confirmedByA = {QStringLiteral("http://a1.example/"),
+                                      QStringLiteral("http://a2.example/")};
+    {
+        FormFixture deskA(settingsNaming(serverX), std::nullopt);
+        QVERIFY(deskA.showMainWindow());
+        QVERIFY(m_server->stopImmediately());
+        for (const QString &address : confirmedByA)
+            go(address);
+        QVERIFY(runB({QStringLiteral("http://b1.example/")}));
+        QVERIFY(runB({}));
+        QCOMPARE(storedOn(other, databaseY), QStringList{QStringLiteral("http://b1.example/")});
+        // Said at each of B's starts, naming X and neither a password nor Y.
+        QCOMPARE(saidByB.size(), 2);
+        QVERIFY2(saidByB.first().contains(QStringLiteral("port=%1").arg(m_server->port())) &&
+                     saidByB.first().contains(QStringLiteral("адресов: 2")),
+                 qPrintable(saidByB.first()));
+        QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+        QCOMPARE(storedOn(*m_server, databaseX), confirmedByA);
+        QVERIFY(m_server->stopImmediately());
+        go(QStringLiteral("http://a3.example/"));
+        QVERIFY2(deskA.boxes.messages.isEmpty(),
+                 qPrintable(deskA.boxes.messages.join(QLatin1Char('\n'))));
+    }
+    saidByB.clear();
+    QVERIFY(runB({}));
+    QCOMPARE(saidByB.size(), 1);
+    QVERIFY2(saidByB.first().contains(QStringLiteral("адресов: 1")), qPrintable(saidByB.first()));
+    QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
+    FormFixture deskA(settingsNaming(serverX), std::nullopt);
+    QVERIFY(deskA.showMainWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(storedOn(*m_server, databaseX),
+                              confirmedByA + QStringList{QStringLiteral("http://a3.example/")},
+                              serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QCOMPARE(storedOn(other, databaseY), QStringList{QStringLiteral("http://b1.example/")});
+    QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+}
+
+// An earlier version kept the server's addresses unmarked in the one queue, and earlier still in a
+// queue named after the setting: the next start stores them, as confirmed for the server it names.
+void TestSharedHistory::queuesOfAnEarlierVersionAreTakenOver()
+{
+    const QString server = deskDatabase();
+    const QString shared = QStringLiteral("http://left-unmarked.example/");
+    const QString named = QStringLiteral("http://left-by-setting.example/");
+    QVERIFY(QDir().mkpath(QFileInfo(AddressQueueFile::forServer()).absolutePath()));
+    QVERIFY(AddressQueueFile(AddressQueueFile::forServer()).append(shared));
+    QVERIFY(
+        AddressQueueFile(AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") +
+                                                         parseServerSetting(server).connectOptions))
+            .append(named));
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QStringList stored = ServerSession(adminOf(m_lastDatabase)).addresses();
+    stored.sort();
+    QCOMPARE(stored, (QStringList{named, shared}));
+    QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
+    QCOMPARE(fixture.boxes.messages, QStringList());
+}
+
+// The server's table emptied while the desk runs (its ids started again too, as a table dropped
+// and made anew): an address the desk had stored before is stored again by "GO!".
+void TestSharedHistory::addressesKnownBeforeAreStoredAgainInAnEmptiedTable()
+{
+    const QString known = QStringLiteral("http://known.example/");
+    FormFixture fixture(settingsNaming(deskDatabase({known})), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    const ServerSession admin(adminOf(m_lastDatabase));
+    for (const QString &emptying :
+         {QStringLiteral("TRUNCATE a"), QStringLiteral("TRUNCATE a RESTART IDENTITY")}) {
+        QCOMPARE(admin.exec(emptying), QString());
+        go(known);
+        QTRY_COMPARE_WITH_TIMEOUT(admin.addresses(), QStringList{known}, serverWaitMs);
+    }
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// The server down and the queue's folder held by a hung copy: what "GO!" confirmed goes to disk
+// once the folder is free, without another "GO!"; going while it is held says how many are lost.
+void TestSharedHistory::addressesOnlyInMemoryGoToDiskOrAreSaidLost()
+{
+    const QString server = deskDatabase();
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(m_server->stopImmediately());
+    const auto restart = qScopeGuard([&] { m_server->start(); });
+    const AddressQueueFile queue(AddressQueueFile::forServer(), parseServerSetting(server).server);
+    const QString folder = QFileInfo(queue.path()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList confirmed = {QStringLiteral("http://one.example/"),
+                                   QStringLiteral("http://two.example/")};
+    {
+        FolderLock hung(folder);
+        QVERIFY(hung.tryLock(0));
+        for (const QString &address : confirmed)
+            go(address);
+        QCOMPARE(fixture.boxes.messages.size(), 1); // said once
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(queue.read(), confirmed, serverWaitMs);
+    {
+        FolderLock hung(folder);
+        QVERIFY(hung.tryLock(0));
+        go(QStringLiteral("http://three.example/"));
+        Form1->History->going();
+    }
+    QVERIFY2(fixture.boxes.messages.size() == 3 &&
+                 fixture.boxes.messages.last().contains(QStringLiteral("адресов: 1")),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
 // The server ends every session of the desk's (a restart, a pooler, an administrator's clean-up):

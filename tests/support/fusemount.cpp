@@ -18,6 +18,14 @@ QString run(const QString &program, const QStringList &arguments)
     return {};
 }
 
+QString unmount(const QString &target)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
+                                ? QStringLiteral("fusermount")
+                                : QStringLiteral("fusermount3");
+    return run(program, {QStringLiteral("-u"), QStringLiteral("-z"), target});
+}
+
 } // namespace
 
 QString FuseMount::over(const QString &folder)
@@ -48,9 +56,11 @@ FuseMount::~FuseMount()
 {
     if (m_target.isEmpty())
         return;
-    const QString unmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
-                                ? QStringLiteral("fusermount")
-                                : QStringLiteral("fusermount3");
-    run(unmount, {QStringLiteral("-u"), QStringLiteral("-z"), m_target});
+    unmount(m_target);
     QDir().rmdir(m_target);
+}
+
+QString FuseMount::takeAway()
+{
+    return unmount(m_target);
 }

@@ -17,6 +17,9 @@ public:
     // Moves what the folder holds into a folder of this object's and mounts that over it; a
     // process working in the folder then works on the mount. Empty on success, else why not.
     QString over(const QString &folder);
+    // Takes the mount away lazily, as an automounter or a user does: the folder's path then names
+    // the bare mount point, and whoever still holds something of the mount keeps it.
+    QString takeAway();
 
 private:
     QTemporaryDir m_source;
