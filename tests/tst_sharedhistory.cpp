@@ -7,6 +7,7 @@
 #include "history/pendingaddresses.h"
 #include "server/serveradmin.h"
 #include "server/serverhistory.h"
+#include "server/serverschema.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/eventloopgaps.h"
@@ -113,6 +114,9 @@ private Q_SLOTS:
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
+    void aHistoryMadeAgainIsReadAfresh_data();
+    void aHistoryMadeAgainIsReadAfresh();
+    void aRowThatIsNotUtf8HidesNoOther();
     // Here, not in the destructor: the process may end without running destructors (main()).
     void cleanupTestCase() { m_server.reset(); }
 
@@ -543,6 +547,91 @@ void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
     }
     QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");
     QVERIFY(threadsLeftRunning());
+}
+
+void TestSharedHistory::aHistoryMadeAgainIsReadAfresh_data()
+{
+    QTest::addColumn<QString>("remaking");
+    QTest::newRow("the database created again") << "DROP DATABASE";
+    QTest::newRow("the table emptied, its ids restarted") << "TRUNCATE a RESTART IDENTITY";
+}
+
+// Ids start again at 1 below those the desk has read: what another desk adds then is suggested,
+// and what the old history held is no longer.
+void TestSharedHistory::aHistoryMadeAgainIsReadAfresh()
+{
+    QFETCH(QString, remaking);
+    QStringList rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append(QStringLiteral("http://before%1.example/").arg(i));
+    const QString server = deskDatabase(rows);
+    const QString database = m_lastDatabase;
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("before")).size(), 12);
+    if (remaking == QLatin1String("DROP DATABASE")) {
+        QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                               QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)),
+                 QString());
+        const ServerSetting admin = parseServerSetting(m_server->createDatabase(database));
+        QCOMPARE(createServerSchema(admin, QStringLiteral("desk")).problem, QString());
+    } else {
+        QCOMPARE(m_server->run(database, remaking), QString());
+    }
+    ServerSession otherDesk(m_server->socketConnection(database, QStringLiteral("desk")));
+    QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
+                                           "('http://after.example/')")),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("after")),
+                              QStringList{QStringLiteral("http://after.example/")}, serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("before")), QStringList(),
+                              serverWaitMs);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// A database that takes any bytes as text holds one row that is not UTF-8: the rest are
+// suggested, that one with the replacement character, and the server counts as in reach.
+void TestSharedHistory::aRowThatIsNotUtf8HidesNoOther()
+{
+    const QString database = QStringLiteral("shared%1").arg(++m_databases);
+    QCOMPARE(
+        m_server->run(QStringLiteral("postgres"),
+                      QStringLiteral("CREATE DATABASE %1 ENCODING SQL_ASCII TEMPLATE template0 "
+                                     "LC_COLLATE 'C' LC_CTYPE 'C'")
+                          .arg(database)),
+        QString());
+    // Made by hand: the administrator's tool refuses such a database.
+    QCOMPARE(m_server->run(database, (ServerSchema::creation() +
+                                      ServerSchema::deskRole(QStringLiteral("desk")))
+                                         .join(QStringLiteral(";\n"))),
+             QString());
+    QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
+                                                    "('http://plain.example/'), "
+                                                    "(E'http://caf\\xe9.example/'), "
+                                                    "('http://after.example/')")),
+             QString());
+    FormFixture fixture(
+        settingsNaming(m_server->socketConnection(database, QStringLiteral("desk"))), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("plain")),
+             QStringList{QStringLiteral("http://plain.example/")});
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("after")),
+             QStringList{QStringLiteral("http://after.example/")});
+    QCOMPARE(
+        Form1->Suggestions->suggest(QStringLiteral("caf")),
+        QStringList{QStringLiteral("http://caf") + QChar(0xfffd) + QStringLiteral(".example/")});
+    // Read while the desk runs, too.
+    QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
+                                                    "(E'http://added\\xff.example/')")),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("added")).size(), 1,
+                              serverWaitMs);
+    QVERIFY(!sharedHistorySignShown(*Form1));
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
 // Threads left waiting for the silent server must not meet the static destructors.
