@@ -5,6 +5,15 @@ QString storeFileMissing(const QString &folder)
     return QStringLiteral("Файл базы адресов db1.mdb не найден в папке %1").arg(folder);
 }
 
+QString storeWorkingFolderReplaced(const QString &folder)
+{
+    return QStringLiteral("Папка %1 уже не та, в которой программа была запущена (общая папка "
+                          "отключена, или на её месте теперь другая): адреса не записываются в "
+                          "db1.mdb, чтобы не создать его в чужой папке, и ждут. Запустите "
+                          "программу снова, когда папка будет доступна.")
+        .arg(folder);
+}
+
 QString storeCannotOpen(const QString &databaseText)
 {
     return QStringLiteral("Не удаётся открыть базу адресов db1.mdb: %1").arg(databaseText);

@@ -7,6 +7,7 @@
 
 // db1.mdb is not in the working folder.
 QString storeFileMissing(const QString &folder);
+QString storeWorkingFolderReplaced(const QString &folder);
 // The file is there but cannot be opened as a database.
 QString storeCannotOpen(const QString &databaseText);
 // A statement was refused.

@@ -85,7 +85,9 @@ private:
     }
 };
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)), m_folder(QFileInfo(m_path).absolutePath())
+{
+}
 
 // Called with m_mutex held.
 std::shared_ptr<IniFile::Snapshot> IniFile::snapshot() const
@@ -128,6 +130,11 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
     const Exception refused(QStringLiteral("Unable to write to %1").arg(m_path));
     if (!IniDocument::canHold(value))
         throw Exception(QStringLiteral("Значение не может содержать перевод строки"));
+    // A file made in the folder that took its place would hide under the share once it is back.
+    if (const QString replaced = m_folder.replaced(); !replaced.isEmpty())
+        throw Exception(QStringLiteral("%1: %2 не изменён, чтобы не создать его в чужой папке. "
+                                       "Запустите программу снова, когда папка будет доступна.")
+                            .arg(replaced, QFileInfo(m_path).fileName()));
 
     const QString target = resolvedTarget(m_path);
     const QFileInfo targetInfo(target);

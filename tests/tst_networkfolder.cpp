@@ -6,9 +6,11 @@
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
 #include "settings/inifile.h"
+#include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/fusemount.h"
 #include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void databaseInANetworkFolderIsWarnedOfOnceAndWorksOn();
     void folderLockHoldsInANetworkFolder();
     void localFolderGetsNoLockFile();
+    void nothingIsWrittenWhereTheWorkingFolderWas();
 };
 
 void TestNetworkFolder::fileSystemsByMagicNumber_data()
@@ -115,6 +118,60 @@ void TestNetworkFolder::localFolderGetsNoLockFile()
     QVERIFY(!second.tryLock(200));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList());
+}
+
+// The working folder's mount is taken away while the program runs: its path names the bare mount
+// point. Nothing is written there (a file left there would hide under the mount once it is back);
+// the bookmark's edit is refused saying why, and the address confirmed is not lost.
+void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
+{
+    FuseMount mount;
+    QString unavailable;
+    const QByteArray settings = "[Today]\nB1=http://one.example/\n";
+    FormFixture fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            unavailable = mount.over(folder.path());
+                            return true;
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    const QString folder = QDir::currentPath();
+    QCOMPARE(mount.detach(), QString());
+    fixture.boxes.messages.clear();
+
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QStringList saidWhileOpen;
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://edited.example/"));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        saidWhileOpen = fixture.boxes.messages;
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B3, Qt::LeftButton);
+    QCOMPARE(saidWhileOpen.size(), 1);
+    QVERIFY2(saidWhileOpen.first().contains(folder) &&
+                 saidWhileOpen.first().contains(QStringLiteral("не та")),
+             qPrintable(saidWhileOpen.first()));
+
+    // The address waits, said once, as for a database another copy holds.
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                    QStringLiteral("http://after.example/")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
+    const QString said = fixture.boxes.messages.last();
+    QVERIFY2(said.contains(folder) && said.contains(QStringLiteral("не та")) &&
+                 said.contains(QStringLiteral("http://after.example/")),
+             qPrintable(said));
+    QVERIFY(!Form1->History->pending()->idle());
+    for (const char *name : {"ai.ini", "db1.mdb", "db1.mdb-journal"})
+        QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(QLatin1String(name))), name);
+    QFile kept(QDir(mount.source()).filePath(QStringLiteral("ai.ini")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), settings);
 }
 
 QTEST_MAIN(TestNetworkFolder)

@@ -44,13 +44,18 @@ QString FuseMount::over(const QString &folder)
     return {};
 }
 
+QString FuseMount::detach()
+{
+    const QString unmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
+                                ? QStringLiteral("fusermount")
+                                : QStringLiteral("fusermount3");
+    return run(unmount, {QStringLiteral("-u"), QStringLiteral("-z"), m_target});
+}
+
 FuseMount::~FuseMount()
 {
     if (m_target.isEmpty())
         return;
-    const QString unmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
-                                ? QStringLiteral("fusermount")
-                                : QStringLiteral("fusermount3");
-    run(unmount, {QStringLiteral("-u"), QStringLiteral("-z"), m_target});
+    detach();
     QDir().rmdir(m_target);
 }

@@ -17,6 +17,11 @@ public:
     // Moves what the folder holds into a folder of this object's and mounts that over it; a
     // process working in the folder then works on the mount. Empty on success, else why not.
     QString over(const QString &folder);
+    // Takes the mount away lazily, as an automounter or a user does: a process working in the
+    // folder still works in it, and its path names the bare folder under it. Empty on success.
+    QString detach();
+    // Where what the mount shows is held.
+    QString source() const { return m_source.path(); }
 
 private:
     QTemporaryDir m_source;
