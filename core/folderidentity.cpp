@@ -19,8 +19,8 @@ QString FolderIdentity::replaced() const
     if (!m_known)
         return {};
     struct stat status = {};
-    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0 &&
-        status.st_dev == m_device && status.st_ino == m_inode)
+    if (::stat(QFile::encodeName(m_path).constData(), &status) == 0 && status.st_dev == m_device &&
+        status.st_ino == m_inode)
         return {};
     return QStringLiteral("Папка %1 уже не та, в которой программа была запущена (общая папка "
                           "отключена, или на её месте теперь другая)")

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void goWhileAnotherCopyHoldsTheLock();
     void pipeWhereTheQueueBelongs();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
+    void manyRowsAnAddressLongNeverHoldTheWindow();
     void missingDatabaseAtStartup();
     void databaseThatIsNoRegularFile_data();
     void databaseThatIsNoRegularFile();
@@ -430,6 +431,34 @@ void TestAddressBox::rowsLongerThanAnAddressNeverHoldTheWindow()
         QStringLiteral("http://hugerow.example/later/zzz")));
     QVERIFY(suggestionList()->offered().first().size() < 1024 * 1024);
     // Generous: laying out 50 MB of text took many seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
+// Another program adds 300 rows each as long as the longest address the program opens, while it
+// runs: typing never waits on them, and they cost a bounded memory.
+void TestAddressBox::manyRowsAnAddressLongNeverHoldTheWindow()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://small.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("small")));
+    const qint64 residentBefore = residentMegabytes();
+    QVERIFY(fixture.folder.execSql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "300) INSERT INTO a (Address) SELECT 'http://manyrows' || i || '.example/' "
+                       "|| substr(replace(hex(zeroblob(1048576)), '0', 'y'), 1, 2097152 - 24 - "
+                       "length(i)) FROM n"),
+        {}));
+    EventLoopGaps gaps;
+    Form1->ComboBox1->lineEdit()->clear();
+    // Typing again looks for others' rows.
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("manyro"));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyro")).size(),
+                              AddressIndex::defaultLimit, 120000);
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_W);
+    QVERIFY(suggestionList() && suggestionList()->isVisible());
+    QCOMPARE(suggestionList()->offered().size(), AddressIndex::defaultLimit);
+    // Generous: reading and ranking the rows whole took seconds.
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     const qint64 grown = residentMegabytes() - residentBefore;
     QVERIFY2(grown < 300, qPrintable(QString::number(grown)));

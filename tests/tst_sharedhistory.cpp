@@ -113,6 +113,7 @@ private Q_SLOTS:
     void sessionsTheServerEndsAreNoRefusal();
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
+    void manyRowsAnAddressLongNeverHoldTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
     void aHistoryMadeAgainIsReadAfresh_data();
     void aHistoryMadeAgainIsReadAfresh();
@@ -475,6 +476,39 @@ void TestSharedHistory::rowsLongerThanAnAddressNeverHoldTheWindow()
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     const qint64 grown = residentMegabytes() - residentBefore;
     // Two rows held whole, with the driver's and the list's copies, took over a gigabyte.
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
+// One statement adds 300 rows each as long as the longest address the program opens, while the
+// desk runs: typing never waits on them, and they cost the desk a bounded memory.
+void TestSharedHistory::manyRowsAnAddressLongNeverHoldTheWindow()
+{
+    const QString server = deskDatabase({QStringLiteral("http://before.example/")});
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    const qint64 residentBefore = residentMegabytes();
+    QCOMPARE(
+        m_server->run(m_lastDatabase,
+                      QStringLiteral("INSERT INTO a (Address) SELECT 'http://manyrows' || n || "
+                                     "'.example/' || repeat('y', 2097152 - 24 - length(n::text)) "
+                                     "FROM generate_series(1, 300) AS n")),
+        QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyrows")).size(),
+                              AddressIndex::defaultLimit, serverWaitMs);
+    QVERIFY(fixture.activateMainWindow());
+    EventLoopGaps gaps;
+    Form1->ComboBox1->lineEdit()->clear();
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("manyro"));
+    SuggestionList *shown = Form1->ComboBox1->suggestionList();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->offered().size(), AddressIndex::defaultLimit);
+    QVERIFY(shown->offered().first().startsWith(QStringLiteral("http://manyrows")));
+    // Generous: ranking the rows whole at each keystroke took seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    // Held whole they took more than a gigabyte.
     QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
 }
 
