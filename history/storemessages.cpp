@@ -14,6 +14,19 @@ QString storeWorkingFolderReplaced(const QString &folder)
         .arg(folder);
 }
 
+QString storeFolderSilentMark()
+{
+    return QStringLiteral("не отвечает");
+}
+
+QString storeFolderSilent(const QString &address, const QString &folder)
+{
+    return QStringLiteral("Папка %1 %2 (общая папка, сервер которой не отвечает?): адрес %3 "
+                          "открыт и будет записан в db1.mdb, как только она ответит, пока "
+                          "программа открыта.")
+        .arg(folder, storeFolderSilentMark(), address);
+}
+
 QString storeCannotOpen(const QString &databaseText)
 {
     return QStringLiteral("Не удаётся открыть базу адресов db1.mdb: %1").arg(databaseText);

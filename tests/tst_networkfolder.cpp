@@ -8,6 +8,7 @@
 #include "settings/inifile.h"
 #include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/eventloopgaps.h"
 #include "tests/support/fusemount.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -16,10 +17,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 class TestNetworkFolder : public QObject
 {
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void folderLockHoldsInANetworkFolder();
     void localFolderGetsNoLockFile();
     void nothingIsWrittenWhereTheWorkingFolderWas();
+    void aFolderThatDoesNotAnswerNeverHoldsTheWindow();
 };
 
 void TestNetworkFolder::fileSystemsByMagicNumber_data()
@@ -172,6 +177,79 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
     QFile kept(QDir(mount.source()).filePath(QStringLiteral("ai.ini")));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), settings);
+}
+
+// The working folder's file server stops answering for a while (rebooting, overloaded): every look
+// at the folder waits. A bookmark, its editor and "GO!" never hold the window for long, each says
+// the folder does not answer, and the address confirmed meanwhile is stored once it answers.
+void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
+{
+    FuseMount mount;
+    QString unavailable;
+    FormFixture fixture("[Today]\nB1=http://one.example/\nB2=http://two.example/\n",
+                        QStringList{QStringLiteral("known")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            unavailable = mount.over(folder.path());
+                            return true;
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    fixture.boxes.messages.clear();
+    fixture.takePaneLog();
+    QVERIFY(mount.pause());
+    // Should the window wait on the folder after all, the folder answers again in a minute and the
+    // test fails instead of hanging.
+    std::promise<void> done;
+    std::thread watchdog([&mount, ended = done.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(60)) == std::future_status::timeout)
+            mount.resume();
+    });
+    const auto join = qScopeGuard([&] {
+        done.set_value();
+        watchdog.join();
+    });
+    EventLoopGaps gaps;
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 1, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("не отвечает")),
+             qPrintable(fixture.boxes.messages.last()));
+
+    bool editorShown = false;
+    whenEditorShown([&] {
+        editorShown = true;
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B2, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("не прочитан")) &&
+                 fixture.boxes.messages.last().contains(QStringLiteral("не отвечает")),
+             qPrintable(fixture.boxes.messages.last()));
+    QVERIFY(!editorShown);
+
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://while-silent.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                    QStringLiteral("http://while-silent.example/")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 3, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("while-silent")),
+             qPrintable(fixture.boxes.messages.last()));
+    // Generous: a window that waited on the folder would wait until the watchdog's minute.
+    QVERIFY2(gaps.longestMs() < 10000, qPrintable(QString::number(gaps.longestMs())));
+
+    QVERIFY(mount.resume());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            AddressStoreComponents store;
+            return ListAddresses(store.ADOQ, store.ADOQAddress)
+                .contains(QStringLiteral("http://while-silent.example/"));
+        }(),
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QCOMPARE(fixture.boxes.messages.size(), 3);
 }
 
 QTEST_MAIN(TestNetworkFolder)

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 QString run(const QString &program, const QStringList &arguments)
@@ -52,10 +55,38 @@ QString FuseMount::detach()
     return run(unmount, {QStringLiteral("-u"), QStringLiteral("-z"), m_target});
 }
 
+// The bindfs process serving this mount, found by its command line.
+bool FuseMount::signal(int signal)
+{
+    const QByteArray wanted = QByteArray("bindfs") + '\0' + QFile::encodeName(m_source.path()) +
+                              '\0' + QFile::encodeName(m_target) + '\0';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = pid_t(entry.toInt(&isProcess));
+        if (!isProcess)
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (command.open(QIODevice::ReadOnly) && command.readAll().endsWith(wanted))
+            return ::kill(pid, signal) == 0;
+    }
+    return false;
+}
+
+bool FuseMount::pause()
+{
+    return signal(SIGSTOP);
+}
+
+bool FuseMount::resume()
+{
+    return signal(SIGCONT);
+}
+
 FuseMount::~FuseMount()
 {
     if (m_target.isEmpty())
         return;
+    resume();
     detach();
     QDir().rmdir(m_target);
 }

@@ -20,10 +20,16 @@ public:
     // Takes the mount away lazily, as an automounter or a user does: a process working in the
     // folder still works in it, and its path names the bare folder under it. Empty on success.
     QString detach();
+    // Stops the file system's process, or lets it go on: while it is stopped every look at the
+    // folder waits, as on a share whose server stopped answering. False when it cannot be found.
+    bool pause();
+    bool resume();
     // Where what the mount shows is held.
     QString source() const { return m_source.path(); }
 
 private:
     QTemporaryDir m_source;
+    bool signal(int signal);
+
     QString m_target;
 };
