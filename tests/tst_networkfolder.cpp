@@ -36,6 +36,7 @@ private Q_SLOTS:
     void localFolderGetsNoLockFile();
     void nothingIsWrittenWhereTheWorkingFolderWas();
     void aFolderThatDoesNotAnswerNeverHoldsTheWindow();
+    void aLinkToADatabaseInANetworkFolderIsWarnedOf();
 };
 
 void TestNetworkFolder::fileSystemsByMagicNumber_data()
@@ -250,6 +251,31 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
         60000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
     QCOMPARE(fixture.boxes.messages.size(), 3);
+}
+
+// db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the
+// one whose locks are unreliable.
+void TestNetworkFolder::aLinkToADatabaseInANetworkFolderIsWarnedOf()
+{
+    QTemporaryDir share;
+    FuseMount mount;
+    QString unavailable;
+    const QString target = QDir(share.path()).filePath(QStringLiteral("db1.mdb"));
+    FormFixture fixture("[Today]\nB1=http://one.example/\n", QStringList{QStringLiteral("known")},
+                        {}, {}, [&](const WorkFolder &folder) {
+                            const QString link = folder.file(QStringLiteral("db1.mdb"));
+                            if (!QFile::rename(link, target))
+                                return false;
+                            unavailable = mount.over(share.path());
+                            return QFile::link(target, link);
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    const QString warning = fixture.boxes.messages.first();
+    QVERIFY2(warning.contains(QLatin1String("FUSE")) && warning.contains(target),
+             qPrintable(warning));
 }
 
 QTEST_MAIN(TestNetworkFolder)
