@@ -51,8 +51,20 @@ AddressHistory::~AddressHistory()
 void AddressHistory::openFile()
 {
     m_store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
-    reportingFailure([this] { m_store->ADOConnection1.open(); }, m_say);
-    reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
+    bool held = false;
+    reportingFailure(
+        [this, &held] {
+            try {
+                m_store->ADOConnection1.open();
+            } catch (const StoreBusy &) {
+                held = true;
+                throw;
+            }
+        },
+        m_say);
+    // A database another copy holds would hold the query too: the same words, said again.
+    if (!held)
+        reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
     m_list = new AddressList(m_store->ADOQ, m_store->ADOQAddress, m_store->ADOConnection1, this);
     m_suggester = new AddressSuggester(this);
     m_pending = new PendingAddresses(this);

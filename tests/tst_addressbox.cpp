@@ -152,6 +152,7 @@ private Q_SLOTS:
     void pipeWhereTheQueueBelongs();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
     void manyRowsAnAddressLongNeverHoldTheWindow();
+    void databaseLockedAtStartIsSaidOnce();
     void missingDatabaseAtStartup();
     void databaseThatIsNoRegularFile_data();
     void databaseThatIsNoRegularFile();
@@ -462,6 +463,28 @@ void TestAddressBox::manyRowsAnAddressLongNeverHoldTheWindow()
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     const qint64 grown = residentMegabytes() - residentBefore;
     QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
+// Another copy holds db1.mdb as the program starts: one box says so, and "GO!" keeps the address
+// for later as whenever it is held.
+void TestAddressBox::databaseLockedAtStartIsSaidOnce()
+{
+    std::optional<OtherCopyLock> other;
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://known.example/")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            other.emplace(folder.file(QStringLiteral("db1.mdb")));
+                            return other->held();
+                        });
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY2(fixture.boxes.messages.size() == 1,
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    other.reset();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://known.example/"),
+                                  QStringLiteral("http://after.example/")}));
+    QCOMPARE(fixture.boxes.messages.size(), 1);
 }
 
 void TestAddressBox::missingDatabaseAtStartup()
