@@ -108,6 +108,7 @@ private Q_SLOTS:
     void faultsAreSaidOnceAndPagesKeepOpening_data();
     void faultsAreSaidOnceAndPagesKeepOpening();
     void stalledLinkNeverFreezesTheWindow();
+    void aSlowLinkIsNoSilentOne();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer_data();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer();
     void sessionsTheServerEndsAreNoRefusal();
@@ -553,6 +554,45 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + confirmed);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// Every piece of bytes to and from the server takes 2.5 s: each catch-up lasts longer than a call
+// on a silent link may, yet the server answers. Once the desk has seen how slow the link is, the
+// sign stays away while others' addresses keep coming.
+void TestSharedHistory::aSlowLinkIsNoSilentOne()
+{
+    deskDatabase({QStringLiteral("http://before.example/")});
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
+             QString());
+    QTemporaryDir home;
+    usePasswordFile(home, QStringLiteral("desk-secret"));
+    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
+    link.delay(2500);
+    // The administrator of so slow a link lets a connection take its time.
+    FormFixture fixture(settingsNaming(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=desk "
+                                                      "connect_timeout=120")
+                                           .arg(link.port())
+                                           .arg(m_lastDatabase)),
+                        std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    // Slow: every round trip takes 5 s.
+    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 300000));
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), 300000);
+    int signShown = 0;
+    QObject::connect(Form1->History, &AddressHistory::reachabilityChanged, Form1,
+                     [&signShown](bool reachable) { signShown += reachable ? 0 : 1; });
+    ServerSession otherDesk(m_server->socketConnection(m_lastDatabase, QStringLiteral("desk")));
+    for (int i = 0; i < 2; ++i) {
+        const QString added = QStringLiteral("http://slow%1.example/").arg(i);
+        QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('%1')").arg(added)),
+                 QString());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(added), QStringList{added}, 300000);
+    }
+    QCOMPARE(signShown, 0);
     QVERIFY2(fixture.boxes.messages.isEmpty(),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
