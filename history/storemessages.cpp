@@ -27,6 +27,13 @@ QString storeFolderSilent(const QString &address, const QString &folder)
         .arg(folder, storeFolderSilentMark(), address);
 }
 
+QString storeListFolderSilent(const QString &folder)
+{
+    return QStringLiteral("Папка %1 %2 (общая папка, сервер которой не отвечает?): список адресов "
+                          "не прочитан. Попробуйте ещё раз, когда она ответит.")
+        .arg(folder, storeFolderSilentMark());
+}
+
 QString storeCannotOpen(const QString &databaseText)
 {
     return QStringLiteral("Не удаётся открыть базу адресов db1.mdb: %1").arg(databaseText);

@@ -181,7 +181,8 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
 }
 
 // The working folder's file server stops answering for a while (rebooting, overloaded): every look
-// at the folder waits. A bookmark, its editor and "GO!" never hold the window for long, each says
+// at the folder waits. A bookmark, its editor, "GO!" and the drop-down never hold the window for
+// long, each says
 // the folder does not answer, and the address confirmed meanwhile is stored once it answers.
 void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
 {
@@ -238,6 +239,11 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
     QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 3, 60000);
     QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("while-silent")),
              qPrintable(fixture.boxes.messages.last()));
+    Form1->ComboBox1->showPopup();
+    Form1->ComboBox1->hidePopup();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 4, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("список адресов")),
+             qPrintable(fixture.boxes.messages.last()));
     // Generous: a window that waited on the folder would wait until the watchdog's minute.
     QVERIFY2(gaps.longestMs() < 10000, qPrintable(QString::number(gaps.longestMs())));
 
@@ -250,7 +256,7 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
         }(),
         60000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
-    QCOMPARE(fixture.boxes.messages.size(), 3);
+    QCOMPARE(fixture.boxes.messages.size(), 4);
 }
 
 // db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the
