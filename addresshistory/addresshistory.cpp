@@ -1,6 +1,7 @@
 #include "addresshistory/addresshistory.h"
 
 #include "core/exception.h"
+#include "core/pathprobe.h"
 #include "history/addresslist.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
@@ -15,8 +16,10 @@
 #include "server/serverwriter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <chrono>
+#include <utility>
 
 const char *const AddressHistory::settingSection = ServerSetting::section;
 const char *const AddressHistory::settingKey = ServerSetting::key;
@@ -24,6 +27,9 @@ const char *const AddressHistory::settingKey = ServerSetting::key;
 AddressHistory::AddressHistory(const QString &serverSetting, Say say, QObject *parent)
     : QObject(parent), m_say(std::move(say))
 {
+    m_silentFolderRetry.setInterval(2000);
+    connect(&m_silentFolderRetry, &QTimer::timeout, this,
+            &AddressHistory::keepWhatTheSilentFolderHeld);
     const ServerSetting server = parseServerSetting(serverSetting);
     if (server.usable() || !server.problem.isEmpty())
         openServer(server);
@@ -53,8 +59,20 @@ AddressHistory::~AddressHistory()
 void AddressHistory::openFile()
 {
     m_store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
-    reportingFailure([this] { m_store->ADOConnection1.open(); }, m_say);
-    reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
+    bool held = false;
+    reportingFailure(
+        [this, &held] {
+            try {
+                m_store->ADOConnection1.open();
+            } catch (const StoreBusy &) {
+                held = true;
+                throw;
+            }
+        },
+        m_say);
+    // A database another copy holds would hold the query too: the same words, said again.
+    if (!held)
+        reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
     m_list = new AddressList(m_store->ADOQ, m_store->ADOQAddress, m_store->ADOConnection1, this);
     m_suggester = new AddressSuggester(this);
     m_pending = new PendingAddresses(this);
@@ -148,6 +166,9 @@ void AddressHistory::tellOnce(const QString &message)
 
 void AddressHistory::keep(const QString &address)
 {
+    if (m_store && !address.isEmpty() &&
+        !pathAnswers(AdoConnection::dataSourcePath(), folderAnswerWaitMs))
+        return holdWhileTheFolderIsSilent(address);
     if (!m_store) {
         // Written from the queue on disk, looked up by the server itself: the page opens at once.
         // Known or not: the server's table may have been emptied or made anew since it was read.
@@ -165,6 +186,33 @@ void AddressHistory::keep(const QString &address)
         // Another copy is holding the database; the address is not lost, only written later.
         if (!address.isEmpty())
             keepForLater(address);
+    }
+}
+
+// A folder that does not answer is not a missing file: the address waits, as under a lock, and is
+// kept once the folder answers again.
+void AddressHistory::holdWhileTheFolderIsSilent(const QString &address)
+{
+    if (!m_heldForSilentFolder.contains(address))
+        m_heldForSilentFolder.append(address);
+    m_suggester->remember(address);
+    tellOnce(storeFolderSilent(address, QFileInfo(AdoConnection::dataSourcePath()).absolutePath()));
+    if (!m_silentFolderRetry.isActive())
+        m_silentFolderRetry.start();
+}
+
+void AddressHistory::keepWhatTheSilentFolderHeld()
+{
+    if (!pathAnswers(AdoConnection::dataSourcePath(), 100))
+        return;
+    m_silentFolderRetry.stop();
+    m_told.removeIf([](const QString &told) { return told.contains(storeFolderSilentMark()); });
+    for (const QString &address : std::exchange(m_heldForSilentFolder, {})) {
+        try {
+            keep(address);
+        } catch (const Exception &refused) {
+            m_say(refused.message());
+        }
     }
 }
 

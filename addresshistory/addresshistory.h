@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -45,7 +46,8 @@ public:
     PendingAddresses *pending() const { return m_pending; }
 
     // Remembers an address the user confirmed, unless it already is. Throws what db1.mdb refused;
-    // a locked db1.mdb or a server never holds the caller.
+    // a locked db1.mdb, a folder that does not answer (a share whose server stopped) or a server
+    // never holds the caller.
     void keep(const QString &address);
     // Begins reading the history at idle priority: the window and its first page come first.
     void start();
@@ -64,6 +66,8 @@ private:
     void tellWaitingForOthers(const QMap<QString, int> &others);
     void tellOnce(const QString &message);
     void keepForLater(const QString &address);
+    void holdWhileTheFolderIsSilent(const QString &address);
+    void keepWhatTheSilentFolderHeld();
 
     Say m_say;
     std::unique_ptr<AddressStoreComponents> m_store;
@@ -72,4 +76,7 @@ private:
     PendingAddresses *m_pending = nullptr;
     ServerHistory *m_server = nullptr;
     QStringList m_told; // what the shared history needs someone to do, said once
+    // Confirmed while db1.mdb's folder did not answer: even the queue beside it would wait on it.
+    QStringList m_heldForSilentFolder;
+    QTimer m_silentFolderRetry;
 };

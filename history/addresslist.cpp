@@ -1,11 +1,14 @@
 #include "history/addresslist.h"
 
 #include "core/exception.h"
+#include "core/pathprobe.h"
 #include "history/addressstore.h"
 #include "history/addresstext.h"
+#include "history/adoconnection.h"
 #include "history/readonlyconnection.h"
 #include "history/storemessages.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -112,6 +115,10 @@ qint64 AddressList::countRows(const Stamp &stamp)
 
 void AddressList::refresh()
 {
+    // The drop-down never waits on a folder that does not answer.
+    if (!pathAnswers(AdoConnection::dataSourcePath(), folderAnswerWaitMs))
+        throw Exception(
+            storeListFolderSilent(QFileInfo(AdoConnection::dataSourcePath()).absolutePath()));
     // The list statement runs afresh and must yield the address column; no row is read yet.
     m_list.openWithoutRows();
     int count = 0;

@@ -1,6 +1,7 @@
 #include "history/addresssuggester.h"
 
 #include "core/exception.h"
+#include "core/pathprobe.h"
 #include "history/addresstext.h"
 #include "history/adoconnection.h"
 #include "history/readonlyconnection.h"
@@ -171,6 +172,9 @@ void AddressSuggester::askForIndexWhenFull()
 void AddressSuggester::catchUp()
 {
     if (m_fedFromOutside)
+        return;
+    // Typing never waits on a folder that does not answer.
+    if (!pathAnswers(AdoConnection::dataSourcePath(), 200))
         return;
     try {
         m_connection->open();

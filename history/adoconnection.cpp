@@ -6,6 +6,7 @@
 #include "history/storemessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -74,10 +75,29 @@ QString AdoConnection::workingFolder() const
     return currentFolderOr(m_folder);
 }
 
+// The program works in the folder it started in, whatever its path names now: SQLite names its
+// files by that path, and would open, or make a journal, in a folder that took its place (a share
+// unmounted lazily leaves its path naming the bare mount point). The folder's path when it no
+// longer names the folder worked in; empty while it does.
+QString AdoConnection::replacedFolder() const
+{
+    struct stat here = {};
+    struct stat there = {};
+    const QString path = workingFolder();
+    if (::stat(".", &here) != 0 || (::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+                                    here.st_dev == there.st_dev && here.st_ino == there.st_ino))
+        return {};
+    return path;
+}
+
 void AdoConnection::open()
 {
     QSqlDatabase db = database();
     const std::optional<FileIdentity> file = currentFile();
+    if (const QString path = file ? replacedFolder() : QString(); !path.isEmpty()) {
+        db.close();
+        throw StoreFault(storeWorkingFolderReplaced(path));
+    }
     if (db.isOpen() && file && *file == m_openedFile)
         return;
     db.close();

@@ -63,6 +63,7 @@ private:
     };
     static std::optional<FileIdentity> currentFile();
     QString workingFolder() const;
+    QString replacedFolder() const;
 
     NamedConnection m_connection;
     int m_busyTimeoutMs;

@@ -23,6 +23,8 @@ public:
         // A database that cannot be opened now (locked, missing, being replaced) may be later.
         try {
             m_connection.open();
+        } catch (const StoreBusy &) {
+            throw;
         } catch (const Exception &notNow) {
             throw StoreBusy(notNow.message());
         }

@@ -6,7 +6,10 @@
 
 QString networkFolderWarning(const QString &databasePath)
 {
-    const QString kind = networkFileSystemOf(QFileInfo(databasePath).absolutePath());
+    // A link's file is where the locks are taken: its folder is asked, not the link's.
+    const QString file = QFileInfo(databasePath).canonicalFilePath();
+    const QString kind =
+        networkFileSystemOf(QFileInfo(file.isEmpty() ? databasePath : file).absolutePath());
     if (kind.isEmpty())
         return {};
     return QStringLiteral(
@@ -14,5 +17,9 @@ QString networkFolderWarning(const QString &databasePath)
                "несколько компьютеров, он может испортиться: блокировки файла по сети "
                "ненадёжны. Для общей истории адресов укажите сервер PostgreSQL в ai.ini: "
                "раздел [Database], ключ Server.")
-        .arg(QFileInfo(databasePath).fileName(), kind);
+        .arg(
+            file.isEmpty() || QFileInfo(databasePath).absoluteFilePath() == file
+                ? QFileInfo(databasePath).fileName()
+                : QStringLiteral("%1 (ссылка на %2)").arg(QFileInfo(databasePath).fileName(), file),
+            kind);
 }

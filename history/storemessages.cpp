@@ -7,6 +7,35 @@ QString storeFileMissing(const QString &folder)
     return QStringLiteral("Файл базы адресов db1.mdb не найден в папке %1").arg(folder);
 }
 
+QString storeWorkingFolderReplaced(const QString &folder)
+{
+    return QStringLiteral("Папка %1 уже не та, в которой программа была запущена (общая папка "
+                          "отключена, или на её месте теперь другая): адреса не записываются в "
+                          "db1.mdb, чтобы не создать его в чужой папке, и ждут. Запустите "
+                          "программу снова, когда папка будет доступна.")
+        .arg(folder);
+}
+
+QString storeFolderSilentMark()
+{
+    return QStringLiteral("не отвечает");
+}
+
+QString storeFolderSilent(const QString &address, const QString &folder)
+{
+    return QStringLiteral("Папка %1 %2 (общая папка, сервер которой не отвечает?): адрес %3 "
+                          "открыт и будет записан в db1.mdb, как только она ответит, пока "
+                          "программа открыта.")
+        .arg(folder, storeFolderSilentMark(), address);
+}
+
+QString storeListFolderSilent(const QString &folder)
+{
+    return QStringLiteral("Папка %1 %2 (общая папка, сервер которой не отвечает?): список адресов "
+                          "не прочитан. Попробуйте ещё раз, когда она ответит.")
+        .arg(folder, storeFolderSilentMark());
+}
+
 QString storeCannotOpen(const QString &databaseText)
 {
     return QStringLiteral("Не удаётся открыть базу адресов db1.mdb: %1").arg(databaseText);

@@ -8,6 +8,12 @@
 
 // db1.mdb is not in the working folder.
 QString storeFileMissing(const QString &folder);
+QString storeWorkingFolderReplaced(const QString &folder);
+// The folder of db1.mdb does not answer (a share whose server stopped); the address waits.
+QString storeFolderSilent(const QString &address, const QString &folder);
+QString storeListFolderSilent(const QString &folder);
+// What every such message holds, to tell them.
+QString storeFolderSilentMark();
 // The file is there but cannot be opened as a database.
 QString storeCannotOpen(const QString &databaseText);
 // A statement was refused.

@@ -27,6 +27,8 @@ public:
     qint64 readFrom(qint64 nowMs);
     // A row that read returned, in ascending order of ids; true when it was not told before.
     bool rowRead(qint64 id, qint64 nowMs);
+    // The greatest id read.
+    qint64 lastId() const { return m_lastId; }
 
 private:
     struct Gap

@@ -7,11 +7,16 @@
 #include <QDateTime>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // A statement that has not come back in this long counts as a server that stopped answering: the
 // connection's own waits do not end one whose peer keeps acknowledging and sends nothing.
 constexpr qint64 stallLimitMs = 8000;
+// A link that is only slow makes every call long: twice the slowest recent call that came back,
+// up to this, before the server counts as not answering.
+constexpr qint64 slowLinkLimitMs = 60000;
 
 } // namespace
 
@@ -96,7 +101,15 @@ void ServerHistory::readerReaches(bool reaches, const QString &why)
 void ServerHistory::checkForStall()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const auto stalled = [now](qint64 since) { return since != 0 && now - since > stallLimitMs; };
+    // A call that came back since the last check took about this long; the slowest recent one
+    // counts, less and less as quicker ones follow.
+    if (const qint64 started = *m_callStarted; started != m_watchedCall) {
+        if (m_watchedCall != 0)
+            m_slowestRecentMs = std::max(now - m_watchedCall, m_slowestRecentMs * 3 / 4);
+        m_watchedCall = started;
+    }
+    const qint64 limit = std::clamp(2 * m_slowestRecentMs, stallLimitMs, slowLinkLimitMs);
+    const auto stalled = [now, limit](qint64 since) { return since != 0 && now - since > limit; };
     m_stalled = stalled(*m_callStarted) || (m_writingSinceMs && stalled(m_writingSinceMs()));
     tellReachability();
 }

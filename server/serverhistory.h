@@ -58,6 +58,8 @@ private:
     bool m_readerReaches = true;
     QString m_readerWhy;
     bool m_stalled = false;
+    qint64 m_watchedCall = 0;     // when the reader's call seen running at the last check began
+    qint64 m_slowestRecentMs = 0; // how long the slowest of the reader's recent calls took
     QString m_writingFailure;
     bool m_reachable = true; // as last told
     QString m_toldWhy;

@@ -134,15 +134,44 @@ void ServerReader::attempt(const std::function<void()> &step)
     tryAgainLater();
 }
 
+ServerReader::Table ServerReader::table()
+{
+    QSqlQuery query(m_connection->database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT current_setting('server_encoding'), d.oid::text || '/' || "
+            "'a'::regclass::oid::text || '/' || pg_relation_filenode('a')::text, "
+            "(SELECT max(id) FROM a) FROM pg_database d WHERE d.datname = current_database()")) ||
+        !query.next())
+        m_connection->throwFailure(query.lastError());
+    return {query.value(1).toString(), query.value(2).toLongLong(),
+            query.value(0).toString() == QLatin1String("SQL_ASCII")};
+}
+
+// Text the server never checked is fetched as its bytes: asked for as text, one row that is not
+// UTF-8 fails the whole statement, and with it every other row.
+QString ServerReader::addressRead() const
+{
+    return m_table.rawBytes ? QStringLiteral("convert_to(%1, 'SQL_ASCII')").arg(addressColumnRead())
+                            : addressColumnRead();
+}
+
+// Bytes that are not UTF-8 are shown with the replacement character.
+QString ServerReader::addressOf(const QVariant &read) const
+{
+    return addressHeld(m_table.rawBytes ? QString::fromUtf8(read.toByteArray()) : read.toString());
+}
+
 void ServerReader::readIndex()
 {
+    m_table = table();
+    m_catchUp = CatchUp();
     for (const int rows : {firstStageRows, -1}) {
         QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
         const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
-        if (!query.exec(
-                QStringLiteral("SELECT id, %1 FROM a ORDER BY id DESC").arg(addressColumnRead()) +
-                limit))
+        if (!query.exec(QStringLiteral("SELECT id, %1 FROM a ORDER BY id DESC").arg(addressRead()) +
+                        limit))
             m_connection->throwFailure(query.lastError());
         AddressIndex::Builder builder;
         int read = 0;
@@ -150,7 +179,7 @@ void ServerReader::readIndex()
         while (query.next()) {
             if (read++ == 0)
                 newest = query.value(0).toLongLong();
-            builder.add(addressHeld(query.value(1).toString()));
+            builder.add(addressOf(query.value(1)));
         }
         if (query.lastError().isValid())
             m_connection->throwFailure(query.lastError());
@@ -165,12 +194,16 @@ void ServerReader::readIndex()
 
 void ServerReader::catchUp()
 {
+    // Rows below those read, or another table: what was read is of a history no longer there.
+    if (const Table current = table();
+        current.identity != m_table.identity || current.newestId < m_catchUp.lastId())
+        return readIndex();
     const qint64 now = nowMs();
     const qint64 from = m_catchUp.readFrom(now);
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT id, %1 FROM a WHERE id > ? ORDER BY id")
-                           .arg(addressColumnRead())))
+    if (!query.prepare(
+            QStringLiteral("SELECT id, %1 FROM a WHERE id > ? ORDER BY id").arg(addressRead())))
         m_connection->throwFailure(query.lastError());
     query.addBindValue(from);
     if (!query.exec())
@@ -178,7 +211,7 @@ void ServerReader::catchUp()
     QStringList rows;
     while (query.next()) {
         if (m_catchUp.rowRead(query.value(0).toLongLong(), now))
-            rows.append(addressHeld(query.value(1).toString()));
+            rows.append(addressOf(query.value(1)));
     }
     if (query.lastError().isValid())
         m_connection->throwFailure(query.lastError());

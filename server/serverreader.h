@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -19,9 +20,10 @@ class ServerListener;
 // Reads the shared history from the address server on the thread it lives in, which must run an
 // event loop: every desk's addresses into a suggestion index, newest first, then each row added
 // since, as the server's notifications announce them. A server out of reach is tried again
-// every few seconds. Every statement blocks this thread, never the window's; callStarted holds
-// when the running one began (milliseconds since the epoch, 0 while none runs), so that the
-// window can tell a server that stopped answering mid-statement.
+// every few seconds. A history replaced (ids going back, the table made anew) is read afresh. Every
+// statement blocks this thread, never the window's; callStarted holds when the running one began
+// (milliseconds since the epoch, 0 while none runs), so that the window can tell a server that
+// stopped answering mid-statement.
 class ServerReader : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,17 @@ private:
     // Runs a step of statements; a failure is told and, unless the server holds the fault,
     // the server is tried again later.
     void attempt(const std::function<void()> &step);
+    // Which table the rows come from (it is made anew when a database is created again, a table
+    // emptied with TRUNCATE, a backup restored), its newest id, and how its text reads.
+    struct Table
+    {
+        QString identity;
+        qint64 newestId = 0;
+        bool rawBytes = false; // SQL_ASCII: the server passes on bytes it never checked
+    };
+    Table table();
+    QString addressRead() const;
+    QString addressOf(const QVariant &read) const;
     void readIndex();
     void catchUp();
     void tryAgainLater();
@@ -65,4 +78,5 @@ private:
     bool m_indexWanted = true;
     bool m_catchUpQueued = false;
     CatchUp m_catchUp;
+    Table m_table; // the one the index was read from
 };

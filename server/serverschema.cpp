@@ -21,13 +21,17 @@ QStringList ServerSchema::creation()
 QStringList ServerSchema::deskRole(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    if (!plain.match(name).hasMatch())
+    // Names the server keeps for itself.
+    if (!plain.match(name).hasMatch() || name == QLatin1String("public") ||
+        name == QLatin1String("none") || name.startsWith(QLatin1String("pg_")))
         return {};
+    // Quoted, the role is named as written: a desk logs in with user=Desk, not user=desk.
+    const QString role = QLatin1Char('"') + name + QLatin1Char('"');
     return {
         QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN; "
                        "EXCEPTION WHEN duplicate_object THEN NULL; END $$")
-            .arg(name),
-        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(name),
-        QStringLiteral("GRANT SELECT, INSERT ON a TO %1").arg(name),
+            .arg(role),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
+        QStringLiteral("GRANT SELECT, INSERT ON a TO %1").arg(role),
     };
 }

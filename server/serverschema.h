@@ -14,7 +14,8 @@ constexpr const char *channel = "zolanik_addresses";
 // The statements that create what is missing; run again, they change nothing.
 QStringList creation();
 // The statements that make a login role for desks, which may read and add rows and nothing more.
-// Empty when the name is not a plain role name (letters, digits and '_').
+// The role is named exactly as given, letter case kept. Empty when the name is not a plain role
+// name (letters, digits and '_') or one the server keeps for itself.
 QStringList deskRole(const QString &name);
 // Adds each address of a JSON array, in its order, unless the table holds it; one bound value.
 constexpr const char *addEachOnce =

@@ -3,10 +3,12 @@
 #include "core/exception.h"
 #include "core/filewriting.h"
 #include "core/folderlock.h"
+#include "core/pathprobe.h"
 #include "settings/filereading.h"
 #include "settings/filestamp.h"
 #include "settings/inidocument.h"
 #include "settings/initext.h"
+#include "settings/settingsfilecheck.h"
 #include "settings/utf8.h"
 #include "settings/windows1251.h"
 
@@ -85,11 +87,16 @@ private:
     }
 };
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)), m_folder(QFileInfo(m_path).absolutePath())
+{
+}
 
 // Called with m_mutex held.
 std::shared_ptr<IniFile::Snapshot> IniFile::snapshot() const
 {
+    // A folder that does not answer gives what was read last, never a wait of the window's.
+    if (!pathAnswers(m_path, folderAnswerWaitMs))
+        return m_kept ? m_kept : std::make_shared<Snapshot>(HeldFile{});
     const std::optional<FileStamp> before = settledStampOf(m_path);
     if (before && m_kept && m_kept->stamp == before)
         return m_kept;
@@ -128,6 +135,13 @@ void IniFile::writeString(const QByteArray &section, const QByteArray &key,
     const Exception refused(QStringLiteral("Unable to write to %1").arg(m_path));
     if (!IniDocument::canHold(value))
         throw Exception(QStringLiteral("Значение не может содержать перевод строки"));
+    // A file made in the folder that took its place would hide under the share once it is back.
+    if (!pathAnswers(m_path, folderAnswerWaitMs))
+        throw Exception(settingsFolderSilent(m_path));
+    if (const QString replaced = m_folder.replaced(); !replaced.isEmpty())
+        throw Exception(QStringLiteral("%1: %2 не изменён, чтобы не создать его в чужой папке. "
+                                       "Запустите программу снова, когда папка будет доступна.")
+                            .arg(replaced, QFileInfo(m_path).fileName()));
 
     const QString target = resolvedTarget(m_path);
     const QFileInfo targetInfo(target);

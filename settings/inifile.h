@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/folderidentity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,7 +36,8 @@ public:
                      qsizetype *length = nullptr) const;
 
     // Throws Exception("Unable to write to <path>") when the file system refuses, and then
-    // changes nothing.
+    // changes nothing. Writes only into the folder the path named when this object was made: once
+    // the path names another (a share unmounted, a folder put in its place), throws saying so.
     void writeString(const QByteArray &section, const QByteArray &key,
                      const QByteArray &value) const;
 
@@ -43,6 +46,7 @@ private:
     std::shared_ptr<Snapshot> snapshot() const;
 
     QString m_path;
+    FolderIdentity m_folder;
     mutable std::mutex m_mutex;
     mutable std::shared_ptr<Snapshot> m_kept;
 };

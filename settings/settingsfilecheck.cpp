@@ -1,5 +1,7 @@
 #include "settings/settingsfilecheck.h"
 
+#include "core/pathprobe.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,12 +10,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString settingsFolderSilent(const QString &path)
+{
+    return QStringLiteral("Файл настроек %1 не читается: его папка не отвечает (общая папка, "
+                          "сервер которой не отвечает?). Попробуйте ещё раз, когда она ответит.")
+        .arg(path);
+}
+
 QString whySettingsUnreadable(const QString &path)
 {
     const auto systemSays = [&path] {
         return QStringLiteral("Файл настроек %1 не читается: %2")
             .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     };
+    if (!pathAnswers(path, folderAnswerWaitMs))
+        return settingsFolderSilent(path);
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return errno == ENOENT ? QString() : systemSays();

@@ -151,6 +151,8 @@ private Q_SLOTS:
     void goWhileAnotherCopyHoldsTheLock();
     void pipeWhereTheQueueBelongs();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
+    void manyRowsAnAddressLongNeverHoldTheWindow();
+    void databaseLockedAtStartIsSaidOnce();
     void missingDatabaseAtStartup();
     void databaseThatIsNoRegularFile_data();
     void databaseThatIsNoRegularFile();
@@ -433,6 +435,56 @@ void TestAddressBox::rowsLongerThanAnAddressNeverHoldTheWindow()
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     const qint64 grown = residentMegabytes() - residentBefore;
     QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
+// Another program adds 300 rows each as long as the longest address the program opens, while it
+// runs: typing never waits on them, and they cost a bounded memory.
+void TestAddressBox::manyRowsAnAddressLongNeverHoldTheWindow()
+{
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://small.example/")});
+    QVERIFY(typeWithSuggestions(fixture, QStringLiteral("small")));
+    const qint64 residentBefore = residentMegabytes();
+    QVERIFY(fixture.folder.execSql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "300) INSERT INTO a (Address) SELECT 'http://manyrows' || i || '.example/' "
+                       "|| substr(replace(hex(zeroblob(1048576)), '0', 'y'), 1, 2097152 - 24 - "
+                       "length(i)) FROM n"),
+        {}));
+    EventLoopGaps gaps;
+    Form1->ComboBox1->lineEdit()->clear();
+    // Typing again looks for others' rows.
+    QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("manyro"));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyro")).size(),
+                              AddressIndex::defaultLimit, 120000);
+    QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_W);
+    QVERIFY(suggestionList() && suggestionList()->isVisible());
+    QCOMPARE(suggestionList()->offered().size(), AddressIndex::defaultLimit);
+    // Generous: reading and ranking the rows whole took seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
+// Another copy holds db1.mdb as the program starts: one box says so, and "GO!" keeps the address
+// for later as whenever it is held.
+void TestAddressBox::databaseLockedAtStartIsSaidOnce()
+{
+    std::optional<OtherCopyLock> other;
+    FormFixture fixture(settings, QStringList{QStringLiteral("http://known.example/")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            other.emplace(folder.file(QStringLiteral("db1.mdb")));
+                            return other->held();
+                        });
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY2(fixture.boxes.messages.size() == 1,
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    other.reset();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QCOMPARE(rows(), (QStringList{QStringLiteral("http://known.example/"),
+                                  QStringLiteral("http://after.example/")}));
+    QCOMPARE(fixture.boxes.messages.size(), 1);
 }
 
 void TestAddressBox::missingDatabaseAtStartup()

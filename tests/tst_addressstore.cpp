@@ -627,7 +627,7 @@ void TestAddressStore::noQueueWhereTheDataFoldersMountWentAway()
         QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
     const AddressQueueFile queue(AddressQueueFile::forServer(), QStringLiteral("host=x"));
     QVERIFY(queue.append(QStringLiteral("http://first/")));
-    QCOMPARE(mount.takeAway(), QString());
+    QCOMPARE(mount.detach(), QString());
     QVERIFY(!QFileInfo::exists(AddressQueueFile::forServer()));
     QString why;
     const bool kept = queue.append(QStringLiteral("http://second/"), &why);

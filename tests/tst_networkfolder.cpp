@@ -6,18 +6,24 @@
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
 #include "settings/inifile.h"
+#include "tests/guisupport/dialogdriver.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/eventloopgaps.h"
 #include "tests/support/fusemount.h"
 #include "ui/unit1.h"
+#include "ui/unit2.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 class TestNetworkFolder : public QObject
 {
@@ -28,6 +34,9 @@ private Q_SLOTS:
     void databaseInANetworkFolderIsWarnedOfOnceAndWorksOn();
     void folderLockHoldsInANetworkFolder();
     void localFolderGetsNoLockFile();
+    void nothingIsWrittenWhereTheWorkingFolderWas();
+    void aFolderThatDoesNotAnswerNeverHoldsTheWindow();
+    void aLinkToADatabaseInANetworkFolderIsWarnedOf();
 };
 
 void TestNetworkFolder::fileSystemsByMagicNumber_data()
@@ -115,6 +124,164 @@ void TestNetworkFolder::localFolderGetsNoLockFile()
     QVERIFY(!second.tryLock(200));
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList());
+}
+
+// The working folder's mount is taken away while the program runs: its path names the bare mount
+// point. Nothing is written there (a file left there would hide under the mount once it is back);
+// the bookmark's edit is refused saying why, and the address confirmed is not lost.
+void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
+{
+    FuseMount mount;
+    QString unavailable;
+    const QByteArray settings = "[Today]\nB1=http://one.example/\n";
+    FormFixture fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            unavailable = mount.over(folder.path());
+                            return true;
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    const QString folder = QDir::currentPath();
+    QCOMPARE(mount.detach(), QString());
+    fixture.boxes.messages.clear();
+
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QStringList saidWhileOpen;
+    whenEditorShown([&] {
+        Form2->Edit1->setText(QStringLiteral("http://edited.example/"));
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        saidWhileOpen = fixture.boxes.messages;
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B3, Qt::LeftButton);
+    QCOMPARE(saidWhileOpen.size(), 1);
+    QVERIFY2(saidWhileOpen.first().contains(folder) &&
+                 saidWhileOpen.first().contains(QStringLiteral("не та")),
+             qPrintable(saidWhileOpen.first()));
+
+    // The address waits, said once, as for a database another copy holds.
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                    QStringLiteral("http://after.example/")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
+    const QString said = fixture.boxes.messages.last();
+    QVERIFY2(said.contains(folder) && said.contains(QStringLiteral("не та")) &&
+                 said.contains(QStringLiteral("http://after.example/")),
+             qPrintable(said));
+    QVERIFY(!Form1->History->pending()->idle());
+    for (const char *name : {"ai.ini", "db1.mdb", "db1.mdb-journal"})
+        QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(QLatin1String(name))), name);
+    QFile kept(QDir(mount.source()).filePath(QStringLiteral("ai.ini")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), settings);
+}
+
+// The working folder's file server stops answering for a while (rebooting, overloaded): every look
+// at the folder waits. A bookmark, its editor, "GO!" and the drop-down never hold the window for
+// long, each says
+// the folder does not answer, and the address confirmed meanwhile is stored once it answers.
+void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
+{
+    FuseMount mount;
+    QString unavailable;
+    FormFixture fixture("[Today]\nB1=http://one.example/\nB2=http://two.example/\n",
+                        QStringList{QStringLiteral("known")}, {}, {},
+                        [&](const WorkFolder &folder) {
+                            unavailable = mount.over(folder.path());
+                            return true;
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    fixture.boxes.messages.clear();
+    fixture.takePaneLog();
+    QVERIFY(mount.pause());
+    // Should the window wait on the folder after all, the folder answers again in a minute and the
+    // test fails instead of hanging.
+    std::promise<void> done;
+    std::thread watchdog([&mount, ended = done.get_future()] {
+        if (ended.wait_for(std::chrono::seconds(60)) == std::future_status::timeout)
+            mount.resume();
+    });
+    const auto join = qScopeGuard([&] {
+        done.set_value();
+        watchdog.join();
+    });
+    EventLoopGaps gaps;
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 1, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("не отвечает")),
+             qPrintable(fixture.boxes.messages.last()));
+
+    bool editorShown = false;
+    whenEditorShown([&] {
+        editorShown = true;
+        Form2->close();
+    });
+    QTest::mouseClick(Form1->B2, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("не прочитан")) &&
+                 fixture.boxes.messages.last().contains(QStringLiteral("не отвечает")),
+             qPrintable(fixture.boxes.messages.last()));
+    QVERIFY(!editorShown);
+
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://while-silent.example/"));
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    QCOMPARE(fixture.takePaneLog(),
+             FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                    QStringLiteral("http://while-silent.example/")));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 3, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("while-silent")),
+             qPrintable(fixture.boxes.messages.last()));
+    Form1->ComboBox1->showPopup();
+    Form1->ComboBox1->hidePopup();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 4, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("список адресов")),
+             qPrintable(fixture.boxes.messages.last()));
+    // Generous: a window that waited on the folder would wait until the watchdog's minute.
+    QVERIFY2(gaps.longestMs() < 10000, qPrintable(QString::number(gaps.longestMs())));
+
+    QVERIFY(mount.resume());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            AddressStoreComponents store;
+            return ListAddresses(store.ADOQ, store.ADOQAddress)
+                .contains(QStringLiteral("http://while-silent.example/"));
+        }(),
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QCOMPARE(fixture.boxes.messages.size(), 4);
+}
+
+// db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the
+// one whose locks are unreliable.
+void TestNetworkFolder::aLinkToADatabaseInANetworkFolderIsWarnedOf()
+{
+    QTemporaryDir share;
+    FuseMount mount;
+    QString unavailable;
+    const QString target = QDir(share.path()).filePath(QStringLiteral("db1.mdb"));
+    FormFixture fixture("[Today]\nB1=http://one.example/\n", QStringList{QStringLiteral("known")},
+                        {}, {}, [&](const WorkFolder &folder) {
+                            const QString link = folder.file(QStringLiteral("db1.mdb"));
+                            if (!QFile::rename(link, target))
+                                return false;
+                            unavailable = mount.over(share.path());
+                            return QFile::link(target, link);
+                        });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    QVERIFY(fixture.showMainWindow());
+    QCOMPARE(fixture.boxes.messages.size(), 1);
+    const QString warning = fixture.boxes.messages.first();
+    QVERIFY2(warning.contains(QLatin1String("FUSE")) && warning.contains(target),
+             qPrintable(warning));
 }
 
 QTEST_MAIN(TestNetworkFolder)

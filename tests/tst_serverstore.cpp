@@ -8,6 +8,7 @@
 #include "tests/support/serversession.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -71,6 +72,48 @@ AddressWriterFactory countingWriter(AddressWriterFactory writer,
     };
 }
 
+struct ToolRun
+{
+    int exitCode = -1;
+    QString said; // what it wrote to its error output
+};
+
+// The administrator's tool, run as a program.
+ToolRun createdb(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(CREATEDB), arguments);
+    if (!tool.waitForFinished(120000))
+        return {-1, QStringLiteral("did not end")};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// An SQLite address file of many rows whose middle pages are overwritten.
+QString damagedFile(const QTemporaryDir &folder)
+{
+    const QString path = sqliteFile(folder, {});
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damaged"));
+        db.setDatabaseName(path);
+        db.open();
+        db.transaction();
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO a (Address) VALUES (?)"));
+        for (int i = 0; i < 50000; ++i) {
+            query.addBindValue(QStringLiteral("http://row%1.example/").arg(i));
+            query.exec();
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damaged"));
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2))
+        file.write(QByteArray(16384, '\xa5'));
+    return path;
+}
+
 } // namespace
 
 class TestServerStore : public QObject
@@ -90,6 +133,10 @@ private Q_SLOTS:
     void faultsOfTheTableOrTheRightsKeepTheAddress();
     void aTableOrServerThatTakesNoRowsKeepsThemWaiting_data();
     void aTableOrServerThatTakesNoRowsKeepsThemWaiting();
+    void toolRefusesWhatDesksCouldNotUse_data();
+    void toolRefusesWhatDesksCouldNotUse();
+    void toolNamesTheDeskRoleAsWritten();
+    void toolImportsAllButARowWithANul();
 
 private:
     QString newDatabase();
@@ -431,6 +478,101 @@ void TestServerStore::aTableOrServerThatTakesNoRowsKeepsThemWaiting()
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(failed.size(), 0);
     QCOMPARE(Session(server.connectOptions).addresses().mid(20), kept);
+}
+
+void TestServerStore::toolRefusesWhatDesksCouldNotUse_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("saidHolds");
+    QTest::newRow("a table without an id") << "CREATE TABLE a (Address text)"
+                                           << "id";
+    QTest::newRow("a table whose id is not given by the server")
+        << "CREATE TABLE a (id bigint PRIMARY KEY, Address text)"
+        << "id";
+    QTest::newRow("a table with another column that must be filled")
+        << "CREATE TABLE a (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, Address text, "
+           "who text NOT NULL)"
+        << "who";
+    QTest::newRow("a database whose text is not UTF-8") << "SQL_ASCII"
+                                                        << "SQL_ASCII";
+    QTest::newRow("a role name the server keeps for itself") << "pg_desk"
+                                                             << "pg_desk";
+    QTest::newRow("a file damaged in its middle") << "damaged"
+                                                  << "повреждён";
+}
+
+// Each fails loudly and changes nothing, instead of leaving desks a server they cannot use.
+void TestServerStore::toolRefusesWhatDesksCouldNotUse()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, saidHolds);
+    const QString database = QStringLiteral("tool%1").arg(++m_databases);
+    if (fault == QLatin1String("SQL_ASCII"))
+        QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                               QStringLiteral("CREATE DATABASE %1 ENCODING SQL_ASCII TEMPLATE "
+                                              "template0 LC_COLLATE 'C' LC_CTYPE 'C'")
+                                   .arg(database)),
+                 QString());
+    else
+        m_server->createDatabase(database);
+    if (fault.startsWith(QLatin1String("CREATE")))
+        QCOMPARE(m_server->run(database, fault), QString());
+    QStringList arguments = {QStringLiteral("--server"), m_server->socketConnection(database)};
+    QTemporaryDir folder;
+    if (fault == QLatin1String("pg_desk"))
+        arguments << QStringLiteral("--desk-role") << fault;
+    if (fault == QLatin1String("damaged"))
+        arguments << QStringLiteral("--import") << damagedFile(folder);
+    const ToolRun run = createdb(arguments);
+    QVERIFY2(run.exitCode == 1, qPrintable(QString::number(run.exitCode) + run.said));
+    QVERIFY2(run.said.contains(saidHolds), qPrintable(run.said));
+    // The tool keeps nothing for later, as a desk does.
+    QVERIFY2(!run.said.contains(QStringLiteral("сохраняются")), qPrintable(run.said));
+    // Nothing is left half made: no index of the tool's on a table it refused, no row imported.
+    Session admin(m_server->socketConnection(database));
+    QSqlQuery made(admin.db());
+    QVERIFY(made.exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = "
+                                     "'a_address_once'")) &&
+            made.next());
+    QCOMPARE(made.value(0).toInt(), fault == QLatin1String("damaged") ? 1 : 0);
+    if (fault == QLatin1String("damaged"))
+        QCOMPARE(admin.addresses(), QStringList());
+}
+
+// A desk logs in with the role's name as the administrator wrote it.
+void TestServerStore::toolNamesTheDeskRoleAsWritten()
+{
+    const QString database = QStringLiteral("tool%1").arg(++m_databases);
+    m_server->createDatabase(database);
+    const ToolRun run = createdb({QStringLiteral("--server"), m_server->socketConnection(database),
+                                  QStringLiteral("--desk-role"), QStringLiteral("Desk")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.said));
+    Session desk(m_server->socketConnection(database, QStringLiteral("Desk")));
+    QVERIFY2(desk.db().isOpen(), qPrintable(desk.db().lastError().text()));
+    QCOMPARE(desk.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('http://desk.example/')")),
+             QString());
+    QCOMPARE(desk.addresses(), QStringList{QStringLiteral("http://desk.example/")});
+}
+
+// One row no text on the server can hold is named, in words about the file; the rest go in.
+void TestServerStore::toolImportsAllButARowWithANul()
+{
+    const QString database = QStringLiteral("tool%1").arg(++m_databases);
+    m_server->createDatabase(database);
+    QTemporaryDir folder;
+    const QString file = sqliteFile(
+        folder, {QStringLiteral("http://one.example/"),
+                 QString(QStringLiteral("http://n") + QChar(0) + QStringLiteral("ul.example/")),
+                 QStringLiteral("http://two.example/")});
+    const ToolRun run = createdb({QStringLiteral("--server"), m_server->socketConnection(database),
+                                  QStringLiteral("--import"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.said));
+    QVERIFY2(run.said.contains(QStringLiteral("Строка 2")) && run.said.contains(file),
+             qPrintable(run.said));
+    QVERIFY2(!run.said.contains(QStringLiteral("недоступен")), qPrintable(run.said));
+    QCOMPARE(Session(m_server->socketConnection(database)).addresses(),
+             (QStringList{QStringLiteral("http://one.example/"),
+                          QStringLiteral("http://two.example/")}));
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -8,6 +8,7 @@
 #include "history/pendingaddresses.h"
 #include "server/serveradmin.h"
 #include "server/serverhistory.h"
+#include "server/serverschema.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/eventloopgaps.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void faultsAreSaidOnceAndPagesKeepOpening_data();
     void faultsAreSaidOnceAndPagesKeepOpening();
     void stalledLinkNeverFreezesTheWindow();
+    void aSlowLinkIsNoSilentOne();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer_data();
     void addressesConfirmedUnderAnEarlierSettingReachTheServer();
     void addressesReachTheServerTheyWereConfirmedForAlone();
@@ -114,7 +116,11 @@ private Q_SLOTS:
     void sessionsTheServerEndsAreNoRefusal();
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
+    void manyRowsAnAddressLongNeverHoldTheWindow();
     void stalledServerHoldsNeitherTheWindowNorItsClosing();
+    void aHistoryMadeAgainIsReadAfresh_data();
+    void aHistoryMadeAgainIsReadAfresh();
+    void aRowThatIsNotUtf8HidesNoOther();
     // Here, not in the destructor: the process may end without running destructors (main()).
     void cleanupTestCase() { m_server.reset(); }
 
@@ -620,6 +626,39 @@ void TestSharedHistory::rowsLongerThanAnAddressNeverHoldTheWindow()
     QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
 }
 
+// One statement adds 300 rows each as long as the longest address the program opens, while the
+// desk runs: typing never waits on them, and they cost the desk a bounded memory.
+void TestSharedHistory::manyRowsAnAddressLongNeverHoldTheWindow()
+{
+    const QString server = deskDatabase({QStringLiteral("http://before.example/")});
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    const qint64 residentBefore = residentMegabytes();
+    QCOMPARE(
+        m_server->run(m_lastDatabase,
+                      QStringLiteral("INSERT INTO a (Address) SELECT 'http://manyrows' || n || "
+                                     "'.example/' || repeat('y', 2097152 - 24 - length(n::text)) "
+                                     "FROM generate_series(1, 300) AS n")),
+        QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyrows")).size(),
+                              AddressIndex::defaultLimit, serverWaitMs);
+    QVERIFY(fixture.activateMainWindow());
+    EventLoopGaps gaps;
+    Form1->ComboBox1->lineEdit()->clear();
+    Form1->ComboBox1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("manyro"));
+    SuggestionList *shown = Form1->ComboBox1->suggestionList();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->offered().size(), AddressIndex::defaultLimit);
+    QVERIFY(shown->offered().first().startsWith(QStringLiteral("http://manyrows")));
+    // Generous: ranking the rows whole at each keystroke took seconds.
+    QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
+    const qint64 grown = residentMegabytes() - residentBefore;
+    // Held whole they took more than a gigabyte.
+    QVERIFY2(grown < 300, qPrintable(QString::number(grown)));
+}
+
 // The link to the server goes silent (every byte held, the connection left open) while the user
 // types and confirms: the window keeps turning, the sign comes, and once the link is back what
 // was confirmed reaches the server once.
@@ -665,6 +704,45 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
+// Every piece of bytes to and from the server takes 2.5 s: each catch-up lasts longer than a call
+// on a silent link may, yet the server answers. Once the desk has seen how slow the link is, the
+// sign stays away while others' addresses keep coming.
+void TestSharedHistory::aSlowLinkIsNoSilentOne()
+{
+    deskDatabase({QStringLiteral("http://before.example/")});
+    QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
+             QString());
+    QTemporaryDir home;
+    usePasswordFile(home, QStringLiteral("desk-secret"));
+    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
+    link.delay(2500);
+    // The administrator of so slow a link lets a connection take its time.
+    FormFixture fixture(settingsNaming(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=desk "
+                                                      "connect_timeout=120")
+                                           .arg(link.port())
+                                           .arg(m_lastDatabase)),
+                        std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    // Slow: every round trip takes 5 s.
+    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 300000));
+    QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), 300000);
+    int signShown = 0;
+    QObject::connect(Form1->History, &AddressHistory::reachabilityChanged, Form1,
+                     [&signShown](bool reachable) { signShown += reachable ? 0 : 1; });
+    ServerSession otherDesk(m_server->socketConnection(m_lastDatabase, QStringLiteral("desk")));
+    for (int i = 0; i < 2; ++i) {
+        const QString added = QStringLiteral("http://slow%1.example/").arg(i);
+        QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('%1')").arg(added)),
+                 QString());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(added), QStringList{added}, 300000);
+    }
+    QCOMPARE(signShown, 0);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
 // A server that takes the connection and never answers: the window opens, takes "GO!" and
 // closes as if it were not named, though the connection waits up to two minutes.
 void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
@@ -689,6 +767,91 @@ void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
     }
     QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");
     QVERIFY(threadsLeftRunning());
+}
+
+void TestSharedHistory::aHistoryMadeAgainIsReadAfresh_data()
+{
+    QTest::addColumn<QString>("remaking");
+    QTest::newRow("the database created again") << "DROP DATABASE";
+    QTest::newRow("the table emptied, its ids restarted") << "TRUNCATE a RESTART IDENTITY";
+}
+
+// Ids start again at 1 below those the desk has read: what another desk adds then is suggested,
+// and what the old history held is no longer.
+void TestSharedHistory::aHistoryMadeAgainIsReadAfresh()
+{
+    QFETCH(QString, remaking);
+    QStringList rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append(QStringLiteral("http://before%1.example/").arg(i));
+    const QString server = deskDatabase(rows);
+    const QString database = m_lastDatabase;
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("before")).size(), 12);
+    if (remaking == QLatin1String("DROP DATABASE")) {
+        QCOMPARE(m_server->run(QStringLiteral("postgres"),
+                               QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)),
+                 QString());
+        const ServerSetting admin = parseServerSetting(m_server->createDatabase(database));
+        QCOMPARE(createServerSchema(admin, QStringLiteral("desk")).problem, QString());
+    } else {
+        QCOMPARE(m_server->run(database, remaking), QString());
+    }
+    ServerSession otherDesk(m_server->socketConnection(database, QStringLiteral("desk")));
+    QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
+                                           "('http://after.example/')")),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("after")),
+                              QStringList{QStringLiteral("http://after.example/")}, serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("before")), QStringList(),
+                              serverWaitMs);
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// A database that takes any bytes as text holds one row that is not UTF-8: the rest are
+// suggested, that one with the replacement character, and the server counts as in reach.
+void TestSharedHistory::aRowThatIsNotUtf8HidesNoOther()
+{
+    const QString database = QStringLiteral("shared%1").arg(++m_databases);
+    QCOMPARE(
+        m_server->run(QStringLiteral("postgres"),
+                      QStringLiteral("CREATE DATABASE %1 ENCODING SQL_ASCII TEMPLATE template0 "
+                                     "LC_COLLATE 'C' LC_CTYPE 'C'")
+                          .arg(database)),
+        QString());
+    // Made by hand: the administrator's tool refuses such a database.
+    QCOMPARE(m_server->run(database, (ServerSchema::creation() +
+                                      ServerSchema::deskRole(QStringLiteral("desk")))
+                                         .join(QStringLiteral(";\n"))),
+             QString());
+    QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
+                                                    "('http://plain.example/'), "
+                                                    "(E'http://caf\\xe9.example/'), "
+                                                    "('http://after.example/')")),
+             QString());
+    FormFixture fixture(
+        settingsNaming(m_server->socketConnection(database, QStringLiteral("desk"))), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(historyRead());
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("plain")),
+             QStringList{QStringLiteral("http://plain.example/")});
+    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("after")),
+             QStringList{QStringLiteral("http://after.example/")});
+    QCOMPARE(
+        Form1->Suggestions->suggest(QStringLiteral("caf")),
+        QStringList{QStringLiteral("http://caf") + QChar(0xfffd) + QStringLiteral(".example/")});
+    // Read while the desk runs, too.
+    QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
+                                                    "(E'http://added\\xff.example/')")),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("added")).size(), 1,
+                              serverWaitMs);
+    QVERIFY(!sharedHistorySignShown(*Form1));
+    QVERIFY2(fixture.boxes.messages.isEmpty(),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
 
 // Threads left waiting for the silent server must not meet the static destructors.

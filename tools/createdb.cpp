@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <functional>
+#include <unistd.h>
+
 namespace {
 
 int usage(QTextStream &err)
@@ -45,6 +48,18 @@ int importJet(const QStringList &args, QTextStream &out, QTextStream &err)
                .arg(result.rows)
                .arg(timer.elapsed());
     return 0;
+}
+
+// A line on the terminal that says how far a long import has come; nothing into a file or a pipe.
+std::function<void(int)> progress(QTextStream &err, bool &shown)
+{
+    if (!isatty(STDERR_FILENO))
+        return {};
+    return [&err, &shown](int rowsRead) {
+        shown = true;
+        err << QStringLiteral("\rzolanik-createdb: прочитано строк: %1").arg(rowsRead);
+        err.flush();
+    };
 }
 
 // The table on the server, a role for desks, and the addresses of a file brought along.
@@ -80,8 +95,13 @@ int server(const QStringList &args, QTextStream &out, QTextStream &err)
                 importJetAddresses(file, source, QStringLiteral("a"), QStringLiteral("Address"));
             result.problem = jet.problem;
         }
+        bool progressShown = false;
         if (result.problem.isEmpty())
-            result = importIntoServer(setting, source);
+            result = importIntoServer(setting, source, progress(err, progressShown));
+        if (progressShown)
+            err << "\n";
+        for (const QString &skipped : std::as_const(result.skipped))
+            err << "zolanik-createdb: " << skipped << "\n";
         if (result.problem.isEmpty())
             out << QStringLiteral("zolanik-createdb: из %1 прочитано строк: %2, добавлено на "
                                   "сервер %3: %4\n")

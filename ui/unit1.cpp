@@ -8,6 +8,7 @@
 #include "browser/officesites.h"
 #include "core/addresslength.h"
 #include "core/exception.h"
+#include "core/pathprobe.h"
 #include "history/addresslistmodel.h"
 #include "history/addresssuggester.h"
 #include "platform/classiclook.h"
@@ -76,6 +77,11 @@ void openBookmark(int number)
 void editBookmark(int number)
 {
     const Bookmark &mark = bookmark(number);
+    // An empty field would read as a bookmark without an address.
+    if (!pathAnswers(MainIni->fileName(), folderAnswerWaitMs))
+        throw Exception(QStringLiteral("Адрес закладки %1 не прочитан: %2")
+                            .arg(number)
+                            .arg(settingsFolderSilent(MainIni->fileName())));
     Form2->setWindowTitle(Form2->windowTitle() + TForm2::captionSuffix(number));
     Form2->Tag = number;
     qsizetype length = 0;

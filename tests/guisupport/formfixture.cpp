@@ -23,6 +23,7 @@ FormFixture::FormFixture(const QByteArray &settings, const std::optional<QString
     // A constructor cannot end the test: the failure is recorded, and showMainWindow() says so.
     if (!m_ready)
         QTest::qFail("the working folder could not be set up", __FILE__, __LINE__);
+    m_shared.emplace();
     m_application = std::make_unique<Application>();
     m_application->createForm<TForm1>(Form1);
     m_application->createForm<TForm2>(Form2);

@@ -38,7 +38,9 @@ public:
     QStringList takePaneLog();
 
 private:
-    SharedStateScope m_shared; // prepared in the working folder, released after the windows
+    // Prepared in the working folder once it is as the test wants it, as the program starts in a
+    // folder ready for it; released after the windows.
+    std::optional<SharedStateScope> m_shared;
     std::unique_ptr<Application> m_application;
     bool m_ready = true;
 };

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 QString run(const QString &program, const QStringList &arguments)
@@ -16,14 +19,6 @@ QString run(const QString &program, const QStringList &arguments)
         return QStringLiteral("%1: %2").arg(program,
                                             QString::fromLocal8Bit(process.readAllStandardError()));
     return {};
-}
-
-QString unmount(const QString &target)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
-                                ? QStringLiteral("fusermount")
-                                : QStringLiteral("fusermount3");
-    return run(program, {QStringLiteral("-u"), QStringLiteral("-z"), target});
 }
 
 } // namespace
@@ -52,15 +47,46 @@ QString FuseMount::over(const QString &folder)
     return {};
 }
 
+QString FuseMount::detach()
+{
+    const QString unmount = QStandardPaths::findExecutable(QStringLiteral("fusermount3")).isEmpty()
+                                ? QStringLiteral("fusermount")
+                                : QStringLiteral("fusermount3");
+    return run(unmount, {QStringLiteral("-u"), QStringLiteral("-z"), m_target});
+}
+
+// The bindfs process serving this mount, found by its command line.
+bool FuseMount::signal(int signal)
+{
+    const QByteArray wanted = QByteArray("bindfs") + '\0' + QFile::encodeName(m_source.path()) +
+                              '\0' + QFile::encodeName(m_target) + '\0';
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = pid_t(entry.toInt(&isProcess));
+        if (!isProcess)
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (command.open(QIODevice::ReadOnly) && command.readAll().endsWith(wanted))
+            return ::kill(pid, signal) == 0;
+    }
+    return false;
+}
+
+bool FuseMount::pause()
+{
+    return signal(SIGSTOP);
+}
+
+bool FuseMount::resume()
+{
+    return signal(SIGCONT);
+}
+
 FuseMount::~FuseMount()
 {
     if (m_target.isEmpty())
         return;
-    unmount(m_target);
+    resume();
+    detach();
     QDir().rmdir(m_target);
-}
-
-QString FuseMount::takeAway()
-{
-    return unmount(m_target);
 }

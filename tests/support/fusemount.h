@@ -17,11 +17,19 @@ public:
     // Moves what the folder holds into a folder of this object's and mounts that over it; a
     // process working in the folder then works on the mount. Empty on success, else why not.
     QString over(const QString &folder);
-    // Takes the mount away lazily, as an automounter or a user does: the folder's path then names
-    // the bare mount point, and whoever still holds something of the mount keeps it.
-    QString takeAway();
+    // Takes the mount away lazily, as an automounter or a user does: a process working in the
+    // folder still works in it, and its path names the bare folder under it. Empty on success.
+    QString detach();
+    // Stops the file system's process, or lets it go on: while it is stopped every look at the
+    // folder waits, as on a share whose server stopped answering. False when it cannot be found.
+    bool pause();
+    bool resume();
+    // Where what the mount shows is held.
+    QString source() const { return m_source.path(); }
 
 private:
     QTemporaryDir m_source;
+    bool signal(int signal);
+
     QString m_target;
 };
