@@ -33,7 +33,8 @@ QString RefusalTally::message() const
                        .arg(m_count)
                        .arg(m_named.join(QStringLiteral(", ")), reasons.first());
     if (reasons.size() > 1)
-        text += QStringLiteral(". Другие причины: %1").arg(reasons.mid(1).join(QStringLiteral("; ")));
+        text +=
+            QStringLiteral(". Другие причины: %1").arg(reasons.mid(1).join(QStringLiteral("; ")));
     if (m_moreReasons)
         text += QStringLiteral(" и другие");
     return text;
