@@ -107,7 +107,10 @@ class TestNotices : public QObject
 private Q_SLOTS:
     void initTestCase();
     // Whatever a test leaves waiting would reach the next test's server.
-    void init() { QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively(); }
+    void init()
+    {
+        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
+    }
     void aDamagedQueueOpensNoBoxInsideAnother();
     void addressesRefusedTogetherAreSaidInOneBox();
     void aFaultWhileTypingLeavesTheKeyboardWhereItWas_data();
@@ -133,11 +136,11 @@ void TestNotices::initTestCase()
 QString TestNotices::deskDatabase(const QString &encoding)
 {
     m_lastDatabase = QStringLiteral("notices%1").arg(++m_databases);
-    const QString failure = m_server->run(
-        QStringLiteral("postgres"),
-        QStringLiteral("CREATE DATABASE %1 ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
-                       "TEMPLATE template0")
-            .arg(m_lastDatabase, encoding));
+    const QString failure =
+        m_server->run(QStringLiteral("postgres"),
+                      QStringLiteral("CREATE DATABASE %1 ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
+                                     "TEMPLATE template0")
+                          .arg(m_lastDatabase, encoding));
     if (!failure.isEmpty())
         qWarning("%s", qPrintable(failure));
     const ServerSetting admin = parseServerSetting(m_server->socketConnection(m_lastDatabase));
@@ -175,7 +178,8 @@ void TestNotices::aDamagedQueueOpensNoBoxInsideAnother()
     fixture.takePaneLog();
     go(QStringLiteral("http://after.example/"));
     QCOMPARE(fixture.takePaneLog(),
-             FakePane::expectedOpen(QStringLiteral("Browser66"), QStringLiteral("http://after.example/")));
+             FakePane::expectedOpen(QStringLiteral("Browser66"),
+                                    QStringLiteral("http://after.example/")));
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
     QCOMPARE(ServerSession(m_server->socketConnection(m_lastDatabase)).addresses(),
              QStringList{QStringLiteral("http://after.example/")});
@@ -197,9 +201,9 @@ void TestNotices::addressesRefusedTogetherAreSaidInOneBox()
         QCoreApplication::processEvents(); // refusals arrive while the user goes on
     }
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QCOMPARE(watch.modal, 0);
     QTRY_VERIFY_WITH_TIMEOUT(boxSays(QString::number(many)), serverWaitMs);
     QCOMPARE(watch.shown, 1);
-    QCOMPARE(watch.modal, 0);
     QMessageBox *box = BoxWatch::standing().first();
     const QString said = box->text();
     QVERIFY2(said.contains(cyrillicAddress(0)), qPrintable(said));
@@ -236,7 +240,8 @@ void TestNotices::aFaultWhileTypingLeavesTheKeyboardWhereItWas()
         QSKIP("who has the keyboard is the window manager's choice: run under one");
     QFETCH(QString, fault);
     const bool refusal = fault == QLatin1String("refusal");
-    const QString server = deskDatabase(refusal ? QStringLiteral("LATIN1") : QStringLiteral("UTF8"));
+    const QString server =
+        deskDatabase(refusal ? QStringLiteral("LATIN1") : QStringLiteral("UTF8"));
     if (!refusal)
         QCOMPARE(m_server->run(QStringLiteral("postgres"),
                                QStringLiteral("ALTER DATABASE %1 SET "
@@ -245,7 +250,7 @@ void TestNotices::aFaultWhileTypingLeavesTheKeyboardWhereItWas()
                  QString());
     FormFixture fixture(settingsNaming(server), std::nullopt);
     setExceptionPresenter({});
-    BoxWatch watch;
+    BoxWatch watch(false); // the typist's keys go to a box that takes them
     QVERIFY(fixture.showMainWindow());
     QVERIFY(fixture.activateMainWindow());
     go(refusal ? cyrillicAddress(1) : QStringLiteral("http://first.example/"));
@@ -259,11 +264,11 @@ void TestNotices::aFaultWhileTypingLeavesTheKeyboardWhereItWas()
     Typist typist(text);
     QTRY_VERIFY_WITH_TIMEOUT(typist.done(), serverWaitMs);
     QVERIFY2(watch.shown > 0, "no box came while typing");
-    QVERIFY(!typist.modalLeft);
-    QCOMPARE(watch.modal, 0);
+    QCOMPARE(Form1->ComboBox1->lineEdit()->text(), typist.typed);
     QCOMPARE(QApplication::focusWidget(), Form1->ComboBox1);
     QCOMPARE(QApplication::activeWindow(), Form1);
-    QCOMPARE(Form1->ComboBox1->lineEdit()->text(), typist.typed);
+    QVERIFY(!typist.modalLeft);
+    QCOMPARE(watch.modal, 0);
     QCOMPARE(BoxWatch::standing().size(), 1); // standing, unanswered
 }
 

@@ -15,7 +15,7 @@ std::uintptr_t stackHere()
 }
 } // namespace
 
-BoxWatch::BoxWatch() : m_stackBase(stackHere())
+BoxWatch::BoxWatch(bool answerModal) : m_answerModal(answerModal), m_stackBase(stackHere())
 {
     qApp->installEventFilter(this);
 }
@@ -47,7 +47,8 @@ bool BoxWatch::eventFilter(QObject *watched, QEvent *event)
         deepestStackBytes = std::max(deepestStackBytes, m_stackBase - here);
     if (box->isModal()) {
         ++modal;
-        QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        if (m_answerModal)
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
     }
     return false;
 }

@@ -9,12 +9,13 @@ class QMessageBox;
 
 // Watches every message box the program shows: how many, the most standing at once, how many were
 // modal (each waits for its answer in an event loop of its own), and how much deeper in the stack
-// than the watch's maker the deepest was shown. A modal box is answered as soon as it shows, so
-// that code opening boxes inside one another still comes to an end and can be seen to have.
+// than the watch's maker the deepest was shown. A modal box is answered as soon as it shows unless
+// told not to, so that code opening boxes inside one another still comes to an end and can be seen
+// to have.
 class BoxWatch : public QObject
 {
 public:
-    BoxWatch();
+    explicit BoxWatch(bool answerModal = true);
     ~BoxWatch() override;
 
     int shown = 0;
@@ -28,5 +29,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::uintptr_t m_stackBase;
+    const bool m_answerModal;
+    const std::uintptr_t m_stackBase;
 };
