@@ -1,5 +1,6 @@
 #include "addressbox/dropdowncombobox.h"
 #include "addresshistory/addresshistory.h"
+#include "addresshistory/refusaltally.h"
 #include "history/addressqueuefile.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
@@ -111,6 +112,8 @@ private Q_SLOTS:
     {
         QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
     }
+    void refusalsAreToldAsOne_data();
+    void refusalsAreToldAsOne();
     void aDamagedQueueOpensNoBoxInsideAnother();
     void addressesRefusedTogetherAreSaidInOneBox();
     void aFaultWhileTypingLeavesTheKeyboardWhereItWas_data();
@@ -148,6 +151,36 @@ QString TestNotices::deskDatabase(const QString &encoding)
         !problem.isEmpty())
         qWarning("%s", qPrintable(problem));
     return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+}
+
+void TestNotices::refusalsAreToldAsOne_data()
+{
+    QTest::addColumn<QStringList>("reasons"); // one address refused for each, a.example/0 on
+    QTest::addColumn<QString>("told");
+    QTest::newRow("one") << QStringList{QStringLiteral("no room")}
+                         << QStringLiteral("Адрес http://a.example/0 не запомнен: no room");
+    QTest::newRow("many, one reason")
+        << QStringList(5, QStringLiteral("no room."))
+        << QStringLiteral("Не запомнено адресов: 5, среди них http://a.example/0, "
+                          "http://a.example/1, http://a.example/2. Причина: no room");
+    QTest::newRow("many reasons")
+        << QStringList{QStringLiteral("r1."), QStringLiteral("r2"), QStringLiteral("r1."),
+                       QStringLiteral("r3"), QStringLiteral("r4")}
+        << QStringLiteral("Не запомнено адресов: 5, среди них http://a.example/0, "
+                          "http://a.example/1, http://a.example/2. Причина: r1. Другие причины: "
+                          "r2; r3 и другие");
+}
+
+void TestNotices::refusalsAreToldAsOne()
+{
+    QFETCH(QStringList, reasons);
+    QFETCH(QString, told);
+    RefusalTally tally;
+    for (int i = 0; i < reasons.size(); ++i)
+        tally.add(QStringLiteral("http://a.example/%1").arg(i), reasons[i]);
+    QCOMPARE(tally.message(), told);
+    tally.clear();
+    QVERIFY(tally.isEmpty());
 }
 
 // A damaged queue (bytes no address holds) refuses as many addresses as it has lines. Before, each
