@@ -2,9 +2,14 @@
 
 #include "platform/exceptionbox.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,15 +19,65 @@ QHash<QString, QPointer<QMessageBox>> &standing()
     return boxes;
 }
 
-QMessageBox *newNoticeBox(QWidget *over, const QString &message)
+// Keeps the panel at the middle of the window's top, over whatever the window shows.
+class PanelPlace : public QObject
+{
+public:
+    PanelPlace(QFrame *panel, QWidget *window) : QObject(panel), m_panel(panel), m_window(window)
+    {
+        window->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        m_panel->adjustSize();
+        m_panel->move(std::max(0, (m_window->width() - m_panel->width()) / 2),
+                      std::min(m_window->height() / 4, 120));
+        m_panel->raise();
+    }
+
+    QFrame *m_panel;
+    QWidget *m_window;
+};
+
+// Inside the window, not a window of its own: a window manager or a compositor gives a new window
+// the keyboard as it sees fit (Weston and Sway do, whatever it asks), and keys typed meanwhile
+// would answer it unread.
+QMessageBox *boxInside(QWidget *window, const QString &message)
+{
+    auto *panel = new QFrame(window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setAutoFillBackground(true);
+    QMessageBox *box = createExceptionBox(message).release();
+    // Before it becomes a child: a modality set on a child makes it a window again.
+    box->setWindowModality(Qt::NonModal);
+    box->setParent(panel, Qt::Widget);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    QObject::connect(box, &QMessageBox::finished, panel, &QObject::deleteLater);
+    new PanelPlace(panel, window);
+    return box;
+}
+
+// With no window to stand in, a window of its own that blocks nothing and asks not to be made the
+// active one.
+QMessageBox *boxOnItsOwn(const QString &message)
 {
     QMessageBox *box = createExceptionBox(message).release();
-    box->setParent(over, box->windowFlags());
     box->setWindowModality(Qt::NonModal);
-    // Shown, and announced to screen readers as an alert, without being made the active window:
-    // the keys being typed go on reaching the control they were typed in.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     // A box left standing never keeps the program running once its main window is closed.
     box->setAttribute(Qt::WA_QuitOnClose, false);
     QObject::connect(box, &QMessageBox::finished, box, &QObject::deleteLater);
@@ -38,9 +93,17 @@ void showNotice(QWidget *over, const QString &kind, const QString &message)
     QPointer<QMessageBox> &box = standing()[kind];
     if (box && box->isVisible()) {
         box->setText(exceptionBoxText(message));
+        if (auto *panel = box->parentWidget(); panel && !panel->isWindow())
+            panel->adjustSize();
         return;
     }
-    box = newNoticeBox(over, message);
+    if (!over) {
+        box = boxOnItsOwn(message);
+        box->show();
+        return;
+    }
+    box = boxInside(over, message);
+    box->parentWidget()->show();
     box->show();
 }
 

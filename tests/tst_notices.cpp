@@ -269,8 +269,6 @@ void TestNotices::aFaultWhileTypingLeavesTheKeyboardWhereItWas_data()
 // (a space or Return would have answered it unread).
 void TestNotices::aFaultWhileTypingLeavesTheKeyboardWhereItWas()
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QSKIP("who has the keyboard is the window manager's choice: run under one");
     QFETCH(QString, fault);
     const bool refusal = fault == QLatin1String("refusal");
     const QString server =

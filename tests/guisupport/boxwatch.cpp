@@ -28,8 +28,8 @@ BoxWatch::~BoxWatch()
 QList<QMessageBox *> BoxWatch::standing()
 {
     QList<QMessageBox *> boxes;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
             boxes.append(box);
     }
     return boxes;
@@ -38,7 +38,7 @@ QList<QMessageBox *> BoxWatch::standing()
 bool BoxWatch::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QMessageBox *>(watched);
-    if (event->type() != QEvent::Show || !box || !box->isWindow())
+    if (event->type() != QEvent::Show || !box)
         return false;
     ++shown;
     mostAtOnce = std::max(mostAtOnce, int(standing().size()));

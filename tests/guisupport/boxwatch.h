@@ -7,11 +7,11 @@
 
 class QMessageBox;
 
-// Watches every message box the program shows: how many, the most standing at once, how many were
-// modal (each waits for its answer in an event loop of its own), and how much deeper in the stack
-// than the watch's maker the deepest was shown. A modal box is answered as soon as it shows unless
-// told not to, so that code opening boxes inside one another still comes to an end and can be seen
-// to have.
+// Watches every message box the program shows (a window, or inside one): how many, the most
+// standing at once, how many were modal (each waits for its answer in an event loop of its own),
+// and how much deeper in the stack than the watch's maker the deepest was shown. A modal box is
+// answered as soon as it shows unless told not to, so that code opening boxes inside one another
+// still comes to an end and can be seen to have.
 class BoxWatch : public QObject
 {
 public:
