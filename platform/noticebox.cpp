@@ -19,20 +19,24 @@ QHash<QString, QPointer<QMessageBox>> &standing()
     return boxes;
 }
 
-// Keeps the panel at the middle of the window's top, over whatever the window shows.
+// Keeps the panel at the middle of the window's top, over whatever the window shows, as it shows,
+// its words change or the window is resized.
 class PanelPlace : public QObject
 {
 public:
     PanelPlace(QFrame *panel, QWidget *window) : QObject(panel), m_panel(panel), m_window(window)
     {
         window->installEventFilter(this);
-        place();
+        panel->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
+        const bool moves = watched == m_window ? event->type() == QEvent::Resize
+                                               : event->type() == QEvent::Show ||
+                                                     event->type() == QEvent::LayoutRequest;
+        if (moves)
             place();
         return false;
     }
@@ -93,8 +97,6 @@ void showNotice(QWidget *over, const QString &kind, const QString &message)
     QPointer<QMessageBox> &box = standing()[kind];
     if (box && box->isVisible()) {
         box->setText(exceptionBoxText(message));
-        if (auto *panel = box->parentWidget(); panel && !panel->isWindow())
-            panel->adjustSize();
         return;
     }
     if (!over) {
