@@ -105,8 +105,12 @@ void showNotice(QWidget *over, const QString &kind, const QString &message)
         return;
     }
     box = boxInside(over, message);
+    // A dialog that shows hands the keyboard to its first button (Qt 6.8 does, 6.4 not); not while
+    // it is disabled, nor when it shows without activating.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setEnabled(false);
     box->parentWidget()->show();
-    box->show();
+    box->setEnabled(true);
 }
 
 bool noticeShown(const QString &kind)
