@@ -105,9 +105,8 @@ void showNotice(QWidget *over, const QString &kind, const QString &message)
         return;
     }
     box = boxInside(over, message);
-    // A dialog that shows hands the keyboard to its first button (Qt 6.8 does, 6.4 not); not while
-    // it is disabled, nor when it shows without activating.
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    // As it shows, its button box hands the keyboard to its first button (Qt 6.8 does, 6.4 not),
+    // unless it is disabled meanwhile.
     box->setEnabled(false);
     box->parentWidget()->show();
     box->setEnabled(true);
