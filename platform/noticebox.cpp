@@ -105,7 +105,7 @@ void showNotice(QWidget *over, const QString &kind, const QString &message)
         return;
     }
     box = boxInside(over, message);
-    // As it shows, its button box hands the keyboard to its first button (Qt 6.8 does, 6.4 not),
+    // As it shows, the dialog hands the keyboard to its OK (Qt 6.8 does, 6.4 not),
     // unless it is disabled meanwhile.
     box->setEnabled(false);
     box->parentWidget()->show();
