@@ -17,35 +17,58 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <chrono>
 #include <utility>
 
+namespace {
+// The kinds of message the history says: each stands once at most.
+const QString openingKind = QStringLiteral("opening");
+const QString networkFolderKind = QStringLiteral("networkFolder");
+const QString waitingKind = QStringLiteral("waiting");
+const QString refusedKind = QStringLiteral("refused");
+const QString diskKind = QStringLiteral("disk");
+const QString queueKind = QStringLiteral("queue");
+const QString serverKind = QStringLiteral("server");
+const QString otherServersKind = QStringLiteral("otherServers");
+// Said as the window closes: the user is not typing, and a notice in a closing window is never
+// seen.
+const QString closingKind = QStringLiteral("closing");
+} // namespace
+
 const char *const AddressHistory::settingSection = ServerSetting::section;
 const char *const AddressHistory::settingKey = ServerSetting::key;
 
-AddressHistory::AddressHistory(const QString &serverSetting, Say say, QObject *parent)
-    : QObject(parent), m_say(std::move(say))
+AddressHistory::AddressHistory(const QString &serverSetting, Say say, Standing standing,
+                               QObject *parent)
+    : QObject(parent), m_say(std::move(say)), m_standing(std::move(standing)),
+      m_sayRefused(new QTimer(this))
 {
     m_silentFolderRetry.setInterval(2000);
     connect(&m_silentFolderRetry, &QTimer::timeout, this,
             &AddressHistory::keepWhatTheSilentFolderHeld);
+    // Refusals come one by one, a damaged queue's by the thousand: those that come together are
+    // said together, once the burst is over.
+    m_sayRefused->setSingleShot(true);
+    m_sayRefused->setInterval(0);
+    connect(m_sayRefused, &QTimer::timeout, this, [this] {
+        m_say(refusedKind, m_refused.message());
+        m_refusedSaid = true;
+    });
     const ServerSetting server = parseServerSetting(serverSetting);
     if (server.usable() || !server.problem.isEmpty())
         openServer(server);
     else
         openFile();
-    connect(m_pending, &PendingAddresses::failed, this,
-            [this](const QString &address, const QString &why) {
-                m_say(storeKeptAddressRefused(address, why));
-            });
+    connect(m_pending, &PendingAddresses::failed, this, &AddressHistory::tellRefused);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AddressHistory::going);
 }
 
 void AddressHistory::going()
 {
     if (const int lost = m_pending->keepBeforeGoing(); lost > 0)
-        m_say(storeAddressesLostAtClose(lost));
+        m_say(closingKind, storeAddressesLostAtClose(lost));
 }
 
 AddressHistory::~AddressHistory()
@@ -59,6 +82,7 @@ AddressHistory::~AddressHistory()
 void AddressHistory::openFile()
 {
     m_store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
+    const auto sayOpening = [this](const QString &message) { m_say(openingKind, message); };
     bool held = false;
     reportingFailure(
         [this, &held] {
@@ -69,22 +93,22 @@ void AddressHistory::openFile()
                 throw;
             }
         },
-        m_say);
+        sayOpening);
     // A database another copy holds would hold the query too: the same words, said again.
     if (!held)
-        reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, m_say);
+        reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, sayOpening);
     m_list = new AddressList(m_store->ADOQ, m_store->ADOQAddress, m_store->ADOConnection1, this);
     m_suggester = new AddressSuggester(this);
     m_pending = new PendingAddresses(this);
     connect(m_pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &address, const QString &why) {
-                m_say(storeAddressStillWaiting(address, why));
+                m_say(waitingKind, storeAddressStillWaiting(address, why));
             });
     tellQueueProblems();
     tellWaitingForOthers(AddressQueueFile(AddressQueueFile::forServer()).waitingForOthers());
     if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
         !warning.isEmpty())
-        m_say(warning);
+        m_say(networkFolderKind, warning);
 }
 
 // The window never waits for the server: every address confirmed goes to the queue on disk and is
@@ -142,17 +166,17 @@ void AddressHistory::openServer(const ServerSetting &server)
 void AddressHistory::tellWaitingForOthers(const QMap<QString, int> &others)
 {
     if (!others.isEmpty())
-        m_say(storeWaitingForOtherServers(others));
+        m_say(otherServersKind, storeWaitingForOtherServers(others));
 }
 
 // Said once each: the queue cannot be used at all, or an address could not be written to disk.
 void AddressHistory::tellQueueProblems()
 {
     if (const QString problem = m_pending->queueProblem(); !problem.isEmpty())
-        m_say(storeQueueUnusable(problem));
+        m_say(queueKind, storeQueueUnusable(problem));
     connect(m_pending, &PendingAddresses::onlyInMemory, this,
             [this](const QString &address, const QString &why) {
-                m_say(storeAddressOnlyInMemory(address, why));
+                m_say(diskKind, storeAddressOnlyInMemory(address, why));
             });
 }
 
@@ -161,7 +185,18 @@ void AddressHistory::tellOnce(const QString &message)
     if (m_told.contains(message))
         return;
     m_told.append(message);
-    m_say(message);
+    m_say(serverKind, message);
+}
+
+void AddressHistory::tellRefused(const QString &address, const QString &why)
+{
+    // Once their message is answered, those refused later are counted afresh.
+    if (m_refusedSaid && !m_standing(refusedKind)) {
+        m_refused.clear();
+        m_refusedSaid = false;
+    }
+    m_refused.add(address, why);
+    m_sayRefused->start();
 }
 
 void AddressHistory::keep(const QString &address)
@@ -211,7 +246,7 @@ void AddressHistory::keepWhatTheSilentFolderHeld()
         try {
             keep(address);
         } catch (const Exception &refused) {
-            m_say(refused.message());
+            m_say(networkFolderKind, refused.message());
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addresshistory/refusaltally.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class AddressListModel;
 class AddressSuggester;
 class PendingAddresses;
@@ -28,12 +31,17 @@ public:
     static const char *const settingSection;
     static const char *const settingKey;
 
-    // Shows the user a message, each time it is called; also while the history opens.
-    using Say = std::function<void(const QString &message)>;
+    // Shows the user a message, each time it is called; also while the history opens. The kind
+    // tells one fault from another: a message of a kind whose message still stands takes its
+    // place instead of standing beside it.
+    using Say = std::function<void(const QString &kind, const QString &message)>;
+    // Whether the message of that kind still stands, not yet answered.
+    using Standing = std::function<bool(const QString &kind)>;
 
     // Opens the history the setting's text names. Never throws: what cannot be opened now is said,
     // and every later step tries again.
-    AddressHistory(const QString &serverSetting, Say say, QObject *parent = nullptr);
+    AddressHistory(const QString &serverSetting, Say say, Standing standing,
+                   QObject *parent = nullptr);
     ~AddressHistory() override;
 
     // db1.mdb's connection and queries; none with an address server.
@@ -65,11 +73,13 @@ private:
     void tellQueueProblems();
     void tellWaitingForOthers(const QMap<QString, int> &others);
     void tellOnce(const QString &message);
+    void tellRefused(const QString &address, const QString &why);
     void keepForLater(const QString &address);
     void holdWhileTheFolderIsSilent(const QString &address);
     void keepWhatTheSilentFolderHeld();
 
     Say m_say;
+    Standing m_standing;
     std::unique_ptr<AddressStoreComponents> m_store;
     AddressListModel *m_list = nullptr;
     AddressSuggester *m_suggester = nullptr;
@@ -79,4 +89,8 @@ private:
     // Confirmed while db1.mdb's folder did not answer: even the queue beside it would wait on it.
     QStringList m_heldForSilentFolder;
     QTimer m_silentFolderRetry;
+    // Refused for good since their message was last answered: said as one, however many.
+    RefusalTally m_refused;
+    bool m_refusedSaid = false;
+    QTimer *m_sayRefused = nullptr;
 };

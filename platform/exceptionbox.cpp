@@ -1,8 +1,11 @@
 #include "platform/exceptionbox.h"
 
+#include "platform/noticebox.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 ExceptionPresenter &presenter()
@@ -39,12 +42,27 @@ std::unique_ptr<QMessageBox> createExceptionBox(const QString &message)
     return box;
 }
 
+bool presentedElsewhere(const QString &message)
+{
+    if (!presenter())
+        return false;
+    presenter()(message);
+    return true;
+}
+
 void showExceptionBox(const QString &message)
 {
-    if (presenter()) {
-        presenter()(message);
+    if (presentedElsewhere(message))
+        return;
+    // A box opened while another waits for its answer would run its event loop inside the other's,
+    // and faults that keep coming would nest loops until the stack ran out: it stands beside it.
+    static bool waitingForAnswer = false;
+    if (waitingForAnswer) {
+        showNotice(nullptr, QStringLiteral("exceptionBox"), message);
         return;
     }
+    waitingForAnswer = true;
+    const auto answered = qScopeGuard([] { waitingForAnswer = false; });
     createExceptionBox(message)->exec();
 }
 

@@ -19,8 +19,12 @@ QString exceptionBoxText(const QString &message);
 
 std::unique_ptr<QMessageBox> createExceptionBox(const QString &message);
 
-// Shows the box modally (or hands the message to the presenter installed by a test).
+// Shows the box modally (or hands the message to the presenter installed by a test). Never inside
+// another: a message that comes while a box waits for its answer is shown as a notice beside it.
 void showExceptionBox(const QString &message);
+
+// Hands the message to the presenter a test installed; false when there is none.
+bool presentedElsewhere(const QString &message);
 
 using ExceptionPresenter = std::function<void(const QString &message)>;
 

@@ -1,10 +1,25 @@
 #include "core/exception.h"
 #include "platform/exceptionbox.h"
 #include "platform/guard.h"
+#include "platform/noticebox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+QList<QMessageBox *> boxesShown()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
+}
+} // namespace
 
 class TestExceptionBox : public QObject
 {
@@ -16,6 +31,8 @@ private Q_SLOTS:
     void titleRule();
     void boxHasStopIconAndOneOkButton();
     void guardShowsOneBoxAndGoesOn();
+    void aBoxNeverOpensInsideAnother();
+    void noticesStandOnceForEachKindAndWaitForNoAnswer();
 };
 
 void TestExceptionBox::fullStopRule_data()
@@ -85,6 +102,58 @@ void TestExceptionBox::guardShowsOneBoxAndGoesOn()
     setExceptionPresenter(previous);
     QCOMPARE(shown, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     QCOMPARE(stepsDone, 2);
+}
+
+// A fault that comes while a box waits for its answer (a timer's, a thread's) is shown beside it:
+// one box inside another would run an event loop inside the other's, without end.
+void TestExceptionBox::aBoxNeverOpensInsideAnother()
+{
+    QList<QMessageBox *> whileFirstStood;
+    QTimer::singleShot(0, [&] {
+        // Answers what stands, from inside the second box's own loop if it runs one.
+        QTimer::singleShot(0, [&] {
+            whileFirstStood = boxesShown();
+            for (QMessageBox *box : std::as_const(whileFirstStood))
+                box->done(QMessageBox::Ok);
+        });
+        showExceptionBox(QStringLiteral("second"));
+    });
+    showExceptionBox(QStringLiteral("first"));
+    QCOMPARE(whileFirstStood.size(), 2);
+    int modal = 0;
+    for (QMessageBox *box : std::as_const(whileFirstStood))
+        modal += box->isModal() ? 1 : 0;
+    QCOMPARE(modal, 1);
+    QTRY_VERIFY(boxesShown().isEmpty());
+}
+
+void TestExceptionBox::noticesStandOnceForEachKindAndWaitForNoAnswer()
+{
+    showNotice(nullptr, QStringLiteral("one kind"), QStringLiteral("first"));
+    showNotice(nullptr, QStringLiteral("one kind"), QStringLiteral("first and second"));
+    showNotice(nullptr, QStringLiteral("another"), QStringLiteral("other"));
+    QList<QMessageBox *> shown = boxesShown();
+    QCOMPARE(shown.size(), 2);
+    QStringList texts;
+    for (QMessageBox *box : std::as_const(shown)) {
+        texts.append(box->text());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->windowTitle(), QStringLiteral("tst_exceptionbox"));
+    }
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("first and second."), QStringLiteral("other.")}));
+    QVERIFY(noticeShown(QStringLiteral("one kind")));
+    for (QMessageBox *box : std::as_const(shown))
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY(boxesShown().isEmpty());
+    QVERIFY(!noticeShown(QStringLiteral("one kind")));
+    // Answered: the next of its kind stands anew.
+    showNotice(nullptr, QStringLiteral("one kind"), QStringLiteral("again"));
+    shown = boxesShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first()->text(), QStringLiteral("again."));
+    shown.first()->done(QMessageBox::Ok);
 }
 
 QTEST_MAIN(TestExceptionBox)

@@ -410,7 +410,9 @@ void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
     QStringList saidByB;
     // Desk B starting, storing what it confirms and waiting for what its queue holds, and going.
     const auto runB = [&](const QStringList &confirmed) {
-        AddressHistory deskB(serverY, [&](const QString &said) { saidByB << said; });
+        AddressHistory deskB(
+            serverY, [&](const QString &, const QString &said) { saidByB << said; },
+            [](const QString &) { return false; });
         for (const QString &address : confirmed)
             deskB.keep(address);
         return QTest::qWaitFor([&] { return deskB.pending()->idle(); }, serverWaitMs);

@@ -15,6 +15,7 @@
 #include "platform/exceptionbox.h"
 #include "platform/gpusurface.h"
 #include "platform/guard.h"
+#include "platform/noticebox.h"
 #include "settings/inifile.h"
 #include "settings/onoffsetting.h"
 #include "settings/settingsfilecheck.h"
@@ -140,9 +141,12 @@ void TForm1::loadLayout()
 
 void TForm1::openDatabase()
 {
-    History =
-        new AddressHistory(readSetting(AddressHistory::settingSection, AddressHistory::settingKey),
-                           showExceptionBox, this);
+    History = new AddressHistory(
+        readSetting(AddressHistory::settingSection, AddressHistory::settingKey),
+        [this](const QString &kind, const QString &message) {
+            tellWhatCameByItself(kind, message);
+        },
+        noticeShown, this);
     Store = History->store();
     Addresses = History->list();
     Suggestions = History->suggester();
@@ -154,6 +158,17 @@ void TForm1::openDatabase()
                 else
                     showSharedHistoryOutOfReach(*this, why);
             });
+}
+
+// While the window is built, the history's words are shown as start-up shows every failure; once
+// it is shown, they come while the user may be typing, and never take the keyboard nor wait for
+// an answer. A window already closed (what is said as the program ends) has no room for a notice.
+void TForm1::tellWhatCameByItself(const QString &kind, const QString &message)
+{
+    if (m_shownOnce && isVisible())
+        showNotice(this, kind, message);
+    else
+        showExceptionBox(message);
 }
 
 void TForm1::bindEvents()
@@ -185,6 +200,7 @@ void TForm1::showEvent(QShowEvent *event)
     ScrollingForm::showEvent(event);
     // Shown by the program, not given back by the window system after being minimised.
     if (!event->spontaneous()) {
+        m_shownOnce = true;
         guarded([this] { FormShow(this); });
         // At idle priority: the window and its first page come first.
         History->start();

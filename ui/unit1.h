@@ -86,7 +86,10 @@ protected:
 private:
     void loadLayout();
     void openDatabase();
+    void tellWhatCameByItself(const QString &kind, const QString &message);
     void bindEvents();
+
+    bool m_shownOnce = false;
 };
 
 extern TForm1 *Form1;
