@@ -5,6 +5,7 @@
 #include "webengine/findbar.h"
 #include "webengine/fullscreenwindow.h"
 #include "webengine/loadingline.h"
+#include "webengine/pagevisibility.h"
 #include "webengine/panepage.h"
 #include "webengine/webprofile.h"
 
@@ -34,7 +35,8 @@ constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  1
 } // namespace
 
 EngineView::EngineView(QWidget *parent)
-    : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this))
+    : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this)),
+      m_visibility(new PageVisibility(this, m_page))
 {
     setPage(m_page);
     new LoadingLine(m_page, this);
@@ -66,6 +68,7 @@ EngineView::EngineView(QWidget *parent)
                 request.accept();
                 if (!request.toggleOn()) {
                     m_fullScreen.reset();
+                    m_visibility->update();
                     return;
                 }
                 m_fullScreen = std::make_unique<FullScreenWindow>(this);
@@ -96,6 +99,7 @@ void EngineView::leaveFullScreen()
     if (!m_fullScreen)
         return;
     m_fullScreen.reset();
+    m_visibility->update();
     m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
@@ -108,6 +112,25 @@ void EngineView::resizeEvent(QResizeEvent *event)
         if (m_printDialog)
             m_printDialog->reject();
     }
+    m_visibility->update();
+}
+
+// After the engine's own handling, which takes every show for a page seen.
+void EngineView::showEvent(QShowEvent *event)
+{
+    QWebEngineView::showEvent(event);
+    m_visibility->update();
+}
+
+void EngineView::hideEvent(QHideEvent *event)
+{
+    QWebEngineView::hideEvent(event);
+    m_visibility->update();
+}
+
+void EngineView::setSpare(bool spare)
+{
+    m_visibility->setSpare(spare);
 }
 
 void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)

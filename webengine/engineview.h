@@ -10,6 +10,7 @@
 
 class FindBar;
 class FullScreenWindow;
+class PageVisibility;
 class PanePage;
 class QPrintDialog;
 class QPrinter;
@@ -30,9 +31,13 @@ public:
     void load(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
+    // A spare's page reads hidden until a pane takes the view.
+    void setSpare(bool spare);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Navigates once the page's renderer has run probe (which may itself navigate); a renderer that
@@ -49,6 +54,7 @@ private:
     void sendPane(const QUrl &url);
 
     PanePage *m_page; // wherever it is shown: full screen, it is not in this view
+    PageVisibility *m_visibility;
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page
