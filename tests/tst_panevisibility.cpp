@@ -151,8 +151,8 @@ void TestPaneVisibility::collapsedPaneIsHiddenAndKeepsRunning()
                               QStringLiteral("hidden"), 10000);
     QCOMPARE(script(QStringLiteral("changes.join()")).toString(), QStringLiteral("hidden"));
     // Still collapsed as far as the page can tell.
-    QCOMPARE(script(QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
-             QStringLiteral("0x0"));
+    QTRY_COMPARE(script(QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
+                 collapsedPageSize());
     const int pollsBefore = polls();
     // The last three seconds of four hidden hold only throttled runs of the 10 ms timer.
     QTRY_VERIFY_WITH_TIMEOUT(script(QStringLiteral("hiddenFor()")).toDouble() > 4000, 30000);

@@ -13,9 +13,11 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVersionNumber>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <algorithm>
 #include <array>
@@ -111,8 +113,22 @@ void EngineView::resizeEvent(QResizeEvent *event)
         m_page->dismissDialog();
         if (m_printDialog)
             m_printDialog->reject();
+        keepPageCollapsed();
     }
     m_visibility->update();
+}
+
+// Up to 6.8 a view of no width or height gives its page that size. From 6.10 the engine hands a
+// page no empty size and leaves it at the last one it had, so a collapsed pane's page would go on
+// laying itself out at full size: the surface inside the view is given one pixel instead, which the
+// view's own zero size hides. The view's layout gives the surface the view's size again when it
+// grows.
+void EngineView::keepPageCollapsed()
+{
+    static const bool keepsLastSize =
+        QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 10);
+    if (keepsLastSize && focusProxy() && focusProxy()->parentWidget() == this)
+        focusProxy()->resize(1, 1);
 }
 
 // After the engine's own handling, which takes every show for a page seen.

@@ -47,6 +47,7 @@ private:
     void watchCommit();
     void restartRendererFor(const QUrl &url);
     void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void keepPageCollapsed();
     void zoomBy(int steps);
     void userStep(QWebEnginePage::WebAction step);
     void askToPrint();
