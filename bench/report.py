@@ -233,6 +233,18 @@ page opened again never flashes blank before its content.
 """
 
 
+BEHIND = """Seven web applications open all day, one in sight: zolanik's seven panes beside Chromium and Falkon with
+the same pages in seven tabs of one window, in turn, every page a site of its own (bench/background.py).
+CPU time and wake-ups (context switches of every thread) of the whole process tree, the program and
+every engine process, over 60 s. Busy pages behind: a canvas driven by requestAnimationFrame, a CSS
+animation with a 10 ms timer, a page polling its server every 500 ms, a muted video the page started,
+two static pages; a static page in front, shown last. Targets, as ratios to Chromium in the same run:
+busy pages behind at most 1.0 the first minute and 2.0 after six minutes, the floor (seven static
+pages) at most 1.5. A collapsed pane's page reads "hidden", as a background tab's does, so the engine
+throttles it as Chromium does; what remains is mostly the engine's own (the threads named below).
+"""
+
+
 def main(folders):
     """Prints the document: every section from the first folder, the comparison, the first click and
     the connection probe of each."""
@@ -262,6 +274,11 @@ def main(folders):
     for later in folders[1:]:
         print(worse_on_later_release(first, later))
     print(READING_THE_COMPARISON)
+    measured_behind = [folder for folder in folders if os.path.exists(result(folder, "background.md"))]
+    if measured_behind:
+        print("## Pages kept behind\n")
+        print(BEHIND)
+        print_each_release(measured_behind, "background.md")
     print("## Start-up beside a bare Qt window\n")
     print(
         "Time from process start to the first paint of the main window, and the PSS of the process tree "
