@@ -173,8 +173,25 @@ def make_clip(work):
     made by ffmpeg: as short and as easy to seek as a page's clip, which an engine may pause while hidden."""
     path = os.path.join(work, "clip.webm")
     subprocess.run(
-        ["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=30", "-t", "5", "-g", "30",
-         "-c:v", "libvpx", "-b:v", "1M", "-y", path],
+        [
+            "ffmpeg",
+            "-loglevel",
+            "error",
+            "-f",
+            "lavfi",
+            "-i",
+            "testsrc=size=640x360:rate=30",
+            "-t",
+            "5",
+            "-g",
+            "30",
+            "-c:v",
+            "libvpx",
+            "-b:v",
+            "1M",
+            "-y",
+            path,
+        ],
         check=True,
     )
     with open(path, "rb") as f:
@@ -422,9 +439,14 @@ def report(samples, names, runs, long_runs):
             cpu, held = figure(samples, name, scenario, part, "cpu_s")
             wake, _ = figure(samples, name, scenario, part, "wakeups")
             cells.append(f"{cpu:.2f} / {wake:.0f} ({held})")
-        ratio = figure(samples, "zolanik", scenario, part, "cpu_s")[0] / figure(samples, "Chromium", scenario, part, "cpu_s")[0]
+        ratio = (
+            figure(samples, "zolanik", scenario, part, "cpu_s")[0]
+            / figure(samples, "Chromium", scenario, part, "cpu_s")[0]
+        )
         met = "" if target is None else ("yes" if ratio <= target else "NO")
-        lines.append(f"| {label} | {' | '.join(cells)} | {ratio:.2f} | {'' if target is None else f'≤ {target}'} | {met} |")
+        lines.append(
+            f"| {label} | {' | '.join(cells)} | {ratio:.2f} | {'' if target is None else f'≤ {target}'} | {met} |"
+        )
     lines.append("")
     lines.append("| busy pages behind, read from the pages | " + " | ".join(names) + " |")
     lines.append("|---|" + "---|" * len(names))
@@ -443,7 +465,10 @@ def report(samples, names, runs, long_runs):
         behind = sorted({v for slot, v in last.items() if slot != FRONT})
         visibility.append(f"front {last.get(FRONT, '?')}, behind {'/'.join(behind) or '?'}")
     lines.append(f"| the pages' `document.visibilityState` | {' | '.join(visibility)} |")
-    complete = {name: all(s["all_seven"] for key, runs_ in samples.runs.items() if key[0] == name for s in runs_) for name in names}
+    complete = {
+        name: all(s["all_seven"] for key, runs_ in samples.runs.items() if key[0] == name for s in runs_)
+        for name in names
+    }
     lines.append("")
     lines.append(
         f"{runs} runs, the six-minute one in {long_runs}. All seven pages requested in every session: "
@@ -453,7 +478,10 @@ def report(samples, names, runs, long_runs):
     lines.append("")
     lines.append("The threads waking most (wake-ups a second, and CPU s in the minute; the first run):")
     lines.append("")
-    for scenario, part, label in (("floor", "first", "the floor"), ("busy", "later", "busy pages behind after six minutes")):
+    for scenario, part, label in (
+        ("floor", "first", "the floor"),
+        ("busy", "later", "busy pages behind after six minutes"),
+    ):
         for name in names:
             run_ = next((s for s in samples.runs.get((name, scenario), []) if part in s), None)
             if run_:
