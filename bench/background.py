@@ -16,6 +16,7 @@ Measured over 60 s, for the whole process tree (the program and every engine pro
 Also read: what each page said of its visibility, how often the hidden 10 ms timer ran, the polling
 page's requests a second, the hidden video's frames decoded a second, and the threads that woke most.
 Usage: background.py BUILD_DIR RUNS LONG_RUNS OUT.md   (inside a display with a window manager)
+       background.py --from-log LOG RUNS LONG_RUNS OUT.md   (the report again, from a run's output)
 """
 import http.server
 import json
@@ -443,7 +444,7 @@ def report(samples, names, runs, long_runs):
             figure(samples, "zolanik", scenario, part, "cpu_s")[0]
             / figure(samples, "Chromium", scenario, part, "cpu_s")[0]
         )
-        met = "" if target is None else ("yes" if ratio <= target else "NO")
+        met = "" if target is None or ratio != ratio else ("yes" if ratio <= target else "NO")
         lines.append(
             f"| {label} | {' | '.join(cells)} | {ratio:.2f} | {'' if target is None else f'≤ {target}'} | {met} |"
         )
@@ -481,16 +482,36 @@ def report(samples, names, runs, long_runs):
     for scenario, part, label in (
         ("floor", "first", "the floor"),
         ("busy", "later", "busy pages behind after six minutes"),
+        ("animating", "first", "the canvas in front, by CPU"),
     ):
         for name in names:
             run_ = next((s for s in samples.runs.get((name, scenario), []) if part in s), None)
             if run_:
-                listed = ", ".join(f"{thread} {rate} ({cpu} s)" for thread, rate, cpu in run_[part]["threads"][:6])
+                threads = run_[part]["threads"]
+                if scenario == "animating":
+                    threads = sorted(threads, key=lambda t: -t[2])
+                listed = ", ".join(f"{thread} {rate} ({cpu} s)" for thread, rate, cpu in threads[:6])
                 lines.append(f"- {name}, {label}: {listed}")
     return "\n".join(lines)
 
 
+def report_from_log(log, runs, long_runs, out):
+    """The report of a run, from the lines it printed (its log)."""
+    samples, names = Samples(), []
+    for line in open(log):
+        if line.startswith("run ") and ": {" in line:
+            head, body = line.split(": ", 1)
+            _, _, name, scenario = head.split(" ", 3)
+            samples.add((name, scenario), json.loads(body))
+            if name not in names:
+                names.append(name)
+    with open(out, "w") as f:
+        f.write(report(samples, names, runs, long_runs) + "\n")
+
+
 def main():
+    if sys.argv[1] == "--from-log":
+        return report_from_log(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5])
     build = os.path.abspath(sys.argv[1])
     runs, long_runs, out = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     work = tempfile.mkdtemp(prefix="zolanik-background-")
