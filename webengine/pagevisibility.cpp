@@ -30,8 +30,9 @@ bool PageVisibility::seen() const
 void PageVisibility::update()
 {
     watchWindow();
-    // Full screen, the page is in another view, which decides.
-    if (m_view->page() != m_page)
+    // Full screen, the page is in another view, which decides. Asked of the page: a view that gave
+    // its page away would make itself a new one when asked for it.
+    if (QWebEngineView::forPage(m_page) != m_view)
         return;
     const bool visible = seen();
     if (m_page->isVisible() != visible)
