@@ -21,6 +21,7 @@ Usage: background.py BUILD_DIR RUNS LONG_RUNS OUT.md   (inside a display with a 
 import http.server
 import json
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -31,7 +32,7 @@ import time
 
 from desktop import CHROMIUM_FLAGS, Program, Zolanik
 from layout import Layout
-from processes import tree
+from processes import parent_of, tree
 from samples import Samples
 from waiting import wait_for
 from xwindow import XWindow
@@ -200,15 +201,19 @@ def make_clip(work):
 
 
 def process_kind(pid):
-    """The process's name, with the engine's --type= when it has one (renderer, gpu-process, utility)."""
+    """The process's name, with the engine's --type= when it has one (renderer, gpu-process, utility).
+    Chromium rewrites a process's command line as one string; a renderer forked from the zygote keeps
+    the zygote's: it is named a renderer here."""
     try:
         with open(f"/proc/{pid}/comm") as f:
             name = f.read().strip()
         with open(f"/proc/{pid}/cmdline", "rb") as f:
-            args = f.read().split(b"\0")
+            found = re.search(rb"--type=([^\s\x00]+)", f.read())
     except OSError:
         return None
-    kind = next((a[7:].decode() for a in args if a.startswith(b"--type=")), None)
+    kind = found.group(1).decode() if found else None
+    if kind == "zygote" and process_kind(parent_of(pid) or 0) in (f"{name} zygote", f"{name} renderer"):
+        kind = "renderer"
     return f"{name} {kind}" if kind else name
 
 
