@@ -242,7 +242,7 @@ def snapshot(root):
 
 
 def measure(root, seconds):
-    """CPU seconds, wake-ups a second and the ten threads (by process kind and name) waking most."""
+    """CPU seconds, wake-ups a second and the threads (by process kind and name) waking or spending most."""
     cpu0, threads0 = snapshot(root)
     time.sleep(seconds)
     cpu1, threads1 = snapshot(root)
@@ -254,7 +254,10 @@ def measure(root, seconds):
         rate, cpu = by_thread.get(label, (0, 0))
         by_thread[label] = (rate + (switches - switches0) / seconds, cpu + (ticks - ticks0) / TICKS)
     wakeups = sum(rate for rate, _ in by_thread.values())
-    top = sorted(by_thread.items(), key=lambda item: -item[1][0])[:10]
+    # The ten waking most and the ten spending most.
+    waking = sorted(by_thread.items(), key=lambda item: -item[1][0])[:10]
+    spending = sorted(by_thread.items(), key=lambda item: -item[1][1])[:10]
+    top = waking + [item for item in spending if item not in waking]
     return {
         "cpu_s": cpu_s,
         "wakeups": wakeups,
