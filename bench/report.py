@@ -236,6 +236,28 @@ page opened again never flashes blank before its content.
 """
 
 
+BEHIND = """Seven web applications open all day, one in sight: zolanik's seven panes beside Chromium and Falkon with
+the same pages in seven tabs of one window, in turn, every page a site of its own (bench/background.py).
+CPU time and wake-ups (context switches of every thread) of the whole process tree, the program and
+every engine process, over 60 s. Busy pages behind: a canvas driven by requestAnimationFrame, a CSS
+animation with a 10 ms timer, a page polling its server every 500 ms, a muted video the page started
+(served in byte ranges, as web servers serve media), two static pages; a static page in front, shown
+last. Targets, as ratios to Chromium in the same run: busy pages behind at most 1.0 the first minute
+and 2.0 after six minutes, the floor (seven static pages) at most 1.5.
+
+A collapsed pane's page reads "hidden", as a background tab's does, and the engine throttles it by its
+own rules: its timers to one run a second, after five minutes to one a minute, a hidden muted video
+paused; a page playing sound plays on. What zolanik spends after six minutes is nearly all one thread
+of the engine's own: with six or more views that have painted (seven panes make seven), the browser
+process's display compositor (VizCompositorThread) wakes 60 times a second for good, whether the views
+are hidden or shown, the window minimised or not (Falkon, seven views of the same engine, shows it
+too). A canvas animating in front costs zolanik more than Chromium in two places: the program's own
+thread, where Qt puts each frame of the engine on the window in software, and the renderer's tile
+workers, rasterising the page's tiles, which Chromium's renderer does not spend here; the rest (the
+renderer's main and compositor threads, the display compositor) costs both about the same.
+"""
+
+
 def main(folders):
     """Prints the document: every section from the first folder, the comparison, the first click and
     the connection probe of each."""
@@ -270,6 +292,11 @@ def main(folders):
         if os.path.exists(result(later, "why.md")):
             print(open(result(later, "why.md")).read())
     print(READING_THE_COMPARISON)
+    measured_behind = [folder for folder in folders if os.path.exists(result(folder, "background.md"))]
+    if measured_behind:
+        print("## Pages kept behind\n")
+        print(BEHIND)
+        print_each_release(measured_behind, "background.md")
     print("## Start-up beside a bare Qt window\n")
     print(
         "Time from process start to the first paint of the main window, and the PSS of the process tree "

@@ -42,6 +42,10 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
         m_engine->widget()->setGeometry(rect());
         m_engine->widget()->show();
         setFocusProxy(m_engine->widget());
+    } else if (!rect().isEmpty()) {
+        // The step that showed the pane is over: its page is told it is seen before it is sent
+        // anywhere, so that it paints as soon as it can.
+        fitEngineView();
     }
     if (plan.method == NavigationPlan::ReplaceEntry)
         m_engine->replaceEntry(plan.url);

@@ -187,10 +187,10 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
     m_pane->setHeight(0);
     m_pane->setWidth(0);
-    // The page itself sees the pane collapse.
+    // The page itself sees the pane collapse: it has no size to lay itself out in.
     QTRY_COMPARE_WITH_TIMEOUT(
         runPageScript(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
-        QStringLiteral("0x0"), 10000);
+        collapsedPageSize(), 10000);
     m_pane->setHeight(440);
     m_pane->setWidth(770);
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);

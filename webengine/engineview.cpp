@@ -6,6 +6,7 @@
 #include "webengine/frameprint.h"
 #include "webengine/fullscreenwindow.h"
 #include "webengine/loadingline.h"
+#include "webengine/pagevisibility.h"
 #include "webengine/panepage.h"
 #include "webengine/surfacereading.h"
 #include "webengine/webprofile.h"
@@ -16,9 +17,11 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVersionNumber>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +54,8 @@ constexpr std::array<int, 17> zoomLevels = {25,  33,  50,  67,  75,  80,  90,  1
 } // namespace
 
 EngineView::EngineView(QWidget *parent)
-    : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this))
+    : QWebEngineView(parent), m_page(new PanePage(sharedWebProfile(), this)),
+      m_visibility(new PageVisibility(this, m_page))
 {
     setPage(m_page);
     new LoadingLine(m_page, this);
@@ -85,6 +89,7 @@ EngineView::EngineView(QWidget *parent)
                 request.accept();
                 if (!request.toggleOn()) {
                     m_fullScreen.reset();
+                    m_visibility->update();
                     return;
                 }
                 m_fullScreen = std::make_unique<FullScreenWindow>(this);
@@ -119,6 +124,7 @@ void EngineView::leaveFullScreen()
     if (!m_fullScreen)
         return;
     m_fullScreen.reset();
+    m_visibility->update();
     m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
@@ -138,7 +144,40 @@ void EngineView::resizeEvent(QResizeEvent *event)
         m_page->dismissDialog();
         if (m_printDialog)
             m_printDialog->reject();
+        keepPageCollapsed();
     }
+    m_visibility->update();
+}
+
+// Up to 6.8 a view of no width or height gives its page that size. From 6.10 the engine hands a
+// page no empty size and leaves it at the last one it had, so a collapsed pane's page would go on
+// laying itself out at full size: the surface inside the view is given one pixel instead, which the
+// view's own zero size hides. The view's layout gives the surface the view's size again when it
+// grows.
+void EngineView::keepPageCollapsed()
+{
+    static const bool keepsLastSize =
+        QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 10);
+    if (keepsLastSize && focusProxy() && focusProxy()->parentWidget() == this)
+        focusProxy()->resize(1, 1);
+}
+
+// After the engine's own handling, which takes every show for a page seen.
+void EngineView::showEvent(QShowEvent *event)
+{
+    QWebEngineView::showEvent(event);
+    m_visibility->update();
+}
+
+void EngineView::hideEvent(QHideEvent *event)
+{
+    QWebEngineView::hideEvent(event);
+    m_visibility->update();
+}
+
+void EngineView::setSpare(bool spare)
+{
+    m_visibility->setSpare(spare);
 }
 
 void EngineView::showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)

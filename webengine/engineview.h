@@ -14,6 +14,7 @@
 
 class FindBar;
 class FullScreenWindow;
+class PageVisibility;
 class PanePage;
 class QPrintDialog;
 class QPrinter;
@@ -35,10 +36,14 @@ public:
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
     void checkPageSteps(StepCheck check) override;
+    // A spare's page reads hidden until a pane takes the view.
+    void setSpare(bool spare);
 
 protected:
     void childEvent(QChildEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Navigates once the page's renderer has run probe (which may itself navigate); a renderer that
@@ -48,6 +53,7 @@ private:
     void watchCommit();
     void restartRendererFor(const QUrl &url);
     void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void keepPageCollapsed();
     void zoomBy(int steps);
     void userStep(QWebEnginePage::WebAction step);
     void askToPrintPage();
@@ -60,6 +66,7 @@ private:
     void sendPane(const QUrl &url);
 
     PanePage *m_page; // wherever it is shown: full screen, it is not in this view
+    PageVisibility *m_visibility;
     PaneState m_state;
     bool m_navigated = false;
     bool m_showsError = false; // the last load failed: the engine shows its error page

@@ -34,6 +34,7 @@ void prepare(QWidget *window)
     view->setGeometry(0, 0, 1, 1);
     view->lower();
     view->setEnabled(false);
+    view->setSpare(true);
     view->show();
     // Running a script needs a document: the engine starts a renderer for the page's initial empty
     // document, which the first real load then reuses without adding a history entry.
@@ -54,6 +55,7 @@ EngineView *take(QWidget *parent)
     if (view) {
         view->setParent(parent);
         view->setEnabled(true);
+        view->setSpare(false);
         // Its reading as a spare goes; inside the pane the engine's own takes over.
         if (QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(view))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));

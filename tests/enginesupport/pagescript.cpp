@@ -1,7 +1,9 @@
 #include "tests/enginesupport/pagescript.h"
 
 #include <QTest>
+#include <QVersionNumber>
 #include <QWebEnginePage>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 QVariant runPageScript(QWebEnginePage *page, const QString &script)
 {
@@ -14,4 +16,11 @@ QVariant runPageScript(QWebEnginePage *page, const QString &script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         return QStringLiteral("<no answer>");
     return result;
+}
+
+QString collapsedPageSize()
+{
+    return QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 10)
+               ? QStringLiteral("1x1")
+               : QStringLiteral("0x0");
 }
