@@ -59,7 +59,7 @@ char32_t invisibleInHost(const QString &address)
     QString rest = address.trimmed();
     if (const qsizetype scheme = rest.indexOf(QLatin1String("://")); scheme >= 0)
         rest = rest.mid(scheme + 3);
-    static const QRegularExpression end(QStringLiteral("[/?#\\]"));
+    static const QRegularExpression end(QStringLiteral("[/?#\\\\]"));
     if (const qsizetype cut = rest.indexOf(end); cut >= 0)
         rest.truncate(cut);
     rest = rest.mid(rest.lastIndexOf(QLatin1Char('@')) + 1);

@@ -168,6 +168,9 @@ void TestNavigationPlan::textNamingNoPageGetsAnExplanation_data()
         << QStringLiteral("«&lt;img src=x onerror=alert(1)&gt; x»");
     QTest::newRow("one word is a host name") << QStringLiteral("погода") << QString();
     QTest::newRow("host and port") << QStringLiteral("127.0.0.1:8080/x") << QString();
+    // Only the site's name is looked at for a character that shows as nothing.
+    QTest::newRow("zero-width space in the path only")
+        << QStringLiteral("example.org/a\u200Bb") << QString();
     // Quoted whole, a million characters would make a page address longer than the engine takes.
     QTest::newRow("a million characters of words")
         << QStringLiteral("слово ").repeated(166'667) << QStringLiteral("слово слово");
