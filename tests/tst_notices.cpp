@@ -5,7 +5,7 @@
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
 #include "platform/exceptionbox.h"
-#include "server/serveradmin.h"
+#include "server/serverschema.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/boxwatch.h"
 #include "tests/guisupport/formfixture.h"
@@ -146,8 +146,11 @@ QString TestNotices::deskDatabase(const QString &encoding)
                           .arg(m_lastDatabase, encoding));
     if (!failure.isEmpty())
         qWarning("%s", qPrintable(failure));
-    const ServerSetting admin = parseServerSetting(m_server->socketConnection(m_lastDatabase));
-    if (const QString problem = createServerSchema(admin, QStringLiteral("desk")).problem;
+    // Made by hand: the administrator's tool refuses a database whose text is not UTF-8.
+    if (const QString problem =
+            m_server->run(m_lastDatabase, (ServerSchema::creation() +
+                                           ServerSchema::deskRole(QStringLiteral("desk")))
+                                              .join(QStringLiteral(";\n")));
         !problem.isEmpty())
         qWarning("%s", qPrintable(problem));
     return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
