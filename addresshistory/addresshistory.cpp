@@ -67,7 +67,11 @@ AddressHistory::AddressHistory(const QString &serverSetting, Say say, Standing s
 
 void AddressHistory::going()
 {
-    if (const int lost = m_pending->keepBeforeGoing(); lost > 0)
+    // What db1.mdb's silent folder held is in memory alone: one last look, and said if still lost.
+    if (!m_heldForSilentFolder.isEmpty())
+        keepWhatTheSilentFolderHeld();
+    const int lost = m_pending->keepBeforeGoing() + int(m_heldForSilentFolder.size());
+    if (lost > 0)
         m_say(closingKind, storeAddressesLostAtClose(lost));
 }
 

@@ -246,6 +246,11 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
              qPrintable(fixture.boxes.messages.last()));
     // Generous: a window that waited on the folder would wait until the watchdog's minute.
     QVERIFY2(gaps.longestMs() < 10000, qPrintable(QString::number(gaps.longestMs())));
+    // Closed now, the address would be lost with the program: said, never dropped unsaid.
+    Form1->History->going();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 5, 60000);
+    QVERIFY2(fixture.boxes.messages.last().contains(QStringLiteral("адресов: 1")),
+             qPrintable(fixture.boxes.messages.last()));
 
     QVERIFY(mount.resume());
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -256,7 +261,7 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
         }(),
         60000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
-    QCOMPARE(fixture.boxes.messages.size(), 4);
+    QCOMPARE(fixture.boxes.messages.size(), 5);
 }
 
 // db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the
