@@ -107,11 +107,10 @@ class TestNotices : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    // Whatever a test leaves waiting would reach the next test's server.
-    void init()
-    {
-        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
-    }
+    // Whatever a test leaves waiting would reach the next test's server, and be told by every
+    // later test's desk as waiting for another server.
+    void init() { removeServerQueues(); }
+    void cleanup() { removeServerQueues(); }
     void refusalsAreToldAsOne_data();
     void refusalsAreToldAsOne();
     void aDamagedQueueOpensNoBoxInsideAnother();
@@ -121,6 +120,10 @@ private Q_SLOTS:
     void cleanupTestCase() { m_server.reset(); }
 
 private:
+    static void removeServerQueues()
+    {
+        QDir(QFileInfo(AddressQueueFile::forServer()).absolutePath()).removeRecursively();
+    }
     // A database with the address table and the desk role's rights, in the given encoding; the
     // desk's connection string.
     QString deskDatabase(const QString &encoding = QStringLiteral("UTF8"));

@@ -93,6 +93,11 @@ void askForPermissions(QWebEnginePage *page)
                                      permission.grant();
                                  else
                                      permission.deny();
+                                 // Engines from 6.9 on take the profile's keep-nothing policy
+                                 // only from its builder and keep every answer on disk: the
+                                 // answer is taken back once the request has it.
+                                 if (permission.isValid())
+                                     permission.reset();
                              });
                      });
 }
