@@ -30,7 +30,7 @@ import tempfile
 import threading
 import time
 
-from desktop import CHROMIUM_FLAGS, Program, Zolanik
+from desktop import CHROMIUM_FLAGS, Program, Zolanik, program_environment
 from layout import Layout
 from processes import parent_of, tree
 from samples import Samples
@@ -290,22 +290,6 @@ def page_reports(sites, start, end):
 class ZolanikDesk(Zolanik):
     """zolanik with the seven slots as its bookmarks, search page and typed address."""
 
-    def start(self):
-        from workfolder import bookmarks, working_folder
-
-        folder = working_folder(
-            self.build,
-            bookmarks([self.sites.url(f"p{n}") for n in range(1, 6)], self.sites.url("search")),
-            parent=self.work,
-        )
-        self.process = subprocess.Popen(
-            [os.path.join(self.build, "app/zolanik")],
-            cwd=folder,
-            env=self.env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-
     def open_all(self):
         desk = self.desk()
         for slot in SLOTS:
@@ -391,21 +375,9 @@ def session(program, sites, scenario, later):
     return result
 
 
-def environment(work):
-    env = dict(
-        os.environ,
-        XDG_CONFIG_HOME=os.path.join(work, "config"),
-        XDG_DATA_HOME=os.path.join(work, "data"),
-        XDG_CACHE_HOME=os.path.join(work, "cache"),
-    )
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    return env
-
-
 def run(build, runs, long_runs, work):
     sites = Sites(make_clip(work))
-    env = environment(work)
+    env = program_environment(work)
     layout = Layout(build)
     programs = [
         ZolanikDesk("zolanik", build, work, env, sites, layout),

@@ -31,7 +31,7 @@ import tempfile
 import time
 
 from colourpages import ColourPages
-from desktop import CHROMIUM_FLAGS, COLOURS, Falkon, Program, Zolanik, retried
+from desktop import CHROMIUM_FLAGS, COLOURS, Falkon, Program, Zolanik, program_environment, retried
 from xwindow import xdotool
 from layout import Layout
 from processes import pss_mib
@@ -126,18 +126,6 @@ def chromium_run(c):
     result.update(seven_pages(c))
     c.stop()
     return result
-
-
-def program_environment(work):
-    env = dict(
-        os.environ,
-        XDG_CONFIG_HOME=os.path.join(work, "config"),
-        XDG_DATA_HOME=os.path.join(work, "data"),
-        XDG_CACHE_HOME=os.path.join(work, "cache"),
-    )
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    return env
 
 
 WITHOUT_HOLDING = "zolanik without paint holding"

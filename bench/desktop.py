@@ -56,6 +56,19 @@ def retried(result, key, measure):
     return once_more(measure, lambda: result.setdefault("failures", []).append(key))
 
 
+# Each program's settings, data and cache in the run's own folder, never the user's.
+def program_environment(work):
+    env = dict(
+        os.environ,
+        XDG_CONFIG_HOME=os.path.join(work, "config"),
+        XDG_DATA_HOME=os.path.join(work, "data"),
+        XDG_CACHE_HOME=os.path.join(work, "cache"),
+    )
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return env
+
+
 class Program:
     def __init__(self, name, build, work, env, sites):
         self.name, self.build, self.work, self.env, self.sites = name, build, work, env, sites
