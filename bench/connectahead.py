@@ -4,14 +4,13 @@ anything? An HTTPS site of the benchmark's own (its certificate from a test auth
 is told to trust) counts the TCP connections it accepts, the TLS handshakes and the requests, while
 bench/hints_probe gives a hidden page preconnect and dns-prefetch hints for it, waits, then opens
 two pages of the site. Prints a Markdown table. Usage: connectahead.py BUILD_DIR"""
-import http.server
 import os
-import ssl
+import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 
+from pageserver import PageHandler, PageServer, serve
 from testauthority import TestAuthority
 
 BUILD = None  # from the command line: see main()
@@ -28,38 +27,23 @@ class Counts:
 
 
 def site(context, counts):
-    class Page(http.server.BaseHTTPRequestHandler):
+    class Page(PageHandler):
         protocol_version = "HTTP/1.1"  # connections kept for the next request
 
         def do_GET(self):
             counts.requests.append(self.path)
-            body = b"<!DOCTYPE html><html><body>page</body></html>"
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html")
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+            self.send_page("<!DOCTYPE html><html><body>page</body></html>", content_type="text/html")
 
-        def log_message(self, *args):
-            pass
-
-    class Site(http.server.ThreadingHTTPServer):
+    class Site(PageServer):
         def get_request(self):
             connection = self.socket.accept()
             counts.connections += 1
             return connection
 
-        def finish_request(self, request, client_address):
-            try:
-                secured = context.wrap_socket(request, server_side=True)
-            except (ssl.SSLError, OSError):
-                return
+        def secured(self):
             counts.handshakes += 1
-            self.RequestHandlerClass(secured, client_address, self)
 
-    server = Site(("127.0.0.1", 0), Page)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return serve(Page, tls=context, server=Site)
 
 
 def main():
@@ -84,7 +68,7 @@ def main():
         rows.append((line.strip(), *counts.snapshot()))
     probe.wait(timeout=120)
     server.shutdown()
-    subprocess.run(["rm", "-rf", folder])
+    shutil.rmtree(folder, ignore_errors=True)
     said = {
         "hinted": "3 s after a page with preconnect and dns-prefetch hints for the site",
         "first": "after a page of the site opened",

@@ -10,6 +10,7 @@
 Writes the raw figures as JSON. Usage: sharedhistory.py BUILD_DIR RUNS OUT.json [ROWS [DESKS]]"""
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -23,7 +24,7 @@ BUILD = RUNS = OUT = ROWS = DESKS = PROGRAM = None  # from the command line: see
 OWN, SHARED = 1000, 1000
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 
-from testserver import TestServer, psql, store_database
+from testserver import TestServer, TestServerFailed, psql, store_database
 
 
 def run(folder, *args, env=ENV):
@@ -58,8 +59,16 @@ def windows(server):
             else:
                 figures[store].append(lines)
     for folder in folders.values():
-        subprocess.run(["rm", "-rf", folder])
+        shutil.rmtree(folder, ignore_errors=True)
     return figures
+
+
+def read_seen(lines, seen):
+    """The watcher's "seen,ADDRESS,MS" lines into seen: when each address was first suggested."""
+    for line in lines:
+        fields = line.strip().split(",")
+        if fields[0] == "seen":
+            seen.setdefault(fields[1], int(fields[2]))
 
 
 def desks(server, name, restart):
@@ -76,13 +85,7 @@ def desks(server, name, restart):
         line = watcher.stdout.readline()
         if not line or line.strip() == "watching":
             break
-    reader = threading.Thread(
-        target=lambda: [
-            seen.setdefault(fields[1], int(fields[2]))
-            for fields in (l.strip().split(",") for l in watcher.stdout)
-            if fields[0] == "seen"
-        ]
-    )
+    reader = threading.Thread(target=read_seen, args=(watcher.stdout, seen))
     reader.start()
     started = time.time()
     processes = [
@@ -96,9 +99,11 @@ def desks(server, name, restart):
         for n in range(DESKS)
     ]
     outputs = [None] * DESKS
-    collectors = [
-        threading.Thread(target=lambda i=i: outputs.__setitem__(i, processes[i].communicate()[0])) for i in range(DESKS)
-    ]
+
+    def collect(i):
+        outputs[i] = processes[i].communicate()[0]
+
+    collectors = [threading.Thread(target=collect, args=(i,)) for i in range(DESKS)]
     for collector in collectors:
         collector.start()
     restarted = None
@@ -125,7 +130,7 @@ def desks(server, name, restart):
                 kept[fields[1]] = min(kept.get(fields[1], 1 << 62), int(fields[2]))
     rows, distinct = psql(admin, "SELECT count(*), count(DISTINCT Address) FROM a").strip().split("|")
     latencies = sorted(seen[a] - kept[a] for a in seen if a in kept)
-    subprocess.run(["rm", "-rf", folder])
+    shutil.rmtree(folder, ignore_errors=True)
     return {
         "desks": DESKS,
         "confirmed": sum(1 for o in outputs for l in (o or "").splitlines() if l.startswith("kept,")),
@@ -166,7 +171,7 @@ def stalls(server):
             env=env,
         )
         gaps += [float(l[1]) for l in lines or [] if l[0] == "gap"]
-    subprocess.run(["rm", "-rf", folder])
+    shutil.rmtree(folder, ignore_errors=True)
     return gaps
 
 
@@ -176,7 +181,10 @@ def main():
     ROWS = int(sys.argv[4]) if len(sys.argv) > 4 else 1000000
     DESKS = int(sys.argv[5]) if len(sys.argv) > 5 else 10
     PROGRAM = os.path.join(BUILD, "bench", "bench_sharedhistory")
-    server = TestServer(BUILD)
+    try:
+        server = TestServer(BUILD)
+    except TestServerFailed as failure:
+        sys.exit(str(failure))
     try:
         results = {"runs": RUNS, "windows": windows(server)}
         print(f"{DESKS} desks, the server up throughout", file=sys.stderr)

@@ -9,9 +9,8 @@ the page that was already there. With tls (a context a page, separate sites only
 served over HTTPS, its handshake made on the request's own thread."""
 
 import base64
-import http.server
-import ssl
-import threading
+
+from pageserver import PageHandler, serve
 
 # The pages the bookmarks, the search button and a typed address open in the end-to-end scripts, by
 # colour: a pixel tells which page a pane shows.
@@ -24,18 +23,6 @@ PAGE_COLOURS = {
     "search": "444444",
     "typed": "00cccc",
 }
-
-
-class _Server(http.server.ThreadingHTTPServer):
-    tls = None
-
-    def finish_request(self, request, client_address):
-        if self.tls:
-            try:
-                request = self.tls.wrap_socket(request, server_side=True)
-            except (ssl.SSLError, OSError):
-                return
-        super().finish_request(request, client_address)
 
 
 class ColourPages:
@@ -52,7 +39,7 @@ class ColourPages:
         self.servers = {}
         owner = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(PageHandler):
             def do_GET(self):
                 name = self.path.strip("/").split("?")[0]
                 served = sum(1 for r in owner.requests if r.strip("/").split("?")[0] == name)
@@ -67,13 +54,8 @@ class ColourPages:
                     body = (
                         f"<!DOCTYPE html><html><body style='margin:0;background:#{owner.REFUSED};"
                         f"height:100vh'>refused</body></html>"
-                    ).encode()
-                    self.send_response(401)
-                    self.send_header("WWW-Authenticate", f'Basic realm="{name} realm"')
-                    self.send_header("Content-Type", "text/html; charset=utf-8")
-                    self.send_header("Content-Length", str(len(body)))
-                    self.end_headers()
-                    self.wfile.write(body)
+                    )
+                    self.send_page(body, 401, {"WWW-Authenticate": f'Basic realm="{name} realm"'})
                     return
                 colour = colours[served % len(colours)]
                 # A line of text, as any real page has: the engine shows a page once it paints content.
@@ -82,22 +64,15 @@ class ColourPages:
                     f"<body style='margin:0;background:#{colour};height:100vh;font:10px sans-serif'>"
                     f"{name}{owner.html.get(name, '')}<script>{owner.scripts.get(name, '')}</script>"
                     "</body></html>"
-                ).encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
+                )
+                headers = {"Cache-Control": "no-store"}
                 if name in owner.cookies:
-                    self.send_header("Set-Cookie", owner.cookies[name])
-                self.end_headers()
-                self.wfile.write(body)
+                    headers["Set-Cookie"] = owner.cookies[name]
+                self.send_page(body, headers=headers)
 
             def logged_in(self, login):
                 sent = self.headers.get("Authorization", "")
                 return sent == "Basic " + base64.b64encode(login.encode()).decode()
-
-            def log_message(self, *args):
-                pass
 
         hosts = (
             [f"127.0.0.{21 + i}" for i in range(len(self.colours))]
@@ -106,10 +81,7 @@ class ColourPages:
         )
         for name, host in zip(self.colours, hosts):
             if host not in self.servers:
-                server = _Server((host, 0), Handler)
-                server.tls = (tls or {}).get(name)
-                threading.Thread(target=server.serve_forever, daemon=True).start()
-                self.servers[host] = server
+                self.servers[host] = serve(Handler, host, (tls or {}).get(name))
         self._host_of = dict(zip(self.colours, hosts))
         self.scheme = "https" if tls else "http"
         self.server = self.servers[hosts[0]]

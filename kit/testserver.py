@@ -3,7 +3,10 @@ scripts and the benchmarks: one command a line, one answer a line."""
 
 import os
 import subprocess
-import sys
+
+
+class TestServerFailed(Exception):
+    """The test server did not start; the message says how it ended or what it printed instead."""
 
 
 class TestServer:
@@ -14,9 +17,14 @@ class TestServer:
             stdout=subprocess.PIPE,
             text=True,
         )
-        ready = self.process.stdout.readline().split()
+        answer = self.process.stdout.readline()
+        ready = answer.split()
         if not ready or ready[0] != "ready":
-            sys.exit("the test server did not start")
+            if not answer:  # it ended, its reason on its error output
+                raise TestServerFailed(f"the test server did not start: it ended with exit code {self.process.wait()}")
+            self.process.kill()
+            self.process.wait()
+            raise TestServerFailed(f"the test server did not start: it printed {answer.strip()!r}")
         self.port = int(ready[1])
 
     def ask(self, command):

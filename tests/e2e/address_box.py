@@ -5,12 +5,9 @@ import os
 import sqlite3
 import time
 
+from desk import BUTTON, GO, PAGE, SEARCH
 from program import (
-    BUTTON,
     COLOURS,
-    GO,
-    PAGE,
-    SEARCH,
     click,
     close_with_keys,
     launch,
@@ -24,9 +21,9 @@ from program import (
     stored,
     suggestions_shown,
     type_into_box,
-    xdotool,
 )
 from waiting import fail, ok, summary, wait_for
+from xwindow import xdotool
 
 pages = serve_standard()
 

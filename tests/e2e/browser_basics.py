@@ -3,6 +3,7 @@
 keeps navigating itself, a page whose process dies, the browser keys, a page's print and full-screen
 buttons, and the file and colour choosers pages open, all in Russian.
 Usage: browser_basics.py BUILD_DIR (inside run-e2e's display and window manager)"""
+import base64
 import os
 import signal
 import subprocess
@@ -10,25 +11,12 @@ import time
 
 import program
 from colourpages import PAGE_COLOURS, ColourPages
-from program import (
-    BUTTON,
-    GO,
-    LAYOUT,
-    PAGE,
-    click,
-    close_with_keys,
-    ended_cleanly,
-    launch,
-    pixel,
-    prepare_folder,
-    stop,
-    type_into_box,
-    window,
-    xdotool,
-)
+from desk import BUTTON, GO, LAYOUT, PAGE, ended_cleanly
+from pageserver import PageHandler, serve
 from processes import renderers
+from program import click, close_with_keys, launch, pixel, prepare_folder, stop, type_into_box, window
 from waiting import fail, holds_for, ok, summary, wait_for
-from xwindow import keystrokes, press_keys
+from xwindow import keystrokes, press_keys, xdotool
 
 FILL = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;margin:0;opacity:0"
 COLOURS = {
@@ -340,12 +328,9 @@ class SlowPage:
     FIRST, LAST = "aa5500", "0055aa"
 
     def __init__(self):
-        import http.server
-        import threading
-
         owner = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(PageHandler):
             def do_GET(self):
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html")
@@ -363,11 +348,7 @@ class SlowPage:
                 except OSError:
                     pass  # the engine stopped listening
 
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.server = serve(Handler)
         self.url = f"127.0.0.1:{self.server.server_port}/slow"
 
 
@@ -398,35 +379,20 @@ class LoginProxy:
     COLOUR = "55aa99"
 
     def __init__(self, login):
-        import base64
-        import http.server
-        import threading
-
         wanted = "Basic " + base64.b64encode(login.encode()).decode()
         owner = self
         self.asked = 0
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(PageHandler):
             def do_GET(self):
                 if self.headers.get("Proxy-Authorization") != wanted:
                     owner.asked += 1
-                    self.send_response(407)
-                    self.send_header("Proxy-Authenticate", 'Basic realm="proxy"')
-                    self.send_header("Content-Length", "0")
-                    self.end_headers()
+                    self.send_page("", 407, {"Proxy-Authenticate": 'Basic realm="proxy"'})
                     return
-                body = f"<html><body style='margin:0;background:#{owner.COLOUR};height:100vh'>x</body></html>".encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
+                body = f"<html><body style='margin:0;background:#{owner.COLOUR};height:100vh'>x</body></html>"
+                self.send_page(body, content_type="text/html")
 
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.server = serve(Handler)
 
 
 def proxy_log_in():

@@ -6,22 +6,10 @@ import os
 import shutil
 import signal
 
-from program import (
-    BUTTON,
-    PAGE,
-    click,
-    close_window,
-    ended_cleanly,
-    launch,
-    pixel,
-    run,
-    serve_standard,
-    start_program,
-    stop,
-    window,
-    xdotool,
-)
+from desk import BUTTON, PAGE, ended_cleanly
+from program import click, close_window, launch, pixel, run, serve_standard, start_program, stop, window
 from waiting import fail, ok, summary, wait_for
+from xwindow import xdotool
 
 pages = serve_standard()
 

@@ -8,9 +8,10 @@ import sqlite3
 import subprocess
 import tempfile
 
+from desk import BUTTON, PAGE
 from processes import renderers
 import program
-from program import BUTTON, COLOURS, PAGE, click, close_window, painted, pixel, run, serve_standard, stop, window
+from program import COLOURS, click, close_window, painted, pixel, run, serve_standard, stop, window
 from waiting import fail, ok, summary, wait_for
 
 pages = serve_standard()

@@ -7,14 +7,10 @@ Usage: main_window.py BUILD_DIR SCENARIO (inside run-e2e's display and window ma
 import os
 import sqlite3
 
+from desk import BOX, BUTTON, GO, LAYOUT, PAGE, screen_size
 from processes import children, gl_driver_loaded, renderers
 from program import (
-    BOX,
-    BUTTON,
     COLOURS,
-    GO,
-    LAYOUT,
-    PAGE,
     RENDERING,
     click,
     client_geometry,
@@ -23,16 +19,15 @@ from program import (
     maximised,
     pixel,
     run,
-    screen_size,
     serve_standard,
     set_maximised,
     start_program,
     stop,
     window,
-    xdotool,
 )
 from terminal import printed_nothing_meaningless
 from waiting import fail, ok, summary, wait_for
+from xwindow import xdotool
 
 pages = serve_standard()
 

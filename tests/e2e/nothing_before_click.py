@@ -12,14 +12,14 @@ import sqlite3
 import time
 
 from colourpages import PAGE_COLOURS
+from desk import LAYOUT, PAGE
 from engineversion import connects_ahead
 import program
-from program import LAYOUT, PAGE, close_with_keys, launch, pixel, stop
-from program import suggestions_shown, type_into_box, window
-from program import xdotool
+from program import close_with_keys, launch, pixel, stop, suggestions_shown, type_into_box, window
 from frontedsites import FrontedSites
 from waiting import fail, holds_for, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
+from xwindow import xdotool
 
 SITES = ["p1", "p2", "p3", "p4", "p5", "search", "typed"]
 

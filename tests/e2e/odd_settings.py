@@ -6,11 +6,9 @@ import os
 import shutil
 
 from accessibilitybus import AccessibilityBus
+from desk import BUTTON, ERROR_BOX, PAGE
 from program import (
-    BUTTON,
     COLOURS,
-    ERROR_BOX,
-    PAGE,
     RENDERING,
     click,
     close_with_keys,
@@ -22,9 +20,9 @@ from program import (
     start_program,
     stop,
     window,
-    xdotool,
 )
 from waiting import fail, ok, summary, wait_for
+from xwindow import xdotool
 
 pages = serve_standard()
 

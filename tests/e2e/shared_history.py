@@ -8,9 +8,10 @@ import shutil
 import subprocess
 import time
 
+from desk import ERROR_BOX, GO, LAYOUT, PAGE, Desk
 import program
-from program import COLOURS, GO, LAYOUT, PAGE, Desk, launch, prepare_folder, serve_standard
-from testserver import TestServer, psql, store_database
+from program import COLOURS, launch, prepare_folder, serve_standard
+from testserver import TestServer, TestServerFailed, psql, store_database
 from waiting import fail, ok, summary, wait_for
 
 pages = serve_standard()
@@ -61,7 +62,11 @@ def type_and_go(desk, address, colour):
 
 def scenario():
     host = f"127.0.0.1:{pages.server.server_port}"
-    server = TestServer(program.BUILD)
+    try:
+        server = TestServer(program.BUILD)
+    except TestServerFailed as failure:
+        pages.shutdown()
+        fail(str(failure))
     works = []
     admin = None
     try:
@@ -92,7 +97,7 @@ def scenario():
         for address, name in zip(kept, ("typed2", "typed3", "new")):
             type_and_go(desk1, address, COLOURS[name])
         ok("GO! opened three pages at once while the server was down")
-        if program.window(program.ERROR_BOX) is not None:
+        if program.window(ERROR_BOX) is not None:
             fail("an error box came up while the server was down")
         desk1.close_with_keys(app1, "alt+F4 while the server is down")
         ok("desk 1 closed with exit code 0 while the server was down")

@@ -8,23 +8,12 @@ import shutil
 import time
 
 from delayingproxy import DelayingProxy
+from desk import BUTTON, FACE, PAGE, Place
 import program
-from program import (
-    BUTTON,
-    COLOURS,
-    FACE,
-    PAGE,
-    Place,
-    close_with_keys,
-    launch,
-    pixel,
-    serve_standard,
-    stop,
-    window,
-    xdotool,
-)
+from program import COLOURS, close_with_keys, launch, pixel, serve_standard, stop, window
 from waiting import fail, ok, summary, wait_for
 from workfolder import bookmarks, working_folder
+from xwindow import xdotool
 
 pages = serve_standard()
 
