@@ -1,9 +1,9 @@
-#include "history/adoconnection.h"
+#include "localstore/adoconnection.h"
 
 #include "core/exception.h"
-#include "history/jetfile.h"
 #include "history/storebusy.h"
-#include "history/storemessages.h"
+#include "localstore/filemessages.h"
+#include "localstore/jetfile.h"
 
 #include <QDir>
 #include <QFile>
