@@ -2,15 +2,19 @@
 
 #include "core/exception.h"
 #include "core/pathprobe.h"
-#include "history/addresslist.h"
 #include "history/addressqueuefile.h"
-#include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/knownaddresslist.h"
-#include "history/networkfolder.h"
 #include "history/pendingaddresses.h"
 #include "history/storebusy.h"
 #include "history/storemessages.h"
+#include "localstore/addresslist.h"
+#include "localstore/addressstore.h"
+#include "localstore/filemessages.h"
+#include "localstore/filequeue.h"
+#include "localstore/filereader.h"
+#include "localstore/filewriter.h"
+#include "localstore/networkfolder.h"
 #include "server/serverhistory.h"
 #include "server/serversetting.h"
 #include "server/serverwriter.h"
@@ -103,7 +107,14 @@ void AddressHistory::openFile()
         reportingFailure([this] { m_store->ADOQ.openWithoutRows(); }, sayOpening);
     m_list = new AddressList(m_store->ADOQ, m_store->ADOQAddress, m_store->ADOConnection1, this);
     m_suggester = new AddressSuggester(this);
-    m_pending = new PendingAddresses(this);
+    m_reader = new FileReader(this);
+    connect(m_reader, &FileReader::indexRead, m_suggester, &AddressSuggester::adoptIndex);
+    connect(m_reader, &FileReader::added, m_suggester, &AddressSuggester::remember);
+    connect(m_reader, &FileReader::replaced, m_suggester, &AddressSuggester::forgetAddedSinceIndex);
+    connect(m_suggester, &AddressSuggester::indexWanted, m_reader, &FileReader::start);
+    connect(m_suggester, &AddressSuggester::catchUpWanted, m_reader, &FileReader::catchUp);
+    m_pending = new PendingAddresses(this, std::chrono::minutes(2), fileQueuePath(),
+                                     fileAddressWriter(), fileFormerQueues(), {});
     connect(m_pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &address, const QString &why) {
                 m_say(waitingKind, storeAddressStillWaiting(address, why));
@@ -119,7 +130,7 @@ void AddressHistory::openFile()
 // written from there, and the history is read on a thread of its own.
 void AddressHistory::openServer(const ServerSetting &server)
 {
-    m_suggester = new AddressSuggester(AddressSuggester::FedFromOutside{}, this);
+    m_suggester = new AddressSuggester(this);
     m_list = new KnownAddressList(*m_suggester, this);
     const QString queue = AddressQueueFile::forServer();
     // Earlier versions kept a queue for each spelling of the setting, and one for a refused one.
@@ -140,9 +151,7 @@ void AddressHistory::openServer(const ServerSetting &server)
                                          formerQueues, server.server);
         m_server = new ServerHistory(server, this);
         m_server->watchWriting([pending = m_pending] { return pending->writingSinceMs(); });
-        connect(
-            m_server, &ServerHistory::indexRead, m_suggester,
-            qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
+        connect(m_server, &ServerHistory::indexRead, m_suggester, &AddressSuggester::adoptIndex);
         connect(m_server, &ServerHistory::added, m_suggester, &AddressSuggester::learn);
         connect(m_suggester, &AddressSuggester::indexWanted, m_server,
                 &ServerHistory::readIndexAgain);
@@ -265,7 +274,8 @@ void AddressHistory::keepForLater(const QString &address)
 
 void AddressHistory::start()
 {
-    m_suggester->start();
+    if (m_reader)
+        m_reader->start();
     m_list->prepare();
     if (m_server)
         m_server->start();

@@ -14,6 +14,7 @@
 class QTimer;
 class AddressListModel;
 class AddressSuggester;
+class FileReader;
 class PendingAddresses;
 class ServerHistory;
 struct AddressStoreComponents;
@@ -84,6 +85,7 @@ private:
     AddressListModel *m_list = nullptr;
     AddressSuggester *m_suggester = nullptr;
     PendingAddresses *m_pending = nullptr;
+    FileReader *m_reader = nullptr;
     ServerHistory *m_server = nullptr;
     QStringList m_told; // what the shared history needs someone to do, said once
     // Confirmed while db1.mdb's folder did not answer: even the queue beside it would wait on it.

@@ -108,7 +108,8 @@ void desk(const QString &conninfo, int number, int distinct, int shared)
     const ServerSetting server = parseServerSetting(conninfo);
     QTemporaryDir home;
     PendingAddresses pending(nullptr, std::chrono::minutes(10),
-                             home.filePath(QStringLiteral("queue")), serverAddressWriter(server));
+                             home.filePath(QStringLiteral("queue")), serverAddressWriter(server),
+                             {}, {});
     QElapsedTimer storing;
     storing.start();
     for (int i = 0; i < std::max(distinct, shared); ++i) {
@@ -129,11 +130,10 @@ void desk(const QString &conninfo, int number, int distinct, int shared)
 
 void watch(const QString &conninfo, int count)
 {
-    AddressSuggester suggestions(AddressSuggester::FedFromOutside{});
+    AddressSuggester suggestions;
     ServerHistory history(parseServerSetting(conninfo));
-    QObject::connect(
-        &history, &ServerHistory::indexRead, &suggestions,
-        qOverload<std::shared_ptr<const AddressIndex>, bool>(&AddressSuggester::adoptIndex));
+    QObject::connect(&history, &ServerHistory::indexRead, &suggestions,
+                     &AddressSuggester::adoptIndex);
     int seen = 0;
     QObject::connect(&history, &ServerHistory::added, [&](const QStringList &addresses) {
         const qint64 now = nowMs();

@@ -6,12 +6,27 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+bool writableWith(bool ownerWriteBit, const QByteArray &path)
+{
+    return ownerWriteBit && ::access(path.constData(), W_OK) == 0;
+}
+
+} // namespace
 
 bool writable(const QFileInfo &entry)
 {
-    return entry.exists() && (entry.permissions() & QFileDevice::WriteOwner) &&
-           ::access(QFile::encodeName(entry.absoluteFilePath()).constData(), W_OK) == 0;
+    return entry.exists() && writableWith(entry.permissions() & QFileDevice::WriteOwner,
+                                          QFile::encodeName(entry.absoluteFilePath()));
+}
+
+bool writable(mode_t mode, const QByteArray &path)
+{
+    return writableWith(mode & S_IWUSR, path);
 }
 
 QString resolvedTarget(const QString &path)

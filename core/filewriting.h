@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 class QFileInfo;
 
 // Writing a file so that a crash, a full disk or a power cut never leaves it half written.
@@ -10,6 +12,8 @@ class QFileInfo;
 // A file or folder without its owner's write bit counts as read-only even for root, who could
 // otherwise write anything.
 bool writable(const QFileInfo &entry);
+// The same for what path names, whose status (stat) gave mode.
+bool writable(mode_t mode, const QByteArray &path);
 
 // Writes go to what a symbolic link points at, so that the link itself survives the replacement.
 QString resolvedTarget(const QString &path);

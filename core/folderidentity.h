@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/fileidentity.h"
+
 #include <QString>
 
-#include <sys/types.h>
+#include <optional>
 
-// A folder known by what it is (its device and inode), not by its path alone: a share unmounted
-// while the program runs leaves its path naming the bare mount point under it, and a folder put in
-// another's place has its path.
+// The folder a path named at first, known by what it is (FileIdentity), not by its path alone.
 class FolderIdentity
 {
 public:
@@ -19,7 +19,5 @@ public:
 
 private:
     QString m_path;
-    bool m_known = false;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    std::optional<FileIdentity> m_identity; // none: the path named no folder at first
 };

@@ -1,9 +1,10 @@
 #include "core/heldfolder.h"
 
+#include "core/fileidentity.h"
+
 #include <QFile>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,9 +24,7 @@ HeldFolder::HeldFolder(const QString &path) : m_path(path)
     // The system's link to an open folder goes to it whatever its path is now, or whether any
     // path still reaches it; without /proc the folder is reached by its path.
     m_reach = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
-    struct stat byLink, held;
-    if (::stat(QFile::encodeName(m_reach).constData(), &byLink) != 0 || ::fstat(m_fd, &held) != 0 ||
-        byLink.st_dev != held.st_dev || byLink.st_ino != held.st_ino) {
+    if (!names(m_reach)) {
         ::close(m_fd);
         m_fd = -1;
         m_reach.clear();
@@ -62,7 +61,6 @@ bool HeldFolder::stillAtItsPath() const
 
 bool HeldFolder::names(const QString &path) const
 {
-    struct stat atPath, held;
-    return ::stat(QFile::encodeName(path).constData(), &atPath) == 0 && ::fstat(m_fd, &held) == 0 &&
-           atPath.st_dev == held.st_dev && atPath.st_ino == held.st_ino;
+    const std::optional<FileIdentity> held = FileIdentity::of(m_fd);
+    return held && FileIdentity::at(path) == held;
 }

@@ -11,11 +11,11 @@ class HeldFolder;
 // Addresses confirmed but not yet stored in their database, kept on disk so that closing the
 // program, a crash or a power cut loses none: one address a line, each line synced before append()
 // returns. Several running copies may share a file: every change is made under a lock of its
-// folder's, and none waits for that lock longer than a moment. A queue shared by the copies of
-// several servers marks each line with the server it waits for (server), and each copy sees only
-// its own server's lines. The folder is followed by what it was when the queue was opened, never by
-// its path: renamed, it still holds the queue; a mount gone from over it never has a folder made in
-// its place.
+// folder's, and none waits for that lock longer than a moment. The servers' queue, shared by every
+// server a desk may be set to, marks each line with the server it waits for (server), and each
+// copy sees only its own server's lines. The folder is followed by what it was when the queue was
+// opened, never by its path: renamed, it still holds the queue; a mount gone from over it never has
+// a folder made in its place.
 class AddressQueueFile
 {
 public:
@@ -24,8 +24,8 @@ public:
     // The queue of a database file lives beside it, so that it goes wherever the file goes (a
     // renamed or moved working folder).
     static QString besideDatabase(const QString &databasePath);
-    // The queue of the address servers, in the user's data folder: one for every server and
-    // setting, each line marked with its server.
+    // The one queue of every address server and setting, in the user's data folder: its name
+    // names no server, its lines do.
     static QString forServer();
     // Where earlier versions kept the queue of a store (a database's path, "postgresql:" and a
     // connection string): taken over at start.

@@ -3,7 +3,6 @@
 #include "core/addresslength.h"
 #include "core/addressshown.h"
 #include "core/threadsleftrunning.h"
-#include "history/adoconnection.h"
 #include "history/storebusy.h"
 
 #include <QDateTime>
@@ -332,16 +331,6 @@ PendingAddresses::~PendingAddresses()
     if (!m_state->changed.wait_for(lock, std::chrono::milliseconds(500),
                                    [this] { return m_state->ended; }))
         noteThreadLeftRunning();
-}
-
-QString PendingAddresses::defaultQueuePath()
-{
-    return AddressQueueFile::besideDatabase(AdoConnection::dataSourcePath());
-}
-
-QStringList PendingAddresses::defaultFormerQueues()
-{
-    return {AddressQueueFile::formerPathFor(AdoConnection::dataSourcePath())};
 }
 
 bool PendingAddresses::keep(const QString &address)

@@ -2,7 +2,6 @@
 
 #include "history/addressqueuefile.h"
 #include "history/addresswriter.h"
-#include "history/filewriter.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +16,7 @@
 // written to a queue on disk before keep() returns, and stored on a thread of its own, looked up
 // first as "GO!" does; what an earlier run, another copy or an earlier setting left in the queue is
 // stored too. An address the store refuses for good is reported and dropped; one still waiting
-// after giveUpAfter (two minutes unless told) is reported once and kept, as is one the store cannot
+// after giveUpAfter is reported once and kept, as is one the store cannot
 // take until someone acts (StoreFault, reported at once, or StoreRefusesWrites for longer than a
 // moment). Tries that fail come less and less often. An address the disk cannot take is kept in
 // memory, said once, and written to disk as soon as it has room. Going never waits for the lock or
@@ -28,20 +27,12 @@ class PendingAddresses : public QObject
 {
     Q_OBJECT
 public:
-    explicit PendingAddresses(QObject *parent = nullptr,
-                              std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2),
-                              const QString &queuePath = defaultQueuePath(),
-                              AddressWriterFactory writer = fileAddressWriter(busyTimeoutMs),
-                              const QStringList &formerQueues = defaultFormerQueues(),
-                              const QString &server = {});
+    // The queue at queuePath, written into the store by writer; the queues at formerQueues are
+    // taken over.
+    PendingAddresses(QObject *parent, std::chrono::milliseconds giveUpAfter,
+                     const QString &queuePath, AddressWriterFactory writer,
+                     const QStringList &formerQueues, const QString &server);
     ~PendingAddresses() override;
-
-    // The queue of db1.mdb in the working folder (AdoConnection::dataSourcePath), and where earlier
-    // versions kept it.
-    static QString defaultQueuePath();
-    static QStringList defaultFormerQueues();
-    // Statements of the writer wait this long for a lock, so that going is never held longer.
-    static constexpr int busyTimeoutMs = 250;
 
     // False when the address could not be written to disk; it is still stored while running.
     bool keep(const QString &address);

@@ -1,6 +1,7 @@
 #include "server/serverreader.h"
 
 #include "history/addresstext.h"
+#include "history/indexstages.h"
 #include "history/storebusy.h"
 #include "server/serverconnection.h"
 #include "server/serverlistener.h"
@@ -166,12 +167,11 @@ void ServerReader::readIndex()
 {
     m_table = table();
     m_catchUp = CatchUp();
-    for (const int rows : {firstStageRows, -1}) {
+    for (const IndexStage &stage : IndexStage::stages) {
         QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
-        const QString limit = rows < 0 ? QString() : QStringLiteral(" LIMIT %1").arg(rows);
         if (!query.exec(QStringLiteral("SELECT id, %1 FROM a ORDER BY id DESC").arg(addressRead()) +
-                        limit))
+                        stage.limit()))
             m_connection->throwFailure(query.lastError());
         AddressIndex::Builder builder;
         int read = 0;
@@ -183,7 +183,7 @@ void ServerReader::readIndex()
         }
         if (query.lastError().isValid())
             m_connection->throwFailure(query.lastError());
-        const bool complete = rows < 0 || read < rows;
+        const bool complete = stage.holdsAll(read);
         m_catchUp.indexRead(newest, nowMs());
         Q_EMIT indexRead(std::make_shared<const AddressIndex>(builder.finish()), complete);
         if (complete)

@@ -36,9 +36,6 @@ public:
     // Reads the whole history again into a new index.
     void readIndexAgain();
 
-    // Rows read at first, newest first, before the rest: typing soon after start finds them.
-    static constexpr int firstStageRows = 20000;
-
 Q_SIGNALS:
     // An index of the history, newest first; complete once it holds every row.
     void indexRead(std::shared_ptr<const AddressIndex> index, bool complete);

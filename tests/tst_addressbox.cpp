@@ -3,9 +3,10 @@
 #include "addresshistory/addresshistory.h"
 #include "browser/browserpane.h"
 #include "history/addressqueuefile.h"
-#include "history/addressstore.h"
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
+#include "localstore/addressstore.h"
+#include "localstore/filequeue.h"
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/eventloopgaps.h"
 #include "tests/support/othercopylock.h"
@@ -352,7 +353,7 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
         QCOMPARE(fixture.boxes.messages, QStringList());
         QVERIFY(!Form1->History->pending()->idle());
         // On disk before the page opened: closing now would not lose it.
-        QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
+        QCOMPARE(AddressQueueFile(fileQueuePath()).read(),
                  QStringList{QStringLiteral("http://while-locked/")});
     });
     if (QTest::currentTestFailed())

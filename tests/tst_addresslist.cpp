@@ -1,6 +1,6 @@
 #include "core/exception.h"
-#include "history/addresslist.h"
-#include "history/addressstore.h"
+#include "localstore/addresslist.h"
+#include "localstore/addressstore.h"
 #include "tests/support/workfolder.h"
 
 #include <QRandomGenerator>

@@ -1,10 +1,12 @@
 #include "core/exception.h"
 #include "core/folderlock.h"
 #include "history/addressqueuefile.h"
-#include "history/addressstore.h"
-#include "history/adoconnection.h"
-#include "history/adoquery.h"
 #include "history/pendingaddresses.h"
+#include "localstore/addressstore.h"
+#include "localstore/adoconnection.h"
+#include "localstore/adoquery.h"
+#include "localstore/filequeue.h"
+#include "localstore/filewriter.h"
 #include "tests/support/failure.h"
 #include "tests/support/fusemount.h"
 #include "tests/support/othercopylock.h"
@@ -25,6 +27,18 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The addresses waiting for db1.mdb, made as the program makes them.
+class FilePending : public PendingAddresses
+{
+    Q_OBJECT
+public:
+    explicit FilePending(std::chrono::milliseconds giveUpAfter = std::chrono::minutes(2))
+        : PendingAddresses(nullptr, giveUpAfter, fileQueuePath(), fileAddressWriter(),
+                           fileFormerQueues(), {})
+    {
+    }
+};
 
 // Bytes that are no database: SQLite reads the first page and finds no header.
 QByteArray notADatabase()
@@ -337,7 +351,7 @@ void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree()
     QFETCH(bool, otherStoresItToo);
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
-    PendingAddresses pending;
+    FilePending pending;
     QStringList stored;
     QStringList failed;
     connect(&pending, &PendingAddresses::stored, this, [&](const QString &a) { stored << a; });
@@ -368,7 +382,7 @@ void TestAddressStore::addressKeptTooLongIsReported()
     QVERIFY(other.held());
     QString failure;
     {
-        PendingAddresses pending(nullptr, std::chrono::milliseconds(1));
+        FilePending pending(std::chrono::milliseconds(1));
         connect(&pending, &PendingAddresses::stillWaiting, this,
                 [&](const QString &, const QString &why) { failure = why; });
         pending.keep(QStringLiteral("mine"));
@@ -379,9 +393,8 @@ void TestAddressStore::addressKeptTooLongIsReported()
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress), QStringList{QStringLiteral("kept")});
     // Reported, not given up: it waits on disk for the next start.
-    QCOMPARE(AddressQueueFile(PendingAddresses::defaultQueuePath()).read(),
-             QStringList{QStringLiteral("mine")});
-    QVERIFY(QFile::remove(PendingAddresses::defaultQueuePath()));
+    QCOMPARE(AddressQueueFile(fileQueuePath()).read(), QStringList{QStringLiteral("mine")});
+    QVERIFY(QFile::remove(fileQueuePath()));
 }
 
 // Closing the program while another process holds db1.mdb neither waits for the lock nor loses
@@ -390,12 +403,12 @@ void TestAddressStore::keptAddressOutlivesTheProgramAndIsStoredAtNextStart()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
-    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    const AddressQueueFile queue(fileQueuePath());
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
         {
-            PendingAddresses pending;
+            FilePending pending;
             QVERIFY(pending.keep(QStringLiteral("mine")));
             QVERIFY(pending.keep(QStringLiteral("kept")));
             QCOMPARE(queue.read(), (QStringList{QStringLiteral("mine"), QStringLiteral("kept")}));
@@ -404,7 +417,7 @@ void TestAddressStore::keptAddressOutlivesTheProgramAndIsStoredAtNextStart()
         QVERIFY(other.rollback());
     }
     QStringList stored;
-    PendingAddresses nextStart;
+    FilePending nextStart;
     connect(&nextStart, &PendingAddresses::stored, this, [&](const QString &a) { stored << a; });
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 2, 120000);
     QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
@@ -475,7 +488,7 @@ void TestAddressStore::keptAddressFollowsItsRenamedFolder()
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
-        PendingAddresses pending;
+        FilePending pending;
         QVERIFY(pending.keep(QStringLiteral("mine")));
     }
     const QString renamed = folder.path() + QStringLiteral("-renamed");
@@ -487,12 +500,12 @@ void TestAddressStore::keptAddressFollowsItsRenamedFolder()
         QDir::setCurrent(folder.path());
     });
     QVERIFY(QDir::setCurrent(renamed));
-    PendingAddresses nextStart;
+    FilePending nextStart;
     QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("kept"), QStringLiteral("mine")}));
-    QVERIFY(!QFile::exists(PendingAddresses::defaultQueuePath()));
+    QVERIFY(!QFile::exists(fileQueuePath()));
 }
 
 // Earlier versions kept the queue in the user's data folder, named after db1.mdb's path.
@@ -502,7 +515,7 @@ void TestAddressStore::queueOfAnEarlierVersionIsTakenOver()
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
     const AddressQueueFile former(AddressQueueFile::formerPathFor(AdoConnection::dataSourcePath()));
     QVERIFY(former.append(QStringList{QStringLiteral("left1"), QStringLiteral("left2")}));
-    PendingAddresses pending;
+    FilePending pending;
     QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
     AddressStoreComponents store;
     QCOMPARE(
@@ -517,7 +530,7 @@ void TestAddressStore::fullDiskNeitherLosesNorSplicesAddresses()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase());
-    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    const AddressQueueFile queue(fileQueuePath());
     const QStringList confirmed = {
         QStringLiteral("http://x/one?") + QString(3000, QLatin1Char('a')),
         QStringLiteral("http://x/two?") + QString(2000, QLatin1Char('b')),
@@ -525,7 +538,7 @@ void TestAddressStore::fullDiskNeitherLosesNorSplicesAddresses()
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
-        PendingAddresses pending;
+        FilePending pending;
         QSignalSpy onlyInMemory(&pending, &PendingAddresses::onlyInMemory);
         QVERIFY(pending.keep(confirmed[0]));
         const qint64 sizeBefore = QFileInfo(queue.path()).size();
@@ -558,10 +571,10 @@ void TestAddressStore::addressesInMemoryReachTheDiskOnceItHasRoom()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase());
-    const AddressQueueFile queue(PendingAddresses::defaultQueuePath());
+    const AddressQueueFile queue(fileQueuePath());
     OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
     QVERIFY(other.held());
-    PendingAddresses pending;
+    FilePending pending;
     const QStringList confirmed = {QStringLiteral("http://x/one"), QStringLiteral("http://x/two")};
     {
         FullDisk full(0);
@@ -597,7 +610,7 @@ void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
-        PendingAddresses pending;
+        FilePending pending;
         QVERIFY(pending.keep(QStringLiteral("before")));
         QVERIFY(QDir().rename(folder.path(), renamed));
         QVERIFY(pending.keep(QStringLiteral("after")));
@@ -606,7 +619,7 @@ void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
     }
     QVERIFY(!QDir(folder.path()).exists());
     QVERIFY(QDir::setCurrent(renamed));
-    PendingAddresses nextStart;
+    FilePending nextStart;
     QTRY_VERIFY_WITH_TIMEOUT(nextStart.idle(), 120000);
     AddressStoreComponents store;
     QCOMPARE(
@@ -691,7 +704,7 @@ void TestAddressStore::queueLinesAreCleanedAsGoCleansAnAddress()
     QVERIFY(folder.write(QStringLiteral(".db1.mdb.queue"), "http://crlf.example/\r\n" +
                                                                tooLong.toUtf8() +
                                                                "\n  http://blanks.example/ \n"));
-    PendingAddresses pending;
+    FilePending pending;
     QSignalSpy failed(&pending, &PendingAddresses::failed);
     QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 120000);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
@@ -700,7 +713,7 @@ void TestAddressStore::queueLinesAreCleanedAsGoCleansAnAddress()
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("http://crlf.example/"),
                           QStringLiteral("http://blanks.example/")}));
-    QVERIFY(!QFile::exists(PendingAddresses::defaultQueuePath()));
+    QVERIFY(!QFile::exists(fileQueuePath()));
 }
 
 // Another copy hung while holding the queue's lock: keeping an address neither waits for it nor
@@ -709,7 +722,7 @@ void TestAddressStore::hungCopyHoldingTheQueueNeverHoldsTheCaller()
 {
     WorkFolder folder;
     QVERIFY(folder.createDatabase());
-    PendingAddresses pending;
+    FilePending pending;
     QSignalSpy onlyInMemory(&pending, &PendingAddresses::onlyInMemory);
     {
         FolderLock hung(folder.path());

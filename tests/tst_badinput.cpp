@@ -1,7 +1,7 @@
 // Odd addresses through every way in: the bookmark editor, a hand-edited ai.ini and the address
 // box. Each is stored and read back exactly, or refused with a clear message.
 #include "addressbox/dropdowncombobox.h"
-#include "history/addressstore.h"
+#include "localstore/addressstore.h"
 #include "settings/inidocument.h"
 #include "settings/inifile.h"
 #include "tests/guisupport/dialogdriver.h"

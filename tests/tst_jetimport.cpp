@@ -1,8 +1,8 @@
 // A db1.mdb made on Windows, a genuine Jet (Access) database: the program names it and says how to
 // bring its addresses over, and zolanik-createdb --import-jet brings them over, as mdbtools reads
 // them.
-#include "history/addressstore.h"
-#include "history/jetfile.h"
+#include "localstore/addressstore.h"
+#include "localstore/jetfile.h"
 #include "tests/guisupport/formfixture.h"
 #include "tools/addressschema.h"
 #include "tools/jetimport.h"

@@ -315,7 +315,7 @@ void TestServerStore::addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers()
     QVERIFY(m_server->stopImmediately());
     {
         PendingAddresses pending(nullptr, std::chrono::milliseconds(0), queue,
-                                 serverAddressWriter(server));
+                                 serverAddressWriter(server), {}, {});
         QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
         for (const QString &address : kept)
             QVERIFY(pending.keep(address));
@@ -327,8 +327,8 @@ void TestServerStore::addressesKeptWhileTheServerIsDownAreWrittenOnceItAnswers()
     }
     QCOMPARE(AddressQueueFile(queue).read(), kept);
     QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
-    PendingAddresses next(nullptr, std::chrono::milliseconds(0), queue,
-                          serverAddressWriter(server));
+    PendingAddresses next(nullptr, std::chrono::milliseconds(0), queue, serverAddressWriter(server),
+                          {}, {});
     QSignalSpy stillWaiting(&next, &PendingAddresses::stillWaiting);
     QTRY_VERIFY2_WITH_TIMEOUT(
         next.idle(),
@@ -354,7 +354,7 @@ void TestServerStore::anAddressTheServerRefusesHoldsBackNoOther()
     for (const QString &address : left)
         QVERIFY(queue.append(address));
     PendingAddresses pending(nullptr, std::chrono::minutes(2), queue.path(),
-                             serverAddressWriter(server));
+                             serverAddressWriter(server), {}, {});
     QSignalSpy failed(&pending, &PendingAddresses::failed);
     QTRY_VERIFY_WITH_TIMEOUT(pending.idle(), 60000);
     QCOMPARE(failed.size(), 1);
@@ -392,7 +392,7 @@ void TestServerStore::faultsOfTheTableOrTheRightsKeepTheAddress()
     QTemporaryDir home;
     const QString queue = home.filePath(QStringLiteral("server.queue"));
     PendingAddresses pending(nullptr, std::chrono::milliseconds(0), queue,
-                             serverAddressWriter(desk));
+                             serverAddressWriter(desk), {}, {});
     QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
     QSignalSpy failed(&pending, &PendingAddresses::failed);
     QVERIFY(pending.keep(QStringLiteral("http://kept/")));
@@ -456,7 +456,7 @@ void TestServerStore::aTableOrServerThatTakesNoRowsKeepsThemWaiting()
     auto tried = std::make_shared<std::atomic<int>>(0);
     PendingAddresses pending(nullptr, std::chrono::hours(1),
                              home.filePath(QStringLiteral("server.queue")),
-                             countingWriter(serverAddressWriter(server), tried));
+                             countingWriter(serverAddressWriter(server), tried), {}, {});
     QSignalSpy waiting(&pending, &PendingAddresses::stillWaiting);
     QSignalSpy failed(&pending, &PendingAddresses::failed);
     const QStringList kept = {QStringLiteral("http://kept.example/a-path-longer-than-thirty"),

@@ -3,7 +3,7 @@
 // table on a PostgreSQL server that several desks share, with a role for desks and the addresses
 // of a db1.mdb brought along.
 // The program itself never creates the file or the table; this tool is how a new one is made.
-#include "history/jetfile.h"
+#include "localstore/jetfile.h"
 #include "server/serveradmin.h"
 #include "tools/addressschema.h"
 #include "tools/jetimport.h"

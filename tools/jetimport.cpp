@@ -1,6 +1,6 @@
 #include "tools/jetimport.h"
 
-#include "history/jetfile.h"
+#include "localstore/jetfile.h"
 #include "tools/addressschema.h"
 
 #include <QFile>

@@ -2,10 +2,12 @@
 // "GO!" does: look up, then add when new, and keep for later what a lock held too long by the
 // other writer turned away. Prints each failure and exits 1.
 #include "core/exception.h"
-#include "history/addressstore.h"
-#include "history/adoconnection.h"
-#include "history/adoquery.h"
 #include "history/pendingaddresses.h"
+#include "localstore/addressstore.h"
+#include "localstore/adoconnection.h"
+#include "localstore/adoquery.h"
+#include "localstore/filequeue.h"
+#include "localstore/filewriter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,7 +24,8 @@ int main(int argc, char **argv)
     AdoQuery query(QStringLiteral("ADOQ1"), connection);
     int failures = 0;
     {
-        PendingAddresses pending;
+        PendingAddresses pending(nullptr, std::chrono::minutes(2), fileQueuePath(),
+                                 fileAddressWriter(), fileFormerQueues(), {});
         QObject::connect(&pending, &PendingAddresses::failed,
                          [&](const QString &, const QString &why) {
                              QTextStream(stderr) << why << "\n";

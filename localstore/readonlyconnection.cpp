@@ -1,6 +1,6 @@
-#include "history/readonlyconnection.h"
+#include "localstore/readonlyconnection.h"
 
-#include "history/adoconnection.h"
+#include "localstore/adoconnection.h"
 
 ReadOnlyConnection::ReadOnlyConnection()
     : m_connection(QStringLiteral("QSQLITE"), QStringLiteral("ReadOnly"))

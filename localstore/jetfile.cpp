@@ -1,4 +1,4 @@
-#include "history/jetfile.h"
+#include "localstore/jetfile.h"
 
 #include <QFile>
 

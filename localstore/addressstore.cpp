@@ -1,4 +1,4 @@
-#include "history/addressstore.h"
+#include "localstore/addressstore.h"
 
 AddressStoreComponents::AddressStoreComponents(int busyTimeoutMs)
     : ADOConnection1(busyTimeoutMs), ADOQ(QStringLiteral("ADOQ"), ADOConnection1),

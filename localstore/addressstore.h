@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/adoconnection.h"
-#include "history/adoquery.h"
+#include "localstore/adoconnection.h"
+#include "localstore/adoquery.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +21,9 @@ void AddAddress(AdoQuery &ADOQ1, const QString &address);
 // The list statement of the list query.
 inline const char *listStatement = "SELECT * FROM a";
 
-// The store's components as the main window holds them, over db1.mdb in the working folder: the
-// connection, the list query with its Address field, and the query that looks up and adds. Nothing
-// is opened until first used.
+// The store's components over db1.mdb in the working folder, as the history's front holds them:
+// the connection, the list query with its Address field, and the query that looks up and adds.
+// Nothing is opened until first used.
 struct AddressStoreComponents
 {
     explicit AddressStoreComponents(int busyTimeoutMs = AdoConnection::busyTimeoutMs);

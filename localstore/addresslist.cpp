@@ -1,12 +1,12 @@
-#include "history/addresslist.h"
+#include "localstore/addresslist.h"
 
 #include "core/exception.h"
 #include "core/pathprobe.h"
-#include "history/addressstore.h"
 #include "history/addresstext.h"
-#include "history/adoconnection.h"
-#include "history/readonlyconnection.h"
-#include "history/storemessages.h"
+#include "localstore/addressstore.h"
+#include "localstore/adoconnection.h"
+#include "localstore/filemessages.h"
+#include "localstore/readonlyconnection.h"
 
 #include <QFileInfo>
 #include <QSqlError>

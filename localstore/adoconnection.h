@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileidentity.h"
 #include "history/namedconnection.h"
 
 #include <QSqlDatabase>
@@ -50,24 +51,23 @@ public:
 
 private:
     // Which file the connection has open, and whether it may write to it.
-    struct FileIdentity
+    struct SourceFile
     {
-        quint64 device = 0;
-        quint64 inode = 0;
+        FileIdentity identity;
         bool writable = false;
         bool regular = false;
-        bool operator==(const FileIdentity &other) const
+        bool operator==(const SourceFile &other) const
         {
-            return device == other.device && inode == other.inode && writable == other.writable;
+            return identity == other.identity && writable == other.writable;
         }
     };
-    static std::optional<FileIdentity> currentFile();
+    static std::optional<SourceFile> currentFile();
     QString workingFolder() const;
     QString replacedFolder() const;
 
     NamedConnection m_connection;
     int m_busyTimeoutMs;
     QString m_folder;
-    FileIdentity m_openedFile;
+    SourceFile m_openedFile;
     int m_generation = 0;
 };

@@ -1,4 +1,4 @@
-#include "history/networkfolder.h"
+#include "localstore/networkfolder.h"
 
 #include "core/networkfilesystem.h"
 

@@ -1,9 +1,9 @@
-#include "history/adoquery.h"
+#include "localstore/adoquery.h"
 
 #include "core/exception.h"
 #include "history/addresstext.h"
-#include "history/adoconnection.h"
-#include "history/storemessages.h"
+#include "localstore/adoconnection.h"
+#include "localstore/filemessages.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,18 +1,17 @@
-#include "history/adoconnection.h"
+#include "localstore/adoconnection.h"
 
 #include "core/exception.h"
-#include "history/jetfile.h"
+#include "core/filewriting.h"
 #include "history/storebusy.h"
-#include "history/storemessages.h"
+#include "localstore/filemessages.h"
+#include "localstore/jetfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,15 +40,14 @@ AdoConnection::AdoConnection(int busyTimeoutMs)
 {
 }
 
-std::optional<AdoConnection::FileIdentity> AdoConnection::currentFile()
+std::optional<AdoConnection::SourceFile> AdoConnection::currentFile()
 {
     struct stat status = {};
     if (::stat(dataSource, &status) != 0)
         return std::nullopt;
     // A file without its owner's write bit is opened read-only, even by root.
-    const bool writable = (status.st_mode & S_IWUSR) && ::access(dataSource, W_OK) == 0;
-    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino), writable,
-                        S_ISREG(status.st_mode)};
+    return SourceFile{FileIdentity::of(status), writable(status.st_mode, QByteArray(dataSource)),
+                      S_ISREG(status.st_mode)};
 }
 
 QString AdoConnection::dataSourcePath()
@@ -81,11 +79,9 @@ QString AdoConnection::workingFolder() const
 // longer names the folder worked in; empty while it does.
 QString AdoConnection::replacedFolder() const
 {
-    struct stat here = {};
-    struct stat there = {};
     const QString path = workingFolder();
-    if (::stat(".", &here) != 0 || (::stat(QFile::encodeName(path).constData(), &there) == 0 &&
-                                    here.st_dev == there.st_dev && here.st_ino == there.st_ino))
+    const std::optional<FileIdentity> here = FileIdentity::at(QStringLiteral("."));
+    if (!here || FileIdentity::at(path) == here)
         return {};
     return path;
 }
@@ -93,7 +89,7 @@ QString AdoConnection::replacedFolder() const
 void AdoConnection::open()
 {
     QSqlDatabase db = database();
-    const std::optional<FileIdentity> file = currentFile();
+    const std::optional<SourceFile> file = currentFile();
     if (const QString path = file ? replacedFolder() : QString(); !path.isEmpty()) {
         db.close();
         throw StoreFault(storeWorkingFolderReplaced(path));
@@ -130,7 +126,7 @@ void AdoConnection::open()
 
 bool AdoConnection::sourceIsRegularFile()
 {
-    const std::optional<FileIdentity> file = currentFile();
+    const std::optional<SourceFile> file = currentFile();
     return file && file->regular;
 }
 

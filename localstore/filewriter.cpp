@@ -1,14 +1,16 @@
-#include "history/filewriter.h"
+#include "localstore/filewriter.h"
 
-#include "history/addressstore.h"
-#include "history/adoconnection.h"
-#include "history/adoquery.h"
 #include "history/storebusy.h"
+#include "localstore/addressstore.h"
+#include "localstore/adoconnection.h"
+#include "localstore/adoquery.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 
 namespace {
+
+constexpr int busyTimeoutMs = 250;
 
 class FileAddressWriter : public AddressWriter
 {
@@ -51,7 +53,7 @@ private:
 
 } // namespace
 
-AddressWriterFactory fileAddressWriter(int busyTimeoutMs)
+AddressWriterFactory fileAddressWriter()
 {
-    return [busyTimeoutMs] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
+    return [] { return std::make_unique<FileAddressWriter>(busyTimeoutMs); };
 }
