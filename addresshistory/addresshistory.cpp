@@ -9,7 +9,7 @@
 #include "history/knownaddresslist.h"
 #include "history/networkfolder.h"
 #include "history/pendingaddresses.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "history/storemessages.h"
 #include "server/serverhistory.h"
 #include "server/serversetting.h"
@@ -92,7 +92,7 @@ void AddressHistory::openFile()
         [this, &held] {
             try {
                 m_store->ADOConnection1.open();
-            } catch (const StoreBusy &) {
+            } catch (const StoreFailure &) {
                 held = true;
                 throw;
             }
@@ -221,7 +221,7 @@ void AddressHistory::keep(const QString &address)
             AddAddress(m_store->ADOQ1, address);
             m_suggester->remember(address);
         }
-    } catch (const StoreBusy &) {
+    } catch (const StoreFailure &) {
         // Another copy is holding the database; the address is not lost, only written later.
         if (!address.isEmpty())
             keepForLater(address);

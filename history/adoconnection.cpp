@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "history/jetfile.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "history/storemessages.h"
 
 #include <QDir>
@@ -96,7 +96,7 @@ void AdoConnection::open()
     const std::optional<FileIdentity> file = currentFile();
     if (const QString path = file ? replacedFolder() : QString(); !path.isEmpty()) {
         db.close();
-        throw StoreFault(storeWorkingFolderReplaced(path));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone, storeWorkingFolderReplaced(path));
     }
     if (db.isOpen() && file && *file == m_openedFile)
         return;

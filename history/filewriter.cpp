@@ -3,7 +3,7 @@
 #include "history/addressstore.h"
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,10 +23,10 @@ public:
         // A database that cannot be opened now (locked, missing, being replaced) may be later.
         try {
             m_connection.open();
-        } catch (const StoreBusy &) {
+        } catch (const StoreFailure &) {
             throw;
         } catch (const Exception &notNow) {
-            throw StoreBusy(notNow.message());
+            throw StoreFailure(StoreFailure::Reason::Busy, notNow.message());
         }
         QSqlDatabase db = m_connection.database();
         if (!db.transaction())

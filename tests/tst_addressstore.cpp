@@ -5,6 +5,7 @@
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
+#include "history/storefailure.h"
 #include "tests/support/failure.h"
 #include "tests/support/fusemount.h"
 #include "tests/support/othercopylock.h"
@@ -346,7 +347,12 @@ void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree()
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
-        QVERIFY_THROWS_EXCEPTION(StoreBusy, AddAddress(store.ADOQ1, QStringLiteral("mine")));
+        try {
+            AddAddress(store.ADOQ1, QStringLiteral("mine"));
+            QFAIL("stored while another copy held the database");
+        } catch (const StoreFailure &failure) {
+            QVERIFY(failure.reason() == StoreFailure::Reason::Busy);
+        }
         pending.keep(QStringLiteral("mine"));
         QVERIFY(!pending.idle());
         if (otherStoresItToo)

@@ -6,6 +6,7 @@
 #include "history/adoconnection.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
+#include "history/storefailure.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
                 try {
                     if (!FindAddress(query, address))
                         AddAddress(query, address);
-                } catch (const StoreBusy &) {
+                } catch (const StoreFailure &) {
                     pending.keep(address);
                 }
             }
