@@ -1,5 +1,6 @@
 #include "server/serverlogin.h"
 
+#include "server/loginstage.h"
 #include "server/servermessages.h"
 
 #include <libpq-fe.h>
@@ -85,7 +86,7 @@ LoginTry tryLoggingIn(const QByteArray &connectOptions, int timeoutSeconds)
         if (::poll(&socket, 1, waitMs) == 0)
             continue;
         polling = PQconnectPoll(connection);
-        answered = answered || PQstatus(connection) >= CONNECTION_AWAITING_RESPONSE;
+        answered = answered || handshakeReachedServer(PQstatus(connection));
     }
     tried.connected = polling == PGRES_POLLING_OK;
     if (!tried.connected) {
