@@ -23,7 +23,6 @@ public:
     void open();
     void close();
     QSqlDatabase database() const;
-    const ServerSetting &setting() const { return m_setting; }
 
     // Throws what a failed statement means: a StoreFailure, busy when it may work later (the
     // server gone), needing someone when someone must act (the table or the rights missing, the
