@@ -16,7 +16,7 @@ ServerListener::ServerListener(QByteArray connectOptions, int timeoutSeconds, QB
     m_timeout.setInterval(timeoutSeconds * 1000);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_answered = false; // a server that does not finish the handshake is not answering
-        fail(QStringLiteral("время ожидания ответа истекло"));
+        fail(serverNoAnswerInTime());
     });
 }
 
