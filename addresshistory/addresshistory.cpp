@@ -6,7 +6,7 @@
 #include "history/addresssuggester.h"
 #include "history/knownaddresslist.h"
 #include "history/pendingaddresses.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "history/storemessages.h"
 #include "localstore/addresslist.h"
 #include "localstore/addressstore.h"
@@ -96,7 +96,7 @@ void AddressHistory::openFile()
         [this, &held] {
             try {
                 m_store->ADOConnection1.open();
-            } catch (const StoreBusy &) {
+            } catch (const StoreFailure &) {
                 held = true;
                 throw;
             }
@@ -230,7 +230,7 @@ void AddressHistory::keep(const QString &address)
             AddAddress(m_store->ADOQ1, address);
             m_suggester->remember(address);
         }
-    } catch (const StoreBusy &) {
+    } catch (const StoreFailure &) {
         // Another copy is holding the database; the address is not lost, only written later.
         if (!address.isEmpty())
             keepForLater(address);

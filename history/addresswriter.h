@@ -12,7 +12,7 @@ class AddressWriter
 public:
     virtual ~AddressWriter() = default;
     // Stores each address unless the store holds it, all or none (one transaction); throws
-    // StoreBusy when it may work later (the store locked or out of reach), Exception when an
+    // StoreFailure when the addresses must wait (its reason says for what), Exception when an
     // address itself is refused.
     virtual void storeOnce(const QStringList &addresses) = 0;
 };

@@ -3,7 +3,7 @@
 #include "core/addresslength.h"
 #include "core/addressshown.h"
 #include "core/threadsleftrunning.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -80,25 +80,31 @@ std::chrono::milliseconds retryPause(bool needsSomeone, int failedTries)
     return std::min(longest, first * (1 << std::max(0, doublings)));
 }
 
+Written::Outcome waitingFor(StoreFailure::Reason reason)
+{
+    switch (reason) {
+    case StoreFailure::Reason::Busy:
+        return Written::Busy;
+    case StoreFailure::Reason::Refusing:
+        return Written::Refusing;
+    case StoreFailure::Reason::NeedsSomeone:
+        break;
+    }
+    return Written::NeedsSomeone;
+}
+
 Written writeBatch(AddressWriter &writer, const QStringList &batch)
 {
     Written written;
-    const auto waits = [&](Written::Outcome outcome, const Exception &why) {
-        written.outcome = outcome;
-        written.failure = why.message();
-        return written;
-    };
     try {
         writer.storeOnce(batch);
         written.done = batch.size();
         written.stored = batch;
         return written;
-    } catch (const StoreFault &fault) {
-        return waits(Written::NeedsSomeone, fault);
-    } catch (const StoreRefusesWrites &notNow) {
-        return waits(Written::Refusing, notNow);
-    } catch (const StoreBusy &notNow) {
-        return waits(Written::Busy, notNow);
+    } catch (const StoreFailure &notNow) {
+        written.outcome = waitingFor(notNow.reason());
+        written.failure = notNow.message();
+        return written;
     } catch (const Exception &refused) {
         if (batch.size() == 1) {
             written.done = 1;

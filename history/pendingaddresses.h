@@ -17,7 +17,7 @@
 // first as "GO!" does; what an earlier run, another copy or an earlier setting left in the queue is
 // stored too. An address the store refuses for good is reported and dropped; one still waiting
 // after giveUpAfter is reported once and kept, as is one the store cannot
-// take until someone acts (StoreFault, reported at once, or StoreRefusesWrites for longer than a
+// take until someone acts (failing as needing someone, reported at once, or refusing longer than a
 // moment). Tries that fail come less and less often. An address the disk cannot take is kept in
 // memory, said once, and written to disk as soon as it has room. Going never waits for the lock or
 // the server: what is still waiting then stays in the queue for the next start. A queue shared by

@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "core/filewriting.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "localstore/filemessages.h"
 #include "localstore/jetfile.h"
 
@@ -92,7 +92,7 @@ void AdoConnection::open()
     const std::optional<SourceFile> file = currentFile();
     if (const QString path = file ? replacedFolder() : QString(); !path.isEmpty()) {
         db.close();
-        throw StoreFault(storeWorkingFolderReplaced(path));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone, storeWorkingFolderReplaced(path));
     }
     if (db.isOpen() && file && *file == m_openedFile)
         return;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 
 class AdoConnection;
 

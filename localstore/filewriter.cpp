@@ -1,6 +1,6 @@
 #include "localstore/filewriter.h"
 
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "localstore/addressstore.h"
 #include "localstore/adoconnection.h"
 #include "localstore/adoquery.h"
@@ -25,10 +25,10 @@ public:
         // A database that cannot be opened now (locked, missing, being replaced) may be later.
         try {
             m_connection.open();
-        } catch (const StoreBusy &) {
+        } catch (const StoreFailure &) {
             throw;
         } catch (const Exception &notNow) {
-            throw StoreBusy(notNow.message());
+            throw StoreFailure(StoreFailure::Reason::Busy, notNow.message());
         }
         QSqlDatabase db = m_connection.database();
         if (!db.transaction())

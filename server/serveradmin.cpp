@@ -18,8 +18,7 @@ namespace {
 // computer) are not what the tool does.
 [[noreturn]] void refused(const ServerSetting &server, const QSqlError &error)
 {
-    throw Exception(
-        QStringLiteral("Сервер %1 ответил: %2").arg(server.name, serverSaid(error.databaseText())));
+    throw Exception(adminServerSaid(server.name, serverSaid(error.databaseText())));
 }
 
 // Runs work in one transaction on a fresh connection; a failure rolls everything back.
@@ -34,8 +33,8 @@ inTransaction(const ServerSetting &server,
         if (!db.isValid())
             throw Exception(serverDriverMissing());
         if (!db.open())
-            throw Exception(QStringLiteral("Не удалось подключиться к серверу %1: %2")
-                                .arg(server.name, serverSaid(db.lastError().databaseText())));
+            throw Exception(
+                adminCannotConnect(server.name, serverSaid(db.lastError().databaseText())));
         if (!db.transaction())
             refused(server, db.lastError());
         try {
@@ -72,11 +71,7 @@ void requireUtf8(const ServerSetting &server, QSqlDatabase &db)
         refused(server, query.lastError());
     const QString encoding = query.value(0).toString();
     if (encoding != QLatin1String("UTF8"))
-        throw Exception(QStringLiteral("База %1 на сервере %2 хранит текст в кодировке %3, а "
-                                       "адреса нужно хранить в UTF-8: создайте базу заново "
-                                       "командой createdb -E UTF8 -T template0 %1. Ничего не "
-                                       "изменено.")
-                            .arg(query.value(1).toString(), server.name, encoding));
+        throw Exception(adminDatabaseNotUtf8(query.value(1).toString(), server.name, encoding));
 }
 
 // A table a that was there before must serve desks as the one made here would: read by id, an
@@ -103,14 +98,9 @@ void requireDesksShape(const ServerSetting &server, QSqlDatabase &db)
         if (!query.exec(statement))
             fault = serverSaid(query.lastError().databaseText());
         else if (query.isSelect() && query.next() && query.value(0).toInt() == 0)
-            fault = QStringLiteral("столбец id не заполняется сам");
+            fault = adminIdNotFilledByServer();
         if (!fault.isEmpty())
-            throw Exception(
-                QStringLiteral("На сервере %1 уже есть таблица a, но не такая, какую читают "
-                               "рабочие места (столбцы id и Address, по строке на адрес): %2. "
-                               "Ничего не изменено: переименуйте её (ALTER TABLE a RENAME TO "
-                               "...) или удалите и запустите zolanik-createdb --server снова.")
-                    .arg(server.name, fault));
+            throw Exception(adminTableOfAnotherShape(server.name, fault));
     }
     if (!query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT shape")))
         refused(server, query.lastError());
@@ -136,11 +126,7 @@ ServerAdminResult createServerSchema(const ServerSetting &server, const QString 
 {
     const QStringList role = deskRole.isEmpty() ? QStringList() : ServerSchema::deskRole(deskRole);
     if (!deskRole.isEmpty() && role.isEmpty())
-        return failed(
-            QStringLiteral("Имя роли «%1» не годится: только латинские буквы, цифры и '_', "
-                           "не public, не none и не с pg_ в начале (такие имена сервер "
-                           "оставляет себе)")
-                .arg(deskRole));
+        return failed(adminRoleNameUnusable(deskRole));
     return inTransaction(server, [&](QSqlDatabase &db, ServerAdminResult &) {
         requireUtf8(server, db);
         runAll(server, db, ServerSchema::creation());
@@ -153,7 +139,7 @@ ServerAdminResult importIntoServer(const ServerSetting &server, const QString &s
                                    const std::function<void(int rowsRead)> &progress)
 {
     if (!QFileInfo(sqliteFile).isFile())
-        return failed(QStringLiteral("Файл %1 не найден").arg(sqliteFile));
+        return failed(adminFileMissing(sqliteFile));
     const QString name = QStringLiteral("import-source");
     ServerAdminResult result;
     {
@@ -165,8 +151,7 @@ ServerAdminResult importIntoServer(const ServerSetting &server, const QString &s
         // A table without rowids lists its rows in the order they were added.
         if (!source.open() || (!rows.exec(QStringLiteral("SELECT Address FROM a ORDER BY rowid")) &&
                                !rows.exec(QStringLiteral("SELECT Address FROM a")))) {
-            result.problem = QStringLiteral("Файл %1 не читается как база адресов: %2")
-                                 .arg(sqliteFile, rows.lastError().text());
+            result.problem = adminFileNotAddresses(sqliteFile, rows.lastError().text());
         } else {
             result = inTransaction(server, [&](QSqlDatabase &db, ServerAdminResult &counts) {
                 QSqlQuery add(db);
@@ -193,12 +178,9 @@ ServerAdminResult importIntoServer(const ServerSetting &server, const QString &s
                     const QString address = rows.value(0).toString();
                     // No text on the server can hold a NUL.
                     if (address.contains(QChar(0))) {
-                        counts.skipped.append(
-                            QStringLiteral("Строка %1 файла %2 содержит нулевой символ, такую "
-                                           "строку сервер хранить не может: она пропущена (%3)")
-                                .arg(counts.rowsRead)
-                                .arg(sqliteFile,
-                                     address.left(200).replace(QChar(0), QStringLiteral("\\0"))));
+                        counts.skipped.append(adminRowWithNul(
+                            counts.rowsRead, sqliteFile,
+                            address.left(200).replace(QChar(0), QStringLiteral("\\0"))));
                         continue;
                     }
                     batch.append(address);
@@ -211,11 +193,8 @@ ServerAdminResult importIntoServer(const ServerSetting &server, const QString &s
                 }
                 // The loop ends as well when the file cannot be read further.
                 if (rows.lastError().isValid())
-                    throw Exception(QStringLiteral("Файл %1 повреждён: после строки %2 он не "
-                                                   "читается (%3). На сервер ничего не добавлено.")
-                                        .arg(sqliteFile)
-                                        .arg(counts.rowsRead)
-                                        .arg(rows.lastError().text()));
+                    throw Exception(
+                        adminFileDamaged(sqliteFile, counts.rowsRead, rows.lastError().text()));
                 send();
             });
         }

@@ -1,6 +1,6 @@
 #include "server/serverconnection.h"
 
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "server/serverlogin.h"
 #include "server/servermessages.h"
 
@@ -31,18 +31,22 @@ void ServerConnection::open()
         // The server came back between the two.
         if (db.open())
             return;
-        throw StoreBusy(
+        throw StoreFailure(
+            StoreFailure::Reason::Busy,
             serverUnreachable(m_setting.name, serverSaid(db.lastError().databaseText())));
     }
     switch (tried.failure.kind) {
     case LoginFailure::RefusesDesk:
-        throw StoreFault(serverRefusedDesk(m_setting.name, tried.failure.text));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone,
+                           serverRefusedDesk(m_setting.name, tried.failure.text));
     case LoginFailure::UnusableSetting:
-        throw StoreFault(serverSettingUnusable(m_setting.name, tried.failure.text));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone,
+                           serverSettingUnusable(m_setting.name, tried.failure.text));
     case LoginFailure::OutOfReach:
         break;
     }
-    throw StoreBusy(serverUnreachable(m_setting.name, tried.failure.text));
+    throw StoreFailure(StoreFailure::Reason::Busy,
+                       serverUnreachable(m_setting.name, tried.failure.text));
 }
 
 void ServerConnection::close()
@@ -66,7 +70,8 @@ void ServerConnection::throwFailure(const QSqlError &error)
     // The table's own rules (its key taken by a reset sequence, a column narrowed, a constraint
     // added): no address is at fault, and every one waits until someone mends the table.
     if (in("23") || in("22001"))
-        throw StoreFault(serverTableRefusesRows(m_setting.name, text));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone,
+                           serverTableRefusesRows(m_setting.name, text));
     // Other data errors: an address the store could never hold (a NUL in it).
     if (in("22") || in("54000"))
         throw Exception(serverRefusedRow(m_setting.name, text));
@@ -75,12 +80,15 @@ void ServerConnection::throwFailure(const QSqlError &error)
     // The session is made afresh for the next try: a read-only default is taken at log-in.
     if (in("25006") || in("53") || in("57014") || in("55P03") || in("40") || in("58030")) {
         close();
-        throw StoreRefusesWrites(serverTakesNoWrites(m_setting.name, text));
+        throw StoreFailure(StoreFailure::Reason::Refusing,
+                           serverTakesNoWrites(m_setting.name, text));
     }
     if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
-        throw StoreFault(serverTableMissing(m_setting.name, text));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone,
+                           serverTableMissing(m_setting.name, text));
     if (state == QLatin1String("42501"))
-        throw StoreFault(serverRightsMissing(m_setting.name, text));
+        throw StoreFailure(StoreFailure::Reason::NeedsSomeone,
+                           serverRightsMissing(m_setting.name, text));
     close();
-    throw StoreBusy(serverUnreachable(m_setting.name, text));
+    throw StoreFailure(StoreFailure::Reason::Busy, serverUnreachable(m_setting.name, text));
 }

@@ -17,17 +17,17 @@ public:
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
-    // Opens the connection unless it is open; throws StoreBusy with a message naming the server
-    // when the server cannot be reached or refuses the desk: what was meant for it is kept.
+    // Opens the connection unless it is open; throws a StoreFailure with a message naming the
+    // server when the server cannot be reached (busy) or refuses the desk (needs someone): what was
+    // meant for it is kept.
     void open();
     void close();
     QSqlDatabase database() const;
-    const ServerSetting &setting() const { return m_setting; }
 
-    // Throws what a failed statement means: StoreBusy when it may work later (the server gone;
-    // StoreFault when someone must act: the table or the rights missing, the table refusing rows;
-    // StoreRefusesWrites when the server takes no writes for now), Exception when the row itself
-    // could never be stored.
+    // Throws what a failed statement means: a StoreFailure, busy when it may work later (the
+    // server gone), needing someone when someone must act (the table or the rights missing, the
+    // table refusing rows), refusing when the server takes no writes for now; Exception when the
+    // row itself could never be stored.
     // A connection that broke is closed, to be made afresh at the next open().
     [[noreturn]] void throwFailure(const QSqlError &error);
 

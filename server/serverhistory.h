@@ -14,10 +14,10 @@
 class QThread;
 class ServerReader;
 
-// The shared history for the window: read from the address server on a thread of its own, so
-// that a server that is down, unreachable or stalled never holds the window, and never its
-// closing. Says when the history goes out of reach and when it is back, and what the server
-// needs someone to do.
+// The address server's history, kept for AddressHistory: read from the server on a thread of its
+// own, so that a server that is down, unreachable or stalled never holds the window, and never its
+// closing. Says when the history goes out of reach and when it is back, and what the server needs
+// someone to do.
 class ServerHistory : public QObject
 {
     Q_OBJECT
@@ -34,8 +34,6 @@ public:
     // no writes): the history counts as out of reach until a write works again.
     void writingFails(const QString &why);
     void writingWorks();
-    bool reachable() const { return m_reachable; }
-    const ServerSetting &setting() const { return m_setting; }
 
 Q_SIGNALS:
     void indexRead(std::shared_ptr<const AddressIndex> index, bool complete);

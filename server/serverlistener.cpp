@@ -1,5 +1,6 @@
 #include "server/serverlistener.h"
 
+#include "server/loginstage.h"
 #include "server/servermessages.h"
 
 #include <libpq-fe.h>
@@ -15,7 +16,7 @@ ServerListener::ServerListener(QByteArray connectOptions, int timeoutSeconds, QB
     m_timeout.setInterval(timeoutSeconds * 1000);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_answered = false; // a server that does not finish the handshake is not answering
-        fail(QStringLiteral("время ожидания ответа истекло"));
+        fail(serverNoAnswerInTime());
     });
 }
 
@@ -90,7 +91,7 @@ void ServerListener::advanceConnection()
     switch (PQconnectPoll(m_connection)) {
     case PGRES_POLLING_READING:
         // Past the socket's connection: from here on the server speaks.
-        m_answered = m_answered || PQstatus(m_connection) >= CONNECTION_AWAITING_RESPONSE;
+        m_answered = m_answered || handshakeReachedServer(PQstatus(m_connection));
         return watchSocket(false);
     case PGRES_POLLING_WRITING:
         return watchSocket(true);

@@ -1,5 +1,6 @@
 #include "server/serverlogin.h"
 
+#include "server/loginstage.h"
 #include "server/servermessages.h"
 
 #include <libpq-fe.h>
@@ -47,8 +48,8 @@ LoginFailure loginFailureOf(pg_conn *connection, bool answered, const QByteArray
     // the severity (whose word depends on the server's language), and always holds a digit.
     static const QRegularExpression withState(
         QStringLiteral(":\\s+(?=[A-Z]*[0-9])([0-9A-Z]{5}): "));
-    QString said = serverSaid(
-        QString::fromUtf8(connection ? PQerrorMessage(connection) : "недостаточно памяти"));
+    QString said = serverSaid(connection ? QString::fromUtf8(PQerrorMessage(connection))
+                                         : serverOutOfMemory());
     if (failedBeforeConnecting(connection))
         return {LoginFailure::UnusableSetting, said};
     const QRegularExpressionMatch match = withState.match(said);
@@ -85,14 +86,13 @@ LoginTry tryLoggingIn(const QByteArray &connectOptions, int timeoutSeconds)
         if (::poll(&socket, 1, waitMs) == 0)
             continue;
         polling = PQconnectPoll(connection);
-        answered = answered || PQstatus(connection) >= CONNECTION_AWAITING_RESPONSE;
+        answered = answered || handshakeReachedServer(PQstatus(connection));
     }
     tried.connected = polling == PGRES_POLLING_OK;
     if (!tried.connected) {
         tried.failure = polling == PGRES_POLLING_FAILED
                             ? loginFailureOf(connection, answered, connectOptions)
-                            : LoginFailure{LoginFailure::OutOfReach,
-                                           QStringLiteral("время ожидания ответа истекло")};
+                            : LoginFailure{LoginFailure::OutOfReach, serverNoAnswerInTime()};
     }
     PQfinish(connection);
     return tried;

@@ -17,3 +17,25 @@ QString serverRefusedRow(const QString &server, const QString &serverText);
 QString serverTableRefusesRows(const QString &server, const QString &serverText);
 QString serverTakesNoWrites(const QString &server, const QString &serverText);
 QString serverSettingUnusable(const QString &server, const QString &libpqText);
+
+// libpq's own words for what it cannot say itself.
+QString serverNoAnswerInTime();
+QString serverOutOfMemory();
+
+// What the setting in ai.ini is told, naming where it is written.
+QString serverSettingUnreadable(const QString &section, const QString &key, const QString &why);
+QString serverPasswordInSetting(const QString &server, const QString &section, const QString &key);
+QString serverSettingHasSemicolon(const QString &server, const QString &keyword);
+
+// What the administrator's tool says: what the server said, and what was done.
+QString adminServerSaid(const QString &server, const QString &serverText);
+QString adminCannotConnect(const QString &server, const QString &serverText);
+QString adminDatabaseNotUtf8(const QString &database, const QString &server,
+                             const QString &encoding);
+QString adminIdNotFilledByServer();
+QString adminTableOfAnotherShape(const QString &server, const QString &fault);
+QString adminRoleNameUnusable(const QString &role);
+QString adminFileMissing(const QString &file);
+QString adminFileNotAddresses(const QString &file, const QString &why);
+QString adminRowWithNul(int row, const QString &file, const QString &rowShown);
+QString adminFileDamaged(const QString &file, int rowsRead, const QString &why);

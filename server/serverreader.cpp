@@ -2,7 +2,7 @@
 
 #include "history/addresstext.h"
 #include "history/indexstages.h"
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "server/serverconnection.h"
 #include "server/serverlistener.h"
 #include "server/servermessages.h"
@@ -124,8 +124,16 @@ void ServerReader::attempt(const std::function<void()> &step)
         }
         Q_EMIT reachable();
         return;
-    } catch (const StoreFault &fault) {
-        Q_EMIT this->fault(fault.message());
+    } catch (const StoreFailure &failure) {
+        switch (failure.reason()) {
+        case StoreFailure::Reason::NeedsSomeone:
+            Q_EMIT fault(failure.message());
+            break;
+        case StoreFailure::Reason::Busy:
+        case StoreFailure::Reason::Refusing:
+            Q_EMIT outOfReach(failure.message());
+            break;
+        }
     } catch (const Exception &failure) {
         Q_EMIT outOfReach(failure.message());
     }

@@ -22,8 +22,8 @@ class ServerListener;
 // since, as the server's notifications announce them. A server out of reach is tried again
 // every few seconds. A history replaced (ids going back, the table made anew) is read afresh. Every
 // statement blocks this thread, never the window's; callStarted holds when the running one began
-// (milliseconds since the epoch, 0 while none runs), so that the window can tell a server that
-// stopped answering mid-statement.
+// (milliseconds since the epoch, 0 while none runs), so that ServerHistory, on the window's thread,
+// can tell a server that stopped answering mid-statement.
 class ServerReader : public QObject
 {
     Q_OBJECT

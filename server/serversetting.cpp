@@ -1,5 +1,7 @@
 #include "server/serversetting.h"
 
+#include "server/servermessages.h"
+
 #include <libpq-fe.h>
 
 #include <QMap>
@@ -90,12 +92,9 @@ ServerSetting parseServerSetting(const QString &text)
     const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
         PQconninfoParse(trimmed.toUtf8().constData(), &error), &PQconninfoFree);
     if (!options) {
-        setting.problem =
-            QStringLiteral("Строка подключения к серверу адресов в ai.ini ([%1] %2) "
-                           "не читается: %3")
-                .arg(QLatin1String(ServerSetting::section), QLatin1String(ServerSetting::key),
-                     error ? QString::fromUtf8(error).trimmed()
-                           : QStringLiteral("недостаточно памяти"));
+        setting.problem = serverSettingUnreadable(
+            QLatin1String(ServerSetting::section), QLatin1String(ServerSetting::key),
+            error ? QString::fromUtf8(error).trimmed() : serverOutOfMemory());
         PQfreemem(error);
         return setting;
     }
@@ -107,12 +106,8 @@ ServerSetting parseServerSetting(const QString &text)
     setting.name = nameOf(values);
     setting.server = serverOf(values);
     if (values.contains(QStringLiteral("password"))) {
-        setting.problem =
-            QStringLiteral("Пароль к серверу адресов %1 стоит в строке подключения, где его видит "
-                           "каждый (в ai.ini: [%2] %3): уберите его оттуда и запишите в файл "
-                           "~/.pgpass (или в файл служб ~/.pg_service.conf)")
-                .arg(setting.name, QLatin1String(ServerSetting::section),
-                     QLatin1String(ServerSetting::key));
+        setting.problem = serverPasswordInSetting(
+            setting.name, QLatin1String(ServerSetting::section), QLatin1String(ServerSetting::key));
         return setting;
     }
     for (const auto &[keyword, value] : boundedWaits) {
@@ -123,9 +118,7 @@ ServerSetting parseServerSetting(const QString &text)
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         // The driver reads ';' as a separator between options, even inside quotes.
         if (it.value().contains(QLatin1Char(';'))) {
-            setting.problem = QStringLiteral("Строка подключения к серверу адресов %1 в ai.ini: "
-                                             "значение %2 содержит ';', а драйвер его не принимает")
-                                  .arg(setting.name, it.key());
+            setting.problem = serverSettingHasSemicolon(setting.name, it.key());
             return setting;
         }
         pairs.append(it.key() + QLatin1Char('=') + quoted(it.value()));

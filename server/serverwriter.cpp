@@ -1,6 +1,6 @@
 #include "server/serverwriter.h"
 
-#include "history/storebusy.h"
+#include "history/storefailure.h"
 #include "server/serverconnection.h"
 #include "server/serverschema.h"
 
@@ -59,7 +59,10 @@ AddressWriterFactory unusableServerWriter(const QString &problem)
     {
     public:
         explicit Unusable(QString problem) : m_problem(std::move(problem)) {}
-        void storeOnce(const QStringList &) override { throw StoreFault(m_problem); }
+        void storeOnce(const QStringList &) override
+        {
+            throw StoreFailure(StoreFailure::Reason::NeedsSomeone, m_problem);
+        }
 
     private:
         QString m_problem;

@@ -2,6 +2,7 @@
 #include "core/folderlock.h"
 #include "history/addressqueuefile.h"
 #include "history/pendingaddresses.h"
+#include "history/storefailure.h"
 #include "localstore/addressstore.h"
 #include "localstore/adoconnection.h"
 #include "localstore/adoquery.h"
@@ -360,7 +361,12 @@ void TestAddressStore::addressKeptWhileLockedIsWrittenOnceFree()
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
-        QVERIFY_THROWS_EXCEPTION(StoreBusy, AddAddress(store.ADOQ1, QStringLiteral("mine")));
+        try {
+            AddAddress(store.ADOQ1, QStringLiteral("mine"));
+            QFAIL("stored while another copy held the database");
+        } catch (const StoreFailure &failure) {
+            QVERIFY(failure.reason() == StoreFailure::Reason::Busy);
+        }
         pending.keep(QStringLiteral("mine"));
         QVERIFY(!pending.idle());
         if (otherStoresItToo)

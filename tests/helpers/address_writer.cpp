@@ -3,6 +3,7 @@
 // other writer turned away. Prints each failure and exits 1.
 #include "core/exception.h"
 #include "history/pendingaddresses.h"
+#include "history/storefailure.h"
 #include "localstore/addressstore.h"
 #include "localstore/adoconnection.h"
 #include "localstore/adoquery.h"
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
                 try {
                     if (!FindAddress(query, address))
                         AddAddress(query, address);
-                } catch (const StoreBusy &) {
+                } catch (const StoreFailure &) {
                     pending.keep(address);
                 }
             }
