@@ -239,7 +239,7 @@ void TestServerStore::schemaAndDeskRole()
     QCOMPARE(desk.addresses(),
              (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://b/")}));
     // An address longer than an index entry may be.
-    add.addBindValue(QString(QStringLiteral("http://long/") + QString(100000, QLatin1Char('x'))));
+    add.addBindValue(QStringLiteral("http://long/") + QString(100000, QLatin1Char('x')));
     QVERIFY2(add.exec(), qPrintable(add.lastError().text()));
     // Read and add, nothing more.
     QVERIFY(desk.exec(QStringLiteral("DELETE FROM a")).contains(QLatin1String("permission")));
