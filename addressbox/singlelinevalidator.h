@@ -8,6 +8,7 @@
 // at the first break instead would keep only the first piece of a wrapped link.
 class SingleLineValidator : public QValidator
 {
+    Q_OBJECT
 public:
     using QValidator::QValidator;
 

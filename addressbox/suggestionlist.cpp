@@ -13,6 +13,7 @@ constexpr int visibleRows = 12;
 // Shows each suggestion as a list shows a stored text; a pick takes the text itself (edit role).
 class SuggestionItems : public QStringListModel
 {
+    Q_OBJECT
 public:
     using QStringListModel::QStringListModel;
     QVariant data(const QModelIndex &index, int role) const override
@@ -91,3 +92,5 @@ void SuggestionList::placeAboveBox()
     const int width = std::min(std::max(box.width(), leastWidth), box.right() + 1);
     setGeometry(box.right() + 1 - width, std::max(0, box.top() - height), width, height);
 }
+
+#include "suggestionlist.moc"

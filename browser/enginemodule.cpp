@@ -1,6 +1,6 @@
 #include "browser/enginemodule.h"
 
-#include "browser/paneengine.h"
+#include "browser/engineinterface.h"
 #include "core/exception.h"
 #include "platform/rendering.h"
 
@@ -17,14 +17,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-struct EngineModule
-{
-    CreatePaneEngine create = nullptr;
-    WarmUpEngine warmUp = nullptr;
-    ConnectAheadTo connectAhead = nullptr;
-    SpellCheck spellCheck = nullptr;
-};
-
+EngineInterface *loaded = nullptr;
 bool spellChecking = true; // what the engine is given once it is loaded
 
 // The program makes it at start-up (Qt::AA_ShareOpenGLContexts); a host that did not gets one
@@ -62,31 +55,31 @@ void loadEngineLibrary(QLibrary &library)
     qInstallMessageHandler(programsMessageHandler);
 }
 
-EngineModule &loadedModule()
+// The module's interface, or why there is none.
+EngineInterface *interfaceOf(QLibrary &library, QString *why)
 {
-    static EngineModule module;
-    return module;
+    const auto entry = reinterpret_cast<EngineEntry>(library.resolve(engineEntrySymbol));
+    EngineInterface *engine = entry ? entry(engineInterfaceId) : nullptr;
+    if (!engine)
+        *why = library.isLoaded()
+                   ? QStringLiteral("%1 собран с другой версией программы").arg(library.fileName())
+                   : library.errorString();
+    return engine;
 }
 
-const EngineModule &engineModule()
+EngineInterface &engineModule()
 {
-    EngineModule &module = loadedModule();
-    if (!module.create) {
+    if (!loaded) {
         QLibrary library(engineModulePath());
         loadEngineLibrary(library);
-        const auto create =
-            reinterpret_cast<CreatePaneEngine>(library.resolve(createPaneEngineSymbol));
-        const auto warmUp = reinterpret_cast<WarmUpEngine>(library.resolve(warmUpEngineSymbol));
-        const auto connectAhead =
-            reinterpret_cast<ConnectAheadTo>(library.resolve(connectAheadSymbol));
-        const auto spellCheck = reinterpret_cast<SpellCheck>(library.resolve(spellCheckSymbol));
-        if (!create || !warmUp || !connectAhead || !spellCheck)
-            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1")
-                                .arg(library.errorString()));
-        spellCheck(spellChecking);
-        module = {create, warmUp, connectAhead, spellCheck};
+        QString why;
+        EngineInterface *engine = interfaceOf(library, &why);
+        if (!engine)
+            throw Exception(QStringLiteral("Не загружается модуль движка страниц: %1").arg(why));
+        engine->checkSpelling(spellChecking);
+        loaded = engine;
     }
-    return module;
+    return *loaded;
 }
 
 } // namespace
@@ -104,7 +97,7 @@ void loadEngineModule()
 
 PaneEngine *createPaneEngine(QWidget *parent)
 {
-    return engineModule().create(parent);
+    return engineModule().createPane(parent);
 }
 
 bool warmUpEngineStep(QObject *owner, int step)
@@ -114,23 +107,23 @@ bool warmUpEngineStep(QObject *owner, int step)
 
 void connectAheadIfLoaded(const QStringList &origins)
 {
-    if (const EngineModule &module = loadedModule(); module.connectAhead)
-        module.connectAhead(origins);
+    if (loaded)
+        loaded->connectAhead(origins);
 }
 
 void checkSpelling(bool on)
 {
     spellChecking = on;
-    if (const EngineModule &module = loadedModule(); module.spellCheck)
-        module.spellCheck(on);
+    if (loaded)
+        loaded->checkSpelling(on);
 }
 
 QString engineVersionText()
 {
     QLibrary library(engineModulePath());
-    const auto version = reinterpret_cast<EngineVersion>(library.resolve(engineVersionSymbol));
-    if (!version)
-        return QStringLiteral("модуль движка страниц не загружается: %1")
-            .arg(library.errorString());
-    return QString::fromUtf8(version());
+    QString why;
+    const EngineInterface *engine = interfaceOf(library, &why);
+    if (!engine)
+        return QStringLiteral("модуль движка страниц не загружается: %1").arg(why);
+    return engine->version();
 }

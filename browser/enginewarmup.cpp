@@ -13,6 +13,7 @@ namespace {
 
 class EngineWarmUp : public QObject
 {
+    Q_OBJECT
 public:
     EngineWarmUp(QWidget *window, std::function<void()> whenReady)
         : QObject(window), m_window(window), m_whenReady(std::move(whenReady))
@@ -80,3 +81,5 @@ void warmUpEngineAfterFirstPaint(QWidget *window, std::function<void()> whenRead
 {
     new EngineWarmUp(window, std::move(whenReady));
 }
+
+#include "enginewarmup.moc"

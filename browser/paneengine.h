@@ -2,12 +2,10 @@
 
 #include "browser/paneaction.h"
 
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 
-class QObject;
 class QWidget;
 
 struct PaneState;
@@ -23,8 +21,8 @@ public:
     // The view; owned by the widget given to the factory.
     virtual QWidget *widget() = 0;
     virtual PaneState state() const = 0;
-    // An ordinary load, adding a history entry.
-    virtual void load(const QUrl &url) = 0;
+    // An ordinary navigation, adding a history entry.
+    virtual void navigateTo(const QUrl &url) = 0;
     // The current page replaces itself with url, leaving no new history entry.
     virtual void replaceEntry(const QUrl &url) = 0;
     virtual void act(PaneAction action) = 0;
@@ -39,20 +37,3 @@ public:
     };
     virtual void checkPageSteps(StepCheck check) = 0;
 };
-
-// The module's entry points.
-using CreatePaneEngine = PaneEngine *(*)(QWidget *parent);
-inline constexpr const char *createPaneEngineSymbol = "zolanikCreatePaneEngine";
-// One step of readying the engine ahead of the first page (profile, then a spare renderer owned
-// by owner); false once nothing is left to do.
-using WarmUpEngine = bool (*)(QObject *owner, int step);
-inline constexpr const char *warmUpEngineSymbol = "zolanikWarmUpEngine";
-// Asks the engine for a connection ready to each origin, asking the sites for nothing.
-using ConnectAheadTo = void (*)(const QStringList &origins);
-inline constexpr const char *connectAheadSymbol = "zolanikConnectAhead";
-// Whether the text fields of pages are spell-checked.
-using SpellCheck = void (*)(bool on);
-inline constexpr const char *spellCheckSymbol = "zolanikSpellCheck";
-// The engine's version and the Chromium it is based on, as UTF-8 text.
-using EngineVersion = const char *(*)();
-inline constexpr const char *engineVersionSymbol = "zolanikEngineVersion";

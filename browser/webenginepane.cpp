@@ -50,7 +50,7 @@ void WebEnginePane::Navigate(const QString &address, const QVariant &flags)
     if (plan.method == NavigationPlan::ReplaceEntry)
         m_engine->replaceEntry(plan.url);
     else
-        m_engine->load(plan.url);
+        m_engine->navigateTo(plan.url);
 }
 
 void WebEnginePane::act(PaneAction action)

@@ -23,6 +23,7 @@ QHash<QString, QPointer<QMessageBox>> &standing()
 // its words change or the window is resized.
 class PanelPlace : public QObject
 {
+    Q_OBJECT
 public:
     PanelPlace(QFrame *panel, QWidget *window) : QObject(panel), m_panel(panel), m_window(window)
     {
@@ -117,3 +118,5 @@ bool noticeShown(const QString &kind)
     const QPointer<QMessageBox> box = standing().value(kind);
     return box && box->isVisible();
 }
+
+#include "noticebox.moc"

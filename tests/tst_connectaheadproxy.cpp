@@ -5,7 +5,7 @@
 #include "browser/webenginepane.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
-#include "tests/enginesupport/panepage.h"
+#include "tests/enginesupport/panereading.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/connectionsahead.h"
 #include "ui/unit1.h"

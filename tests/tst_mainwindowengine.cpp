@@ -5,7 +5,7 @@
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
-#include "tests/enginesupport/panepage.h"
+#include "tests/enginesupport/panereading.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
@@ -312,7 +312,8 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
         const auto forbid = [&] { return dialog->findChild<QCheckBox *>(); };
         switch (step) {
         case FirstDialog:
-            if (dialog) {
+            // Until the dialog is the active window, Escape is the main window's (stop loading).
+            if (dialog && dialog->isActiveWindow()) {
                 seen << (forbid() ? forbid()->text() : QStringLiteral("<no offer to forbid>"));
                 first = dialog;
                 QTest::keyClick(dialog, Qt::Key_Escape);
@@ -345,7 +346,7 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
             }
             break;
         case BackToThePage:
-            if (dialog && forbid()) {
+            if (dialog && dialog->isActiveWindow() && forbid()) {
                 forbid()->setChecked(true);
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 clock.start();

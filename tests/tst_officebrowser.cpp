@@ -11,7 +11,7 @@
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
-#include "tests/enginesupport/panepage.h"
+#include "tests/enginesupport/panereading.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 

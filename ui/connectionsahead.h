@@ -16,6 +16,7 @@ class TForm1;
 // ConnectAhead=0 in ai.ini. The engine decides what a hint is worth (Qt WebEngine 6.4 drops them).
 class ConnectionsAhead : public QObject
 {
+    Q_OBJECT
 public:
     explicit ConnectionsAhead(TForm1 &form);
 

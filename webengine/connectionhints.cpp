@@ -39,6 +39,7 @@ HintPage *hintPage = nullptr;
 
 class HintPage : public QWebEnginePage
 {
+    Q_OBJECT
 public:
     HintPage() : QWebEnginePage(sharedWebProfile())
     {
@@ -113,3 +114,5 @@ void give(const QStringList &origins)
 }
 
 } // namespace ConnectionHints
+
+#include "connectionhints.moc"

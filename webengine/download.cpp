@@ -33,6 +33,7 @@ QWidget *windowOf(QWebEngineDownloadRequest *download)
 // A pane collapsed, or its window closed: what its page asked goes with it.
 class DismissedWhenHidden : public QObject
 {
+    Q_OBJECT
 public:
     DismissedWhenHidden(QWidget *view, QDialog *dialog) : QObject(dialog), m_dialog(dialog)
     {
@@ -55,6 +56,7 @@ private:
 // What the document a page shows has asked for so far; forgotten when it shows another.
 class PageDownloads : public QObject
 {
+    Q_OBJECT
 public:
     explicit PageDownloads(QWebEnginePage *page) : QObject(page)
     {
@@ -174,3 +176,5 @@ void saveDownload(QWebEngineDownloadRequest *download)
     askedDownloads().insert(download->id(), window);
     window->show();
 }
+
+#include "download.moc"

@@ -15,6 +15,7 @@ class QWebEngineDownloadRequest;
 // left "in progress" while the engine tries again and again.
 class DownloadWindow : public QWidget
 {
+    Q_OBJECT
 public:
     DownloadWindow(QWebEngineDownloadRequest *download, const QString &target, QWidget *parent);
 

@@ -300,7 +300,7 @@ void EngineView::askToPrint(const std::function<void(QPrinter *)> &printChosen)
     m_printDialog->show();
 }
 
-void EngineView::load(const QUrl &url)
+void EngineView::navigateTo(const QUrl &url)
 {
     sendPane(url);
     navigateWhenAnswered(url, QStringLiteral("0"), false);

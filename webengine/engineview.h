@@ -32,7 +32,7 @@ public:
 
     QWidget *widget() override { return this; }
     PaneState state() const override;
-    void load(const QUrl &url) override;
+    void navigateTo(const QUrl &url) override;
     void replaceEntry(const QUrl &url) override;
     void act(PaneAction action) override;
     void checkPageSteps(StepCheck check) override;

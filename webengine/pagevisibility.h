@@ -15,6 +15,7 @@ class QWindow;
 // whatever the view's size. While the page is shown elsewhere (full screen) it is left alone.
 class PageVisibility : public QObject
 {
+    Q_OBJECT
 public:
     PageVisibility(QWebEngineView *view, QWebEnginePage *page);
 

@@ -16,14 +16,14 @@
 #include <csignal>
 #include <utility>
 
-// What the guard decides, for a trace of a page that fights the user (off unless asked for:
-// QT_LOGGING_RULES="zolanik.paneguard.debug=true").
-Q_LOGGING_CATEGORY(paneGuard, "zolanik.paneguard", QtInfoMsg)
-
 namespace {
 
 // The engine's code for a load cancelled before its end (by another load, or a download).
 constexpr int abortedError = -3;
+
+// What the guard decides, for a trace of a page that fights the user (off unless asked for:
+// QT_LOGGING_RULES="zolanik.paneguard.debug=true").
+Q_LOGGING_CATEGORY(paneGuard, "zolanik.paneguard", QtInfoMsg)
 
 NavigationGuard::Request requestKind(QWebEnginePage::NavigationType type)
 {
@@ -169,6 +169,7 @@ namespace {
 // window in has lost its own. This page takes it in instead, hears where it goes, and is gone.
 class WindowCatcher : public QWebEnginePage
 {
+    Q_OBJECT
 public:
     WindowCatcher(PanePage *pane, std::function<void(const QUrl &)> heard)
         : QWebEnginePage(pane->profile(), pane), m_heard(std::move(heard))
@@ -310,3 +311,5 @@ void PanePage::askForLogin(const QString &host, QAuthenticator *authenticator, b
     authenticator->setPassword(dialog->password());
     dialog->close();
 }
+
+#include "panepage.moc"

@@ -1,4 +1,4 @@
-#include "tests/enginesupport/panepage.h"
+#include "tests/enginesupport/panereading.h"
 
 #include "browser/webenginepane.h"
 
