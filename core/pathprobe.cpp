@@ -11,13 +11,24 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
 struct Look
 {
+    QString path;
+    QByteArray encoded;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool done = false;
+};
+
+// A looking thread, started at the first look and kept for the next: starting a thread took longer
+// than the look itself, and a click reads ai.ini a dozen times.
+struct Looker
+{
+    std::condition_variable handed;
+    std::shared_ptr<Look> look;
 };
 
 struct Looks
@@ -25,13 +36,54 @@ struct Looks
     std::mutex mutex;
     std::condition_variable answered;
     QHash<QString, std::shared_ptr<Look>> running;
+    // Those waiting for a look. One stuck on a server that stopped is not among them until its look
+    // comes back, so that looks at other paths never queue behind it: they get a looker of their
+    // own, and one that comes back to find another waiting goes.
+    std::vector<Looker *> idle;
 };
 
-// Never destroyed: a look's thread may come back while the process ends.
+// Never destroyed: a looker may come back, or wait, while the process ends.
 Looks &looks()
 {
     static auto *all = new Looks;
     return *all;
+}
+
+void lookOn(Looks &all, Looker *looker)
+{
+    std::unique_lock lock(all.mutex);
+    for (;;) {
+        const std::shared_ptr<Look> look = std::move(looker->look);
+        lock.unlock();
+        struct stat status = {};
+        ::stat(look->encoded.constData(), &status);
+        lock.lock();
+        look->done = true;
+        if (all.running.value(look->path) == look)
+            all.running.remove(look->path);
+        all.answered.notify_all();
+        if (!all.idle.empty()) {
+            delete looker;
+            return;
+        }
+        all.idle.push_back(looker);
+        looker->handed.wait(lock, [looker] { return looker->look != nullptr; });
+    }
+}
+
+// Called with all.mutex held.
+void hand(Looks &all, const std::shared_ptr<Look> &look)
+{
+    if (!all.idle.empty()) {
+        Looker *looker = all.idle.back();
+        all.idle.pop_back();
+        looker->look = look;
+        looker->handed.notify_one();
+        return;
+    }
+    auto *looker = new Looker;
+    looker->look = look;
+    std::thread([&all, looker] { lookOn(all, looker); }).detach();
 }
 
 } // namespace
@@ -43,16 +95,10 @@ bool pathAnswers(const QString &path, int waitMs)
     std::shared_ptr<Look> look = all.running.value(path);
     if (!look) {
         look = std::make_shared<Look>();
+        look->path = path;
+        look->encoded = QFile::encodeName(path);
         all.running.insert(path, look);
-        std::thread([path, look, &all] {
-            struct stat status = {};
-            ::stat(QFile::encodeName(path).constData(), &status);
-            std::lock_guard done(all.mutex);
-            look->done = true;
-            if (all.running.value(path) == look)
-                all.running.remove(path);
-            all.answered.notify_all();
-        }).detach();
+        hand(all, look);
     }
     const auto until = look->started + std::chrono::milliseconds(waitMs);
     if (!all.answered.wait_until(lock, until, [&look] { return look->done; })) {

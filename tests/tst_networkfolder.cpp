@@ -2,6 +2,7 @@
 #include "addresshistory/addresshistory.h"
 #include "core/folderlock.h"
 #include "core/networkfilesystem.h"
+#include "core/pathprobe.h"
 #include "history/addressstore.h"
 #include "history/adoquery.h"
 #include "history/pendingaddresses.h"
@@ -25,6 +26,28 @@
 #include <memory>
 #include <thread>
 
+namespace {
+
+// The window in a working folder on a FUSE mount, db1.mdb holding one address.
+struct MountedDesk
+{
+    explicit MountedDesk(const QByteArray &settings)
+        : fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
+                  [this](const WorkFolder &folder) {
+                      unavailable = mount.over(folder.path());
+                      return true;
+                  })
+    {
+    }
+
+    FuseMount mount;
+    // Why there is no mount; empty when there is one.
+    QString unavailable;
+    FormFixture fixture;
+};
+
+} // namespace
+
 class TestNetworkFolder : public QObject
 {
     Q_OBJECT
@@ -36,6 +59,7 @@ private Q_SLOTS:
     void localFolderGetsNoLockFile();
     void nothingIsWrittenWhereTheWorkingFolderWas();
     void aFolderThatDoesNotAnswerNeverHoldsTheWindow();
+    void aSilentPathHoldsNoOtherLook();
     void aLinkToADatabaseInANetworkFolderIsWarnedOf();
 };
 
@@ -71,15 +95,10 @@ void TestNetworkFolder::fileSystemsByMagicNumber()
 // at start, and works on with db1.mdb and ai.ini there.
 void TestNetworkFolder::databaseInANetworkFolderIsWarnedOfOnceAndWorksOn()
 {
-    FuseMount mount;
-    QString unavailable;
-    FormFixture fixture("[Today]\nB1=http://one.example/\n", QStringList{QStringLiteral("known")},
-                        {}, {}, [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk("[Today]\nB1=http://one.example/\n");
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QCOMPARE(networkFileSystemOf(QDir::currentPath()), QStringLiteral("FUSE"));
     QCOMPARE(fixture.boxes.messages.size(), 1);
     const QString warning = fixture.boxes.messages.first();
@@ -131,16 +150,12 @@ void TestNetworkFolder::localFolderGetsNoLockFile()
 // the bookmark's edit is refused saying why, and the address confirmed is not lost.
 void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
 {
-    FuseMount mount;
-    QString unavailable;
     const QByteArray settings = "[Today]\nB1=http://one.example/\n";
-    FormFixture fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
-                        [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk(settings);
+    FuseMount &mount = desk.mount;
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QVERIFY(fixture.showMainWindow());
     const QString folder = QDir::currentPath();
     QCOMPARE(mount.detach(), QString());
@@ -186,16 +201,11 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
 // the folder does not answer, and the address confirmed meanwhile is stored once it answers.
 void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
 {
-    FuseMount mount;
-    QString unavailable;
-    FormFixture fixture("[Today]\nB1=http://one.example/\nB2=http://two.example/\n",
-                        QStringList{QStringLiteral("known")}, {}, {},
-                        [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk("[Today]\nB1=http://one.example/\nB2=http://two.example/\n");
+    FuseMount &mount = desk.mount;
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QVERIFY(fixture.showMainWindow());
     fixture.boxes.messages.clear();
     fixture.takePaneLog();
@@ -262,6 +272,33 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
         60000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
     QCOMPARE(fixture.boxes.messages.size(), 5);
+}
+
+// Looks at a share whose server stopped answering never hold looks at other paths, however many
+// are waiting, nor the next look at the share once its server answers again.
+void TestNetworkFolder::aSilentPathHoldsNoOtherLook()
+{
+    QTemporaryDir share;
+    QTemporaryDir local;
+    FuseMount mount;
+    if (const QString unavailable = mount.over(share.path()); !unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    const QDir silent(share.path());
+    QVERIFY(pathAnswers(silent.filePath(QStringLiteral("before")), 60000));
+    QVERIFY(mount.pause());
+    for (const char *name : {"first", "second", "third"}) {
+        // A silent path is said not to answer within its time, ...
+        QVERIFY2(!pathAnswers(silent.filePath(QLatin1String(name)), 100), name);
+        // ... and asked again, is answered at once the same way.
+        QVERIFY2(!pathAnswers(silent.filePath(QLatin1String(name)), 100), name);
+        // Each path that answers is answered while they wait.
+        QVERIFY2(pathAnswers(local.filePath(QLatin1String(name)), 60000), name);
+        QVERIFY2(pathAnswers(local.path(), 60000), name);
+    }
+    QVERIFY(mount.resume());
+    QTRY_VERIFY_WITH_TIMEOUT(pathAnswers(silent.filePath(QStringLiteral("first")), 1000), 60000);
+    QVERIFY(pathAnswers(silent.filePath(QStringLiteral("fourth")), 60000));
+    QVERIFY(pathAnswers(local.path(), 60000));
 }
 
 // db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the
