@@ -1,6 +1,7 @@
 // What a look at whether a path answers costs, and a bookmark's click that makes a dozen of them.
 //
-//   bench_pathprobe looks LOOKS ROUNDS   in each round LOOKS looks at a local file the former way
+//   bench_pathprobe looks LOOKS ROUNDS   (on any display, offscreen too) in each round LOOKS looks
+//   at a local file the former way
 //       (a thread each) and LOOKS through the looking thread, in turn, the first way alternating:
 //       "look,former,<median µs>", "look,kept,<median µs>" over the rounds, then
 //       "threads,<threads of this process>"

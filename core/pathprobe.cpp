@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -15,20 +16,29 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A look on a local disk takes a few microseconds, less than waking a thread that sleeps: the
+// caller waits awake this long before it sleeps, and a looker this long for the next look (a click
+// makes several in a row).
+constexpr auto callerAwake = std::chrono::microseconds(20);
+constexpr auto lookerAwake = std::chrono::microseconds(100);
+
 struct Look
 {
     QString path;
     QByteArray encoded;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    bool done = false;
+    Clock::time_point started = Clock::now();
+    std::atomic<bool> done{false};
 };
 
-// A looking thread, started at the first look and kept for the next: starting a thread took longer
-// than the look itself, and a click reads ai.ini a dozen times.
+// A looking thread, started at the first look and kept for the next: a thread started for each
+// look cost more than the look.
 struct Looker
 {
     std::condition_variable handed;
     std::shared_ptr<Look> look;
+    std::atomic<bool> hasLook{false};
 };
 
 struct Looks
@@ -49,16 +59,24 @@ Looks &looks()
     return *all;
 }
 
+void awakeUntil(const std::atomic<bool> &flag, Clock::duration awhile)
+{
+    const auto until = Clock::now() + awhile;
+    while (!flag.load(std::memory_order_acquire) && Clock::now() < until)
+        std::this_thread::yield();
+}
+
 void lookOn(Looks &all, Looker *looker)
 {
     std::unique_lock lock(all.mutex);
     for (;;) {
         const std::shared_ptr<Look> look = std::move(looker->look);
+        looker->hasLook = false;
         lock.unlock();
         struct stat status = {};
         ::stat(look->encoded.constData(), &status);
         lock.lock();
-        look->done = true;
+        look->done.store(true, std::memory_order_release);
         if (all.running.value(look->path) == look)
             all.running.remove(look->path);
         all.answered.notify_all();
@@ -67,6 +85,9 @@ void lookOn(Looks &all, Looker *looker)
             return;
         }
         all.idle.push_back(looker);
+        lock.unlock();
+        awakeUntil(looker->hasLook, lookerAwake);
+        lock.lock();
         looker->handed.wait(lock, [looker] { return looker->look != nullptr; });
     }
 }
@@ -78,11 +99,13 @@ void hand(Looks &all, const std::shared_ptr<Look> &look)
         Looker *looker = all.idle.back();
         all.idle.pop_back();
         looker->look = look;
+        looker->hasLook.store(true, std::memory_order_release);
         looker->handed.notify_one();
         return;
     }
     auto *looker = new Looker;
     looker->look = look;
+    looker->hasLook = true;
     std::thread([&all, looker] { lookOn(all, looker); }).detach();
 }
 
@@ -99,9 +122,13 @@ bool pathAnswers(const QString &path, int waitMs)
         look->encoded = QFile::encodeName(path);
         all.running.insert(path, look);
         hand(all, look);
+        lock.unlock();
+        awakeUntil(look->done,
+                   std::min<Clock::duration>(callerAwake, std::chrono::milliseconds(waitMs)));
+        lock.lock();
     }
     const auto until = look->started + std::chrono::milliseconds(waitMs);
-    if (!all.answered.wait_until(lock, until, [&look] { return look->done; })) {
+    if (!all.answered.wait_until(lock, until, [&look] { return look->done.load(); })) {
         noteThreadLeftRunning();
         return false;
     }
