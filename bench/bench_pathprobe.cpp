@@ -1,7 +1,6 @@
-// What a look at whether a path answers costs, and a bookmark's click that makes a dozen of them.
+// What a look at whether a path answers costs, and a bookmark's click, which makes several.
 //
-//   bench_pathprobe looks LOOKS ROUNDS   (on any display, offscreen too) in each round LOOKS looks
-//   at a local file the former way
+//   bench_pathprobe looks LOOKS ROUNDS   in each round LOOKS looks at a local file the former way
 //       (a thread each) and LOOKS through the looking thread, in turn, the first way alternating:
 //       "look,former,<median µs>", "look,kept,<median µs>" over the rounds, then
 //       "threads,<threads of this process>"
@@ -10,6 +9,7 @@
 //       former looks
 //   bench_pathprobe both RUNS CLICKS     "clicks" in RUNS processes of each program in turn, the
 //       first alternating: "click,former,<median ms>", "click,kept,<median ms>" over the runs
+// Every mode makes a QApplication: run it offscreen where there is no display.
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "bench/benchwindow.h"

@@ -46,6 +46,15 @@ struct MountedDesk
     FormFixture fixture;
 };
 
+// What the panes were asked by "GO!" with the address typed.
+QStringList paneCallsOfGo(FormFixture &fixture, const QString &address)
+{
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(address);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    return fixture.takePaneLog();
+}
+
 } // namespace
 
 class TestNetworkFolder : public QObject
@@ -176,10 +185,7 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
              qPrintable(saidWhileOpen.first()));
 
     // The address waits, said once, as for a database another copy holds.
-    fixture.takePaneLog();
-    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
-    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(),
+    QCOMPARE(paneCallsOfGo(fixture, QStringLiteral("http://after.example/")),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://after.example/")));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
@@ -240,10 +246,7 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
              qPrintable(fixture.boxes.messages.last()));
     QVERIFY(!editorShown);
 
-    fixture.takePaneLog();
-    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://while-silent.example/"));
-    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(),
+    QCOMPARE(paneCallsOfGo(fixture, QStringLiteral("http://while-silent.example/")),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://while-silent.example/")));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 3, 60000);
