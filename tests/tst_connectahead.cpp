@@ -3,11 +3,11 @@
 // them, and there nothing may change.
 #include "addressbox/dropdowncombobox.h"
 #include "browser/enginewarmup.h"
-#include "browser/webenginepane.h"
 #include "history/addresssuggester.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/panereading.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/connectionsahead.h"
 #include "ui/unit1.h"
@@ -129,7 +129,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     const QStringList bookmarks = sites.bookmarks();
     const QString remembered = sites.typed().url(QStringLiteral("/remembered")).toString();
     FormFixture fixture(settingsFor(bookmarks, sites.address(5)), QStringList{remembered},
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+                        realPanes());
     QVERIFY(startWithEngine(fixture));
 
     // Once the engine is ready, a connection to each of the six sites and no request.
@@ -216,8 +216,7 @@ void TestConnectAhead::noConnectionToARefusedAddressNorWhenTurnedOff()
                            .arg(sites.site(2).url(QStringLiteral("/")).port());
         search = QStringLiteral("view-source:") + search;
     }
-    FormFixture fixture(settingsFor(bookmarks, search, extraSettings), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(settingsFor(bookmarks, search, extraSettings), QStringList(), realPanes());
     QVERIFY(startWithEngine(fixture));
     // With addresses refused, the fourth bookmark's site shows that the hints were given.
     if (refusedAddresses && engineConnectsAhead)

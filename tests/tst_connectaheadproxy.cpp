@@ -2,10 +2,10 @@
 // the way a desktop sets one, in https_proxy and http_proxy) would log every connection readied
 // through it as a visit to the site, so none is readied; a click still goes through it.
 #include "browser/enginewarmup.h"
-#include "browser/webenginepane.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/panereading.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/connectionsahead.h"
 #include "ui/unit1.h"
@@ -44,7 +44,7 @@ void TestConnectAheadProxy::noConnectionReadiedThroughAProxy()
     FormFixture fixture(
         "[Today]\nB1=http://one.test/\nB2=https://two.test/\nB3=http://three.test/\n"
         "[Search]\nA=https://search.test/\n",
-        QStringList(), [](QWidget *parent) { return new WebEnginePane(parent); });
+        QStringList(), realPanes());
     warmUpEngineAfterFirstPaint(Form1, [] { Form1->Ahead->engineReady(); });
     QVERIFY(fixture.showMainWindow());
     QTRY_COMPARE_WITH_TIMEOUT(rendererProcessIds().size(), 1, 20000);

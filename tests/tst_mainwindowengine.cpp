@@ -1,11 +1,11 @@
 // The main window with its real web engine panes: the engine readied in the background after the
 // first paint, and a renderer killed under a shown pane, which takes down only that page.
 #include "browser/enginewarmup.h"
-#include "browser/webenginepane.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
 #include "tests/enginesupport/panereading.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
@@ -48,11 +48,12 @@ QList<qint64> settledRenderers()
     return seen;
 }
 
-QByteArray twoBookmarks(const LocalHttpServer &server)
+// The first bookmark on the server's page at the path, the second on "/two".
+QByteArray twoBookmarks(const LocalHttpServer &server,
+                        const QString &firstPath = QStringLiteral("/one"))
 {
     return QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-        .arg(server.url(QStringLiteral("/one")).toString(),
-             server.url(QStringLiteral("/two")).toString())
+        .arg(server.url(firstPath).toString(), server.url(QStringLiteral("/two")).toString())
         .toUtf8();
 }
 
@@ -84,8 +85,7 @@ void TestMainWindowEngine::init()
 
 void TestMainWindowEngine::warmUpReadiesOneSpareRendererAtATime()
 {
-    FormFixture fixture(twoBookmarks(*m_server), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(*m_server), QStringList(), realPanes());
     warmUpEngineAfterFirstPaint(Form1);
     QVERIFY(fixture.showMainWindow());
 
@@ -117,8 +117,7 @@ void TestMainWindowEngine::warmUpReadiesOneSpareRendererAtATime()
 
 void TestMainWindowEngine::clickDuringWarmUpIsServed()
 {
-    FormFixture fixture(twoBookmarks(*m_server), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(*m_server), QStringList(), realPanes());
     warmUpEngineAfterFirstPaint(Form1);
     QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
@@ -130,8 +129,7 @@ void TestMainWindowEngine::clickDuringWarmUpIsServed()
 void TestMainWindowEngine::killedRendererOfShownPane()
 {
     LocalHttpServer &server = *m_server;
-    FormFixture fixture(twoBookmarks(server), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(server), QStringList(), realPanes());
     QVERIFY(fixture.showMainWindow());
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -170,6 +168,25 @@ QDialog *shownScriptDialog()
     return nullptr;
 }
 
+// The second bookmark's page, shown in its pane.
+bool secondPageShown()
+{
+    return pageOf(Form1->Browser22) && pageOf(Form1->Browser22)->title() == QLatin1String("Two");
+}
+
+// Once the user forbade the page more dialogs: one that comes all the same is noted and put away;
+// true once none came for quietMs since the clock started.
+bool quietAfterForbidding(QDialog *dialog, const QElapsedTimer &clock, qint64 quietMs,
+                          QStringList &seen)
+{
+    if (dialog) {
+        seen << QStringLiteral("another dialog");
+        dialog->reject();
+        return false;
+    }
+    return clock.elapsed() > quietMs;
+}
+
 } // namespace
 
 // A page that keeps calling alert(): while its dialog waits, another bookmark opens (its pane's
@@ -183,12 +200,8 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
         htmlPage(QStringLiteral("Nag"),
                  QStringLiteral("<script>setTimeout(function(){"
                                 "for(var i=0;i<1000;i++)alert('раз '+i);},100)</script>")));
-    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-                                    .arg(m_server->url(QStringLiteral("/nag")).toString(),
-                                         m_server->url(QStringLiteral("/two")).toString())
-                                    .toUtf8();
-    FormFixture fixture(settings, QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(*m_server, QStringLiteral("/nag")), QStringList(),
+                        realPanes());
     QVERIFY(fixture.showMainWindow());
 
     enum Step {
@@ -213,8 +226,7 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
             }
             break;
         case OtherPaneOpens:
-            if (!dialog && pageOf(Form1->Browser22) &&
-                pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
+            if (!dialog && secondPageShown()) {
                 seen << QStringLiteral("Two opened");
                 QTest::mouseClick(Form1->Button1, Qt::LeftButton);
                 step = BackToThePage;
@@ -238,12 +250,8 @@ void TestMainWindowEngine::scriptDialogsHoldNothingButTheirPage()
             }
             break;
         case NoMoreDialogs:
-            if (dialog) {
-                seen << QStringLiteral("another dialog");
-                dialog->accept();
-            } else if (quiet.elapsed() > 1000) {
+            if (quietAfterForbidding(dialog, quiet, 1000, seen))
                 step = Done;
-            }
             break;
         case Done:
             break;
@@ -287,12 +295,8 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
                                               "var a=document.createElement('a');"
                                               "a.href='/file';a.download='';a.click();},400)"
                                               "</script>")));
-    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\nB2=%2\n")
-                                    .arg(m_server->url(QStringLiteral("/nag")).toString(),
-                                         m_server->url(QStringLiteral("/two")).toString())
-                                    .toUtf8();
-    FormFixture fixture(settings, QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(*m_server, QStringLiteral("/nag")), QStringList(),
+                        realPanes());
     QVERIFY(fixture.showMainWindow());
 
     enum Step { FirstDialog, SecondDialog, OtherPaneOpens, BackToThePage, Quiet, Done };
@@ -335,8 +339,7 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
             }
             break;
         case OtherPaneOpens:
-            if (!dialog && pageOf(Form1->Browser22) &&
-                pageOf(Form1->Browser22)->title() == QLatin1String("Two")) {
+            if (!dialog && secondPageShown()) {
                 seen << QStringLiteral("Two opened");
                 QTest::mouseClick(Form1->Button1, Qt::LeftButton);
                 step = BackToThePage;
@@ -354,12 +357,8 @@ void TestMainWindowEngine::pageDownloadingAgainAndAgainHoldsNothing()
             }
             break;
         case Quiet:
-            if (dialog) {
-                seen << QStringLiteral("another dialog");
-                dialog->reject();
-            } else if (clock.elapsed() > 2000) {
+            if (quietAfterForbidding(dialog, clock, 2000, seen))
                 step = Done;
-            }
             break;
         case Done:
             if (dialog)
@@ -400,11 +399,8 @@ void TestMainWindowEngine::dialogGoesWithAKilledPage()
                       htmlPage(QStringLiteral("Nag"),
                                QStringLiteral("<script>setTimeout(function(){alert('раз');},100)"
                                               "</script>")));
-    const QByteArray settings = QStringLiteral("[Today]\nB1=%1\n")
-                                    .arg(m_server->url(QStringLiteral("/nag")).toString())
-                                    .toUtf8();
-    FormFixture fixture(settings, QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(twoBookmarks(*m_server, QStringLiteral("/nag")), QStringList(),
+                        realPanes());
     QVERIFY(fixture.showMainWindow());
     bool killed = false;
     bool gone = false;

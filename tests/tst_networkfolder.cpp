@@ -2,6 +2,7 @@
 #include "addresshistory/addresshistory.h"
 #include "core/folderlock.h"
 #include "core/networkfilesystem.h"
+#include "core/pathprobe.h"
 #include "history/pendingaddresses.h"
 #include "localstore/addressstore.h"
 #include "localstore/adoquery.h"
@@ -25,6 +26,37 @@
 #include <memory>
 #include <thread>
 
+namespace {
+
+// The window in a working folder on a FUSE mount, db1.mdb holding one address.
+struct MountedDesk
+{
+    explicit MountedDesk(const QByteArray &settings)
+        : fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
+                  [this](const WorkFolder &folder) {
+                      unavailable = mount.over(folder.path());
+                      return true;
+                  })
+    {
+    }
+
+    FuseMount mount;
+    // Why there is no mount; empty when there is one.
+    QString unavailable;
+    FormFixture fixture;
+};
+
+// What the panes were asked by "GO!" with the address typed.
+QStringList paneCallsOfGo(FormFixture &fixture, const QString &address)
+{
+    fixture.takePaneLog();
+    Form1->ComboBox1->lineEdit()->setText(address);
+    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
+    return fixture.takePaneLog();
+}
+
+} // namespace
+
 class TestNetworkFolder : public QObject
 {
     Q_OBJECT
@@ -36,6 +68,7 @@ private Q_SLOTS:
     void localFolderGetsNoLockFile();
     void nothingIsWrittenWhereTheWorkingFolderWas();
     void aFolderThatDoesNotAnswerNeverHoldsTheWindow();
+    void aSilentPathHoldsNoOtherLook();
     void aLinkToADatabaseInANetworkFolderIsWarnedOf();
 };
 
@@ -71,15 +104,10 @@ void TestNetworkFolder::fileSystemsByMagicNumber()
 // at start, and works on with db1.mdb and ai.ini there.
 void TestNetworkFolder::databaseInANetworkFolderIsWarnedOfOnceAndWorksOn()
 {
-    FuseMount mount;
-    QString unavailable;
-    FormFixture fixture("[Today]\nB1=http://one.example/\n", QStringList{QStringLiteral("known")},
-                        {}, {}, [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk("[Today]\nB1=http://one.example/\n");
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QCOMPARE(networkFileSystemOf(QDir::currentPath()), QStringLiteral("FUSE"));
     QCOMPARE(fixture.boxes.messages.size(), 1);
     const QString warning = fixture.boxes.messages.first();
@@ -131,16 +159,12 @@ void TestNetworkFolder::localFolderGetsNoLockFile()
 // the bookmark's edit is refused saying why, and the address confirmed is not lost.
 void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
 {
-    FuseMount mount;
-    QString unavailable;
     const QByteArray settings = "[Today]\nB1=http://one.example/\n";
-    FormFixture fixture(settings, QStringList{QStringLiteral("known")}, {}, {},
-                        [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk(settings);
+    FuseMount &mount = desk.mount;
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QVERIFY(fixture.showMainWindow());
     const QString folder = QDir::currentPath();
     QCOMPARE(mount.detach(), QString());
@@ -161,10 +185,7 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
              qPrintable(saidWhileOpen.first()));
 
     // The address waits, said once, as for a database another copy holds.
-    fixture.takePaneLog();
-    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
-    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(),
+    QCOMPARE(paneCallsOfGo(fixture, QStringLiteral("http://after.example/")),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://after.example/")));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 2, 60000);
@@ -186,16 +207,11 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
 // the folder does not answer, and the address confirmed meanwhile is stored once it answers.
 void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
 {
-    FuseMount mount;
-    QString unavailable;
-    FormFixture fixture("[Today]\nB1=http://one.example/\nB2=http://two.example/\n",
-                        QStringList{QStringLiteral("known")}, {}, {},
-                        [&](const WorkFolder &folder) {
-                            unavailable = mount.over(folder.path());
-                            return true;
-                        });
-    if (!unavailable.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    MountedDesk desk("[Today]\nB1=http://one.example/\nB2=http://two.example/\n");
+    FuseMount &mount = desk.mount;
+    FormFixture &fixture = desk.fixture;
+    if (!desk.unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + desk.unavailable));
     QVERIFY(fixture.showMainWindow());
     fixture.boxes.messages.clear();
     fixture.takePaneLog();
@@ -230,10 +246,7 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
              qPrintable(fixture.boxes.messages.last()));
     QVERIFY(!editorShown);
 
-    fixture.takePaneLog();
-    Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://while-silent.example/"));
-    QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QCOMPARE(fixture.takePaneLog(),
+    QCOMPARE(paneCallsOfGo(fixture, QStringLiteral("http://while-silent.example/")),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://while-silent.example/")));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 3, 60000);
@@ -262,6 +275,33 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
         60000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
     QCOMPARE(fixture.boxes.messages.size(), 5);
+}
+
+// Looks at a share whose server stopped answering never hold looks at other paths, however many
+// are waiting, nor the next look at the share once its server answers again.
+void TestNetworkFolder::aSilentPathHoldsNoOtherLook()
+{
+    QTemporaryDir share;
+    QTemporaryDir local;
+    FuseMount mount;
+    if (const QString unavailable = mount.over(share.path()); !unavailable.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no FUSE mount here: ") + unavailable));
+    const QDir silent(share.path());
+    QVERIFY(pathAnswers(silent.filePath(QStringLiteral("before")), 60000));
+    QVERIFY(mount.pause());
+    for (const char *name : {"first", "second", "third"}) {
+        // A silent path is said not to answer within its time, ...
+        QVERIFY2(!pathAnswers(silent.filePath(QLatin1String(name)), 100), name);
+        // ... and asked again, is answered at once the same way.
+        QVERIFY2(!pathAnswers(silent.filePath(QLatin1String(name)), 100), name);
+        // Each path that answers is answered while they wait.
+        QVERIFY2(pathAnswers(local.filePath(QLatin1String(name)), 60000), name);
+        QVERIFY2(pathAnswers(local.path(), 60000), name);
+    }
+    QVERIFY(mount.resume());
+    QTRY_VERIFY_WITH_TIMEOUT(pathAnswers(silent.filePath(QStringLiteral("first")), 1000), 60000);
+    QVERIFY(pathAnswers(silent.filePath(QStringLiteral("fourth")), 60000));
+    QVERIFY(pathAnswers(local.path(), 60000));
 }
 
 // db1.mdb in the working folder is a link to a file in a network folder: the file's folder is the

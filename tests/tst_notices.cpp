@@ -11,6 +11,7 @@
 #include "tests/guisupport/formfixture.h"
 #include "tests/support/postgresserver.h"
 #include "tests/support/serversession.h"
+#include "tests/support/serversettings.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -30,13 +31,6 @@
 namespace {
 
 constexpr int serverWaitMs = 120000; // generous: a loaded machine, a server starting
-
-QByteArray settingsNaming(const QString &server)
-{
-    return "[Today]\nB1=http://one.example/\n[Search]\nA=http://search.example/\n[Database]\n"
-           "Server=" +
-           server.toUtf8() + "\n";
-}
 
 void go(const QString &address)
 {

@@ -5,13 +5,13 @@
 // each click; a broken one is said once and restricts nothing.
 #include "addressbox/dropdowncombobox.h"
 #include "addresshistory/addresshistory.h"
-#include "browser/webenginepane.h"
 #include "history/pendingaddresses.h"
 #include "localstore/addressstore.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
 #include "tests/enginesupport/panereading.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/unit1.h"
 
@@ -137,11 +137,6 @@ void type(const QString &text)
     Form1->ComboBox1->lineEdit()->insert(text);
 }
 
-QWebEngineView *viewOf(BrowserPane *pane)
-{
-    return qobject_cast<QWebEngineView *>(static_cast<WebEnginePane *>(pane)->engineView());
-}
-
 // A user's click on the page's element: scripts may not open windows without one.
 bool clickElement(BrowserPane *pane, const QString &id)
 {
@@ -157,6 +152,13 @@ bool clickElement(BrowserPane *pane, const QString &id)
     QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
     return true;
+}
+
+// The first bookmark's office page, opened in its pane.
+bool officePageOpened()
+{
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    return showsTitle(Form1->Browser11, QStringLiteral("Office"));
 }
 
 // A one-pixel PNG image.
@@ -186,6 +188,9 @@ private Q_SLOTS:
 private:
     QByteArray settings() const;
     QByteArray officeSite() const;
+    // The main window with real panes, its bookmarks the pages of settings(); null when it did not
+    // show.
+    std::unique_ptr<FormFixture> shownWindow() const;
     QString other(const QString &path) const { return m_other->url(path).toString(); }
     std::unique_ptr<LocalHttpServer> m_office;
     std::unique_ptr<LocalHttpServer> m_other;
@@ -245,13 +250,18 @@ QByteArray TestOfficeBrowser::officeSite() const
     return QByteArray("127.0.0.1:") + QByteArray::number(m_office->url(QStringLiteral("/")).port());
 }
 
+std::unique_ptr<FormFixture> TestOfficeBrowser::shownWindow() const
+{
+    auto fixture = std::make_unique<FormFixture>(settings(), QStringList(), realPanes());
+    return fixture->showMainWindow() ? std::move(fixture) : nullptr;
+}
+
 void TestOfficeBrowser::programsOwnStepsGoToTheDeskBrowser()
 {
     const Desk desk;
     QVERIFY(desk.allow("intranet.example.ru, " + officeSite()));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
 
     // A bookmark.
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
@@ -276,7 +286,7 @@ void TestOfficeBrowser::programsOwnStepsGoToTheDeskBrowser()
     QCOMPARE(pageOf(Form1->Browser66)->title(), QStringLiteral("Office"));
     QVERIFY(rows().contains(other(QStringLiteral("/typed"))));
     QCOMPARE(m_other->requests(), QStringList());
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture->boxes.messages, QStringList());
 }
 
 void TestOfficeBrowser::pageStepsGoToTheDeskBrowser_data()
@@ -295,11 +305,9 @@ void TestOfficeBrowser::pageStepsGoToTheDeskBrowser()
     QFETCH(QString, path);
     const Desk desk;
     QVERIFY(desk.allow(officeSite()));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Office")));
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
+    QVERIFY(officePageOpened());
 
     QVERIFY(clickElement(Form1->Browser11, element));
     QTRY_COMPARE_WITH_TIMEOUT(desk.opened(), QStringList{other(path)}, 20000);
@@ -309,49 +317,45 @@ void TestOfficeBrowser::pageStepsGoToTheDeskBrowser()
     // The page is still the one that was there, and works.
     QCOMPARE(runPageScript(page, QStringLiteral("document.forms.length")).toInt(), 1);
     QCOMPARE(m_other->requests(), QStringList());
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture->boxes.messages, QStringList());
 }
 
 void TestOfficeBrowser::newWindowOfAnOfficePageOpensInThePane()
 {
     const Desk desk;
     QVERIFY(desk.allow(officeSite()));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Office")));
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
+    QVERIFY(officePageOpened());
     QVERIFY(clickElement(Form1->Browser11, QStringLiteral("office")));
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Second")));
     QTRY_COMPARE_WITH_TIMEOUT(pageOf(Form1->Browser11)->url(),
                               m_office->url(QStringLiteral("/second")), 20000);
     QCOMPARE(pageOf(Form1->Browser11)->title(), QStringLiteral("Second"));
     QCOMPARE(desk.opened(), QStringList());
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture->boxes.messages, QStringList());
 }
 
 void TestOfficeBrowser::otherSitesImagesAndFramesLoad()
 {
     const Desk desk;
     QVERIFY(desk.allow(officeSite()));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser33, QStringLiteral("Whole")));
     QCOMPARE(m_other->requestCount(QStringLiteral("/frame")), 1);
     QCOMPARE(m_other->requestCount(QStringLiteral("/pixel.png")), 1);
     QCOMPARE(desk.opened(), QStringList());
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture->boxes.messages, QStringList());
 }
 
 void TestOfficeBrowser::changedFileCountsAtTheNextClick()
 {
     const Desk desk;
     QVERIFY(desk.allow(officeSite()));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(desk.opened().size(), 1, 20000);
 
@@ -375,16 +379,15 @@ void TestOfficeBrowser::changedFileCountsAtTheNextClick()
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_other->requestCount(QStringLiteral("/away")), requests + 1, 20000);
     QCOMPARE(desk.opened().size(), 2);
-    QCOMPARE(fixture.boxes.messages, QStringList());
+    QCOMPARE(fixture->boxes.messages, QStringList());
 }
 
 void TestOfficeBrowser::brokenFileIsSaidOnceAndRestrictsNothing()
 {
     const Desk desk;
     QVERIFY(desk.allow("http://intranet.example.ru/"));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
     const QString path =
         qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/zolanik/office.ini");
     const QStringList said{
@@ -392,15 +395,14 @@ void TestOfficeBrowser::brokenFileIsSaidOnceAndRestrictsNothing()
                        "сайта: нужно только имя, без «http://» и пути. Пока он не исправлен, "
                        "список сайтов не действует: все адреса открываются в окне программы")
             .arg(path)};
-    QCOMPARE(fixture.boxes.messages, said);
+    QCOMPARE(fixture->boxes.messages, said);
 
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Away")));
-    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Office")));
+    QVERIFY(officePageOpened());
     QVERIFY(clickElement(Form1->Browser11, QStringLiteral("link")));
     QTRY_COMPARE_WITH_TIMEOUT(pageOf(Form1->Browser11)->title(), QStringLiteral("Away"), 20000);
-    QCOMPARE(fixture.boxes.messages, said);
+    QCOMPARE(fixture->boxes.messages, said);
     QCOMPARE(desk.opened(), QStringList());
 }
 
@@ -446,13 +448,13 @@ void TestOfficeBrowser::deskBrowserThatCannotOpenIsSaid()
     QVERIFY(desk.answerWith(exitCode));
     if (!defaultBrowser.isEmpty())
         QVERIFY(desk.setDefaultBrowser(defaultBrowser));
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
-    QVERIFY(fixture.showMainWindow());
+    const auto fixture = shownWindow();
+    QVERIFY(fixture);
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.messages.size(), 1, 20000);
-    QVERIFY2(fixture.boxes.messages.first().startsWith(message.arg(other(QStringLiteral("/away")))),
-             qPrintable(fixture.boxes.messages.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->boxes.messages.size(), 1, 20000);
+    QVERIFY2(
+        fixture->boxes.messages.first().startsWith(message.arg(other(QStringLiteral("/away")))),
+        qPrintable(fixture->boxes.messages.first()));
     QCOMPARE(desk.opened().size(), opened);
     // Never the pane instead.
     QCOMPARE(pageOf(Form1->Browser22), nullptr);

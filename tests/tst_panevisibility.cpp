@@ -1,6 +1,7 @@
 #include "browser/webenginepane.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
+#include "tests/enginesupport/realpanes.h"
 
 #include <QTest>
 #include <QWebEnginePage>
@@ -73,11 +74,9 @@ private:
     }
     QVariant script(const QString &text) const { return runPageScript(page(), text); }
     int polls() const;
-    void collapse();
-    void show();
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<PaneWindow> m_window;
     WebEnginePane *m_pane = nullptr;
 };
 
@@ -93,11 +92,8 @@ void TestPaneVisibility::init()
                  QStringLiteral("<audio id=\"tone\" src=\"/tone.wav\" loop></audio>"
                                 "<script>onclick = function () { tone.play(); };</script>") +
                      busyScript));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(800, 480);
-    m_pane = new WebEnginePane(m_window.get());
-    m_pane->setGeometry(15, 15, 770, 440);
-    m_window->show();
+    m_window = std::make_unique<PaneWindow>();
+    m_pane = m_window->pane();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
@@ -127,18 +123,6 @@ int TestPaneVisibility::polls() const
     return count;
 }
 
-void TestPaneVisibility::collapse()
-{
-    m_pane->setHeight(0);
-    m_pane->setWidth(0);
-}
-
-void TestPaneVisibility::show()
-{
-    m_pane->setHeight(440);
-    m_pane->setWidth(770);
-}
-
 void TestPaneVisibility::collapsedPaneIsHiddenAndKeepsRunning()
 {
     QVERIFY(open(QStringLiteral("/busy")));
@@ -146,7 +130,7 @@ void TestPaneVisibility::collapsedPaneIsHiddenAndKeepsRunning()
              QStringLiteral("visible"));
     QTRY_VERIFY_WITH_TIMEOUT(script(QStringLiteral("ticksWithin(1000)")).toInt() >= 30, 20000);
 
-    collapse();
+    m_window->collapsePane();
     QTRY_COMPARE_WITH_TIMEOUT(script(QStringLiteral("document.visibilityState")).toString(),
                               QStringLiteral("hidden"), 10000);
     QCOMPARE(script(QStringLiteral("changes.join()")).toString(), QStringLiteral("hidden"));
@@ -161,7 +145,7 @@ void TestPaneVisibility::collapsedPaneIsHiddenAndKeepsRunning()
     // Its server still hears from it.
     QTRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 2, 30000);
 
-    show();
+    m_window->showPane();
     QTRY_COMPARE_WITH_TIMEOUT(script(QStringLiteral("document.visibilityState")).toString(),
                               QStringLiteral("visible"), 10000);
     QCOMPARE(script(QStringLiteral("changes.join()")).toString(), QStringLiteral("hidden,visible"));
@@ -183,7 +167,7 @@ void TestPaneVisibility::collapsedPaneKeepsPlayingItsSound()
         20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         script(QStringLiteral("!tone.paused && tone.currentTime > 0")).toBool(), 20000);
-    collapse();
+    m_window->collapsePane();
     QTRY_COMPARE_WITH_TIMEOUT(script(QStringLiteral("document.visibilityState")).toString(),
                               QStringLiteral("hidden"), 10000);
     // Hidden, it plays on: two seconds of the tone go by, looping.
@@ -209,7 +193,7 @@ void TestPaneVisibility::minimisedWindowHidesThePages()
                               QStringLiteral("visible"), 10000);
 
     // Restored, the window shows again only the page whose pane is shown.
-    collapse();
+    m_window->collapsePane();
     QTRY_COMPARE_WITH_TIMEOUT(script(QStringLiteral("document.visibilityState")).toString(),
                               QStringLiteral("hidden"), 10000);
     m_window->setWindowState(Qt::WindowMinimized);

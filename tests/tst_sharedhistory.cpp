@@ -15,6 +15,7 @@
 #include "tests/support/postgresserver.h"
 #include "tests/support/residentmemory.h"
 #include "tests/support/serversession.h"
+#include "tests/support/serversettings.h"
 #include "tests/support/tcpproxy.h"
 #include "ui/sharedhistorysign.h"
 #include "ui/unit1.h"
@@ -41,13 +42,6 @@
 namespace {
 
 constexpr int serverWaitMs = 60000; // generous: a loaded machine, a server starting
-
-QByteArray settingsNaming(const QString &server)
-{
-    return "[Today]\nB1=http://one.example/\n[Search]\nA=http://search.example/\n[Database]\n"
-           "Server=" +
-           server.toUtf8() + "\n";
-}
 
 void type(const QString &text)
 {
@@ -82,6 +76,28 @@ void usePasswordFile(const QTemporaryDir &home, const QString &password)
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     qputenv("PGPASSFILE", QFile::encodeName(passwords));
 }
+
+// Over TCP the server asks for the desk's password: the desk's role gets one, which libpq finds in
+// a password file of the test's own while this lasts.
+class DeskPassword
+{
+public:
+    DeskPassword(const PostgresServer &server, const QString &password)
+        : said(server.run(QStringLiteral("postgres"),
+                          QStringLiteral("ALTER ROLE desk PASSWORD '%1'").arg(password)))
+    {
+        usePasswordFile(m_home, password);
+    }
+    ~DeskPassword() { qunsetenv("PGPASSFILE"); }
+    DeskPassword(const DeskPassword &) = delete;
+    DeskPassword &operator=(const DeskPassword &) = delete;
+
+    // What the server said to the password; empty when it took it.
+    const QString said;
+
+private:
+    QTemporaryDir m_home;
+};
 
 bool historyRead()
 {
@@ -667,14 +683,8 @@ void TestSharedHistory::manyRowsAnAddressLongNeverHoldTheWindow()
 void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
 {
     deskDatabase({QStringLiteral("http://before.example/")});
-    // Over TCP the server asks for the desk's password, which libpq finds in its password file.
-    QCOMPARE(m_server->run(QStringLiteral("postgres"),
-                           QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
-             QString());
-    QTemporaryDir home;
-    usePasswordFile(home, QStringLiteral("desk-secret"));
-    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
-
+    const DeskPassword password(*m_server, QStringLiteral("desk-secret"));
+    QCOMPARE(password.said, QString());
     TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
     FormFixture fixture(settingsNaming(QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=desk")
                                            .arg(link.port())
@@ -712,12 +722,8 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
 void TestSharedHistory::aSlowLinkIsNoSilentOne()
 {
     deskDatabase({QStringLiteral("http://before.example/")});
-    QCOMPARE(m_server->run(QStringLiteral("postgres"),
-                           QStringLiteral("ALTER ROLE desk PASSWORD 'desk-secret'")),
-             QString());
-    QTemporaryDir home;
-    usePasswordFile(home, QStringLiteral("desk-secret"));
-    const auto forget = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const DeskPassword password(*m_server, QStringLiteral("desk-secret"));
+    QCOMPARE(password.said, QString());
     TcpProxy link(QStringLiteral("127.0.0.1"), quint16(m_server->port()));
     link.delay(2500);
     // The administrator of so slow a link lets a connection take its time.

@@ -1,11 +1,11 @@
 // Spell checking in pages' fields on the real engine: a misspelt Russian and English word each
 // get the engine's report and its suggestions on the context menu, in Russian; [Browser]
 // SpellCheck=0 in ai.ini turns it off, also while the program runs.
-#include "browser/webenginepane.h"
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
 #include "tests/enginesupport/panereading.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
 #include "ui/form1layout.h"
 #include "ui/unit1.h"
@@ -22,11 +22,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-QWebEngineView *viewOf(BrowserPane *pane)
-{
-    return qobject_cast<QWebEngineView *>(static_cast<WebEnginePane *>(pane)->engineView());
-}
 
 struct MenuSeen
 {
@@ -130,8 +125,7 @@ QByteArray TestSpellCheck::settings(const QByteArray &browserSection) const
 
 void TestSpellCheck::misspeltWordsGetSuggestions()
 {
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(settings(), QStringList(), realPanes());
     QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Fields")));
@@ -167,8 +161,7 @@ void TestSpellCheck::misspeltWordsGetSuggestions()
 
 void TestSpellCheck::turnedOffWhileRunning()
 {
-    FormFixture fixture(settings(), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+    FormFixture fixture(settings(), QStringList(), realPanes());
     QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Fields")));
@@ -208,7 +201,7 @@ void TestSpellCheck::settingSpellings()
     QFETCH(QByteArray, value);
     QFETCH(bool, checked);
     FormFixture fixture(settings("[Browser]\nSpellCheck=" + value + "\n"), QStringList(),
-                        [](QWidget *parent) { return new WebEnginePane(parent); });
+                        realPanes());
     QVERIFY(fixture.showMainWindow());
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QVERIFY(showsTitle(Form1->Browser22, QStringLiteral("Other")));

@@ -4,6 +4,7 @@
 #include "tests/enginesupport/childprocesses.h"
 #include "tests/enginesupport/localhttpserver.h"
 #include "tests/enginesupport/pagescript.h"
+#include "tests/enginesupport/realpanes.h"
 #include "tests/processes/processes.h"
 
 #include <QAbstractButton>
@@ -94,7 +95,7 @@ private:
     QString currentText() const;
 
     std::unique_ptr<LocalHttpServer> m_server;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<PaneWindow> m_window;
     WebEnginePane *m_pane = nullptr;
 };
 
@@ -108,11 +109,8 @@ void TestWebEnginePane::init()
         QStringLiteral("/links"),
         htmlPage(QStringLiteral("Links"),
                  QStringLiteral("<a id=\"away\" href=\"/c\" target=\"_blank\">away</a>")));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(800, 480);
-    m_pane = new WebEnginePane(m_window.get());
-    m_pane->setGeometry(15, 15, 770, 440);
-    m_window->show();
+    m_window = std::make_unique<PaneWindow>();
+    m_pane = m_window->pane();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
@@ -185,14 +183,12 @@ void TestWebEnginePane::collapsedPaneKeepsItsPage()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     QWebEnginePage *page = view()->page();
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker = 42")).toInt(), 42);
-    m_pane->setHeight(0);
-    m_pane->setWidth(0);
+    m_window->collapsePane();
     // The page itself sees the pane collapse: it has no size to lay itself out in.
     QTRY_COMPARE_WITH_TIMEOUT(
         runPageScript(page, QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
         collapsedPageSize(), 10000);
-    m_pane->setHeight(440);
-    m_pane->setWidth(770);
+    m_window->showPane();
     QCOMPARE(runPageScript(page, QStringLiteral("window.marker")).toInt(), 42);
     QCOMPARE(m_server->requestCount(QStringLiteral("/a")), 1);
 }
@@ -222,16 +218,13 @@ void TestWebEnginePane::paneShownAgainInOneStepLeavesItsViewAlone()
     QVERIFY(navigateAndWait(m_server->url(QStringLiteral("/a")).toString()));
     ResizeRecorder recorder(view());
     // As a click on the bookmark the pane already shows: all panes collapsed, this one shown.
-    m_pane->setHeight(0);
-    m_pane->setWidth(0);
-    m_pane->setHeight(440);
-    m_pane->setWidth(770);
+    m_window->collapsePane();
+    m_window->showPane();
     QCoreApplication::processEvents();
     QCOMPARE(recorder.sizes, QList<QSize>());
-    QCOMPARE(view()->size(), QSize(770, 440));
+    QCOMPARE(view()->size(), PaneWindow::paneSize);
     // A collapse that lasts still reaches the view.
-    m_pane->setHeight(0);
-    m_pane->setWidth(0);
+    m_window->collapsePane();
     QTRY_COMPARE(recorder.sizes, QList<QSize>{QSize(0, 0)});
 }
 
