@@ -848,6 +848,7 @@ void TestWebEnginePane::printFromThePageOrAFrame()
     if (onAPrinter && !m_spooler->problem().isEmpty())
         QSKIP(
             qPrintable(QStringLiteral("no print spooler of the test's: ") + m_spooler->problem()));
+    m_spooler->clear(); // an earlier row's job
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("printed.pdf"));
     m_server->setPage(QStringLiteral("/print"), htmlPage(QStringLiteral("Print"), body));

@@ -12,8 +12,8 @@ bool writeFile(const QString &path, const QByteArray &text,
                                                 QFile::ReadGroup | QFile::ReadOther)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
-           file.setPermissions(permissions);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text) == text.size() && file.setPermissions(permissions);
 }
 
 // A printer taking PDF, whose one filter hands each job on unchanged.
@@ -73,6 +73,11 @@ QByteArray PrintSpooler::printed() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void PrintSpooler::clear()
+{
+    QFile::remove(path(QStringLiteral("out/printed")));
+}
+
 QString PrintSpooler::start()
 {
     const QStringList system = {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
@@ -113,12 +118,17 @@ DefaultAuthType None
 </Policy>
 )";
     QByteArray filesConf = "FileDevice Yes\n";
-    for (const auto &[key, folder] :
-         {std::pair{"ServerRoot", "conf"}, {"RequestRoot", "spool"}, {"TempDir", "spool/tmp"},
-          {"CacheDir", "cache"}, {"StateDir", "state"}, {"ErrorLog", "log/error_log"},
-          {"AccessLog", "log/access_log"}, {"PageLog", "log/page_log"}, {"ServerBin", "bin"}})
-        filesConf += QByteArray(key) + ' ' + QFile::encodeName(path(QString::fromLatin1(folder))) +
-                     '\n';
+    for (const auto &[key, folder] : {std::pair{"ServerRoot", "conf"},
+                                      {"RequestRoot", "spool"},
+                                      {"TempDir", "spool/tmp"},
+                                      {"CacheDir", "cache"},
+                                      {"StateDir", "state"},
+                                      {"ErrorLog", "log/error_log"},
+                                      {"AccessLog", "log/access_log"},
+                                      {"PageLog", "log/page_log"},
+                                      {"ServerBin", "bin"}})
+        filesConf +=
+            QByteArray(key) + ' ' + QFile::encodeName(path(QString::fromLatin1(folder))) + '\n';
     filesConf += "DataDir /usr/share/cups\n";
     const QString filter = path(QStringLiteral("bin/filter/copy"));
     if (!writeFile(path(QStringLiteral("conf/cupsd.conf")), serverConf) ||

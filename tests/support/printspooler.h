@@ -20,8 +20,9 @@ public:
     // Why the spooler or its printer could not be set up; empty when both are ready.
     QString problem() const { return m_problem; }
     static constexpr const char *printer = "zolanik-test";
-    // What the last job brought to the printer, as it came; empty before any.
+    // What the last job brought to the printer, as it came; empty before any, or since clear().
     QByteArray printed() const;
+    void clear();
 
 private:
     QString start();
