@@ -4,12 +4,28 @@
 
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QSet>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace {
+
+// A site as the engine keys its connections: scheme, host and port.
+QString siteOf(const QUrl &address)
+{
+    return address.scheme().toLower() + QLatin1String("://") + address.host().toLower() +
+           QLatin1Char(':') +
+           QString::number(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
+// The sites connections were readied to, not asked for since.
+QSet<QString> &readiedSites()
+{
+    static QSet<QString> sites;
+    return sites;
+}
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
@@ -99,8 +115,10 @@ void give(const QStringList &origins)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QStringList direct;
     for (const QString &origin : origins) {
-        if (!throughProxy(origin))
+        if (!throughProxy(origin)) {
             direct.append(origin);
+            readiedSites().insert(siteOf(QUrl(origin)));
+        }
     }
     if (direct.isEmpty())
         return;
@@ -110,6 +128,11 @@ void give(const QStringList &origins)
 #else
     Q_UNUSED(origins)
 #endif
+}
+
+bool takeReadied(const QUrl &address)
+{
+    return !readiedSites().isEmpty() && readiedSites().remove(siteOf(address));
 }
 
 } // namespace ConnectionHints
