@@ -2,13 +2,15 @@
 
 #include "webengine/webprofile.h"
 
+#include <QHash>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QSet>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <chrono>
 
 namespace {
 
@@ -20,12 +22,15 @@ QString siteOf(const QUrl &address)
            QString::number(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
 }
 
-// The sites connections were readied to, not asked for since.
-QSet<QString> &readiedSites()
+// The sites connections were readied to and not asked for since, with when. The engine takes an
+// unused readied connection for about a minute (Qt WebEngine 6.8: taken after 15 s, a new one made
+// after 65 s); after that its site's page goes on a connection of its own.
+QHash<QString, std::chrono::steady_clock::time_point> &readiedSites()
 {
-    static QSet<QString> sites;
+    static QHash<QString, std::chrono::steady_clock::time_point> sites;
     return sites;
 }
+constexpr std::chrono::seconds readiedKept{120};
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
@@ -117,7 +122,7 @@ void give(const QStringList &origins)
     for (const QString &origin : origins) {
         if (!throughProxy(origin)) {
             direct.append(origin);
-            readiedSites().insert(siteOf(QUrl(origin)));
+            readiedSites().insert(siteOf(QUrl(origin)), std::chrono::steady_clock::now());
         }
     }
     if (direct.isEmpty())
@@ -132,7 +137,14 @@ void give(const QStringList &origins)
 
 bool takeReadied(const QUrl &address)
 {
-    return !readiedSites().isEmpty() && readiedSites().remove(siteOf(address));
+    if (readiedSites().isEmpty())
+        return false;
+    const auto readied = readiedSites().find(siteOf(address));
+    if (readied == readiedSites().end())
+        return false;
+    const bool lately = std::chrono::steady_clock::now() - readied.value() < readiedKept;
+    readiedSites().erase(readied);
+    return lately;
 }
 
 } // namespace ConnectionHints
