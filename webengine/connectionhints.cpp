@@ -30,6 +30,7 @@ QHash<QString, std::chrono::steady_clock::time_point> &readiedSites()
     static QHash<QString, std::chrono::steady_clock::time_point> sites;
     return sites;
 }
+// Twice that, for the engines whose time is not known here.
 constexpr std::chrono::seconds readiedKept{120};
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

@@ -16,11 +16,10 @@ namespace ConnectionHints {
 // Origins already waiting are given once; the rest follow in order.
 void give(const QStringList &origins);
 
-// Whether a connection was readied to the address's site lately (within the engine's time for
-// keeping it) and since the last page asked for it, which the engine then takes for its request;
-// asking forgets it. Such a connection may have lain idle
-// long enough for the network to forget it silently (a NAT, a firewall): the engine then waits on
-// it without a word for as long as TCP does.
+// Whether a connection was readied to the address's site lately (while the engine would still take
+// it for the page's request) and since the last page asked for it; asking forgets it. Such a
+// connection may have lain idle long enough for the network to forget it silently (a NAT, a
+// firewall): the engine then waits on it without a word for as long as TCP does.
 bool takeReadied(const QUrl &address);
 
 } // namespace ConnectionHints
