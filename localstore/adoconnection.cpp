@@ -94,7 +94,10 @@ void AdoConnection::open()
         db.close();
         throw StoreFailure(StoreFailure::Reason::NeedsSomeone, storeWorkingFolderReplaced(path));
     }
-    if (db.isOpen() && file && *file == m_openedFile)
+    // SQLite names the file's journal by the folder's path at opening: in a folder renamed since,
+    // that path names nothing, and no write could be made until the file is opened afresh.
+    const QString folder = QDir::currentPath();
+    if (db.isOpen() && file && *file == m_openedFile && folder == m_openedIn)
         return;
     db.close();
     if (!file)
@@ -121,6 +124,7 @@ void AdoConnection::open()
         throwStoreFailure(error, storeCannotOpen(error.text()));
     }
     m_openedFile = *file;
+    m_openedIn = folder;
     ++m_generation;
 }
 

@@ -69,5 +69,6 @@ private:
     int m_busyTimeoutMs;
     QString m_folder;
     SourceFile m_openedFile;
+    QString m_openedIn; // the working folder's path when the file was opened
     int m_generation = 0;
 };

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void fullDiskNeitherLosesNorSplicesAddresses();
     void addressesInMemoryReachTheDiskOnceItHasRoom();
     void keptAddressFollowsItsFolderRenamedWhileRunning();
+    void storeFollowsItsFolderRenamedWhileRunning();
     void noQueueWhereTheDataFoldersMountWentAway();
     void queueNeverFollowsALink_data();
     void queueNeverFollowsALink();
@@ -630,6 +631,37 @@ void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
     AddressStoreComponents store;
     QCOMPARE(
         ListAddresses(store.ADOQ, store.ADOQAddress),
+        (QStringList{QStringLiteral("kept"), QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+// The working folder renamed while the store has db1.mdb open: what is added after goes into the
+// folder's db1.mdb under its new name, at once, not into a queue left for the next start.
+void TestAddressStore::storeFollowsItsFolderRenamedWhileRunning()
+{
+    WorkFolder folder;
+    QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
+    const QString renamed = folder.path() + QStringLiteral("-renamed");
+    const auto putBack = qScopeGuard([&] {
+        QDir::setCurrent(QDir::tempPath());
+        QDir().rename(renamed, folder.path());
+        QDir::setCurrent(folder.path());
+    });
+    {
+        AddressStoreComponents store(AdoConnection::windowBusyTimeoutMs);
+        AddAddress(store.ADOQ1, QStringLiteral("before"));
+        QVERIFY(QDir().rename(folder.path(), renamed));
+        QVERIFY(!FindAddress(store.ADOQ1, QStringLiteral("after")));
+        QVERIFY_THROWS_NO_EXCEPTION(AddAddress(store.ADOQ1, QStringLiteral("after")));
+        QVERIFY(FindAddress(store.ADOQ1, QStringLiteral("after")));
+        QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
+                 (QStringList{QStringLiteral("kept"), QStringLiteral("before"),
+                              QStringLiteral("after")}));
+    }
+    QVERIFY(!QDir(folder.path()).exists());
+    QVERIFY(QFileInfo(QDir(renamed).filePath(QStringLiteral("db1.mdb"))).isFile());
+    AddressStoreComponents afterwards;
+    QCOMPARE(
+        ListAddresses(afterwards.ADOQ, afterwards.ADOQAddress),
         (QStringList{QStringLiteral("kept"), QStringLiteral("before"), QStringLiteral("after")}));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/enginesupport/panereading.h"
 #include "tests/enginesupport/realpanes.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/tcpproxy.h"
 #include "ui/connectionsahead.h"
 #include "ui/unit1.h"
 
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void connectionsReadiedAtStartOnRestAndWhileTyping();
     void noConnectionToARefusedAddressNorWhenTurnedOff_data();
     void noConnectionToARefusedAddressNorWhenTurnedOff();
+    void clickReachesItsPageWhenTheNetworkForgotTheReadiedConnection();
 };
 
 void TestConnectAhead::init()
@@ -236,6 +238,29 @@ void TestConnectAhead::noConnectionToARefusedAddressNorWhenTurnedOff()
         leave(button);
     }
     QCOMPARE(sites.requests(), 0);
+}
+
+// The network forgets the connection readied to a bookmark's site (a NAT or a firewall that drops
+// it silently: no byte goes through any more, and no close comes). The engine would wait on it as
+// long as TCP does (over 100 s measured); the click still reaches its page, on a connection of its
+// own.
+void TestConnectAhead::clickReachesItsPageWhenTheNetworkForgotTheReadiedConnection()
+{
+    Sites sites;
+    TcpProxy network(QStringLiteral("127.0.0.1"),
+                     quint16(sites.site(0).url(QStringLiteral("/")).port()));
+    QStringList bookmarks = sites.bookmarks();
+    bookmarks[0] = QStringLiteral("http://127.0.0.1:%1/").arg(network.port());
+    FormFixture fixture(settingsFor(bookmarks, sites.address(5)), QStringList(), realPanes());
+    QVERIFY(startWithEngine(fixture));
+    if (engineConnectsAhead)
+        QTRY_COMPARE_WITH_TIMEOUT(network.accepted(), 1, 20000);
+    network.forgetOpen();
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    // Generous, and far below what waiting on the forgotten connection takes.
+    QVERIFY(showsTitle(Form1->Browser11, QStringLiteral("Site")));
+    QCOMPARE(sites.site(0).requestCount(QStringLiteral("/")), 1);
+    QCOMPARE(fixture.boxes.messages, QStringList());
 }
 
 QTEST_MAIN(TestConnectAhead)

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -38,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +132,7 @@ private Q_SLOTS:
     void queuesOfAnEarlierVersionAreTakenOver();
     void addressesKnownBeforeAreStoredAgainInAnEmptiedTable();
     void addressesOnlyInMemoryGoToDiskOrAreSaidLost();
+    void addressesOnlyInMemoryWhileTheDataFolderIsReadOnly();
     void sessionsTheServerEndsAreNoRefusal();
     void aServerWithNoFreeConnectionIsNoRefusal();
     void rowsLongerThanAnAddressNeverHoldTheWindow();
@@ -545,6 +549,53 @@ void TestSharedHistory::addressesOnlyInMemoryGoToDiskOrAreSaidLost()
     QVERIFY2(fixture.boxes.messages.size() == 3 &&
                  fixture.boxes.messages.last().contains(QStringLiteral("адресов: 1")),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+}
+
+// The queue's folder made read-only (a bind mount of itself, read-only, over it: root only, as
+// permissions stop no write of root's) before the desk starts, the server down: the addresses
+// confirmed are kept in memory, go to disk once the folder takes writes again, and going while it
+// is read-only says how many are lost.
+void TestSharedHistory::addressesOnlyInMemoryWhileTheDataFolderIsReadOnly()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may mount the data folder read-only, and for root alone permissions stop "
+              "no write");
+    const QString server = deskDatabase();
+    const AddressQueueFile queue(AddressQueueFile::forServer(), parseServerSetting(server).server);
+    const QString folder = QFileInfo(queue.path()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const auto mount = [&](const QStringList &arguments) {
+        return QProcess::execute(QStringLiteral("mount"), arguments + QStringList{folder}) == 0;
+    };
+    if (!mount({QStringLiteral("--bind"), folder}))
+        QSKIP("this machine does not let the test bind-mount a folder");
+    const auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+    const auto readOnly = [&](bool yes) {
+        return mount({QStringLiteral("-o"),
+                      yes ? QStringLiteral("remount,bind,ro") : QStringLiteral("remount,bind,rw")});
+    };
+    QVERIFY(readOnly(true));
+    FormFixture fixture(settingsNaming(server), std::nullopt);
+    QVERIFY(fixture.showMainWindow());
+    QVERIFY(m_server->stopImmediately());
+    const auto restart = qScopeGuard([&] { m_server->start(); });
+    const QStringList confirmed = {QStringLiteral("http://one.example/"),
+                                   QStringLiteral("http://two.example/")};
+    for (const QString &address : confirmed)
+        go(address);
+    QVERIFY2(fixture.boxes.messages.size() == 1, // said once
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(queue.read(), QStringList());
+    QVERIFY(readOnly(false));
+    QTRY_COMPARE_WITH_TIMEOUT(queue.read(), confirmed, serverWaitMs);
+    QVERIFY(readOnly(true));
+    go(QStringLiteral("http://three.example/"));
+    Form1->History->going();
+    QVERIFY2(fixture.boxes.messages.size() == 3 &&
+                 fixture.boxes.messages.last().contains(QStringLiteral("адресов: 1")),
+             qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(queue.read(), confirmed);
 }
 
 // The server ends every session of the desk's (a restart, a pooler, an administrator's clean-up):

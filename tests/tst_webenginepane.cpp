@@ -6,6 +6,7 @@
 #include "tests/enginesupport/pagescript.h"
 #include "tests/enginesupport/realpanes.h"
 #include "tests/processes/processes.h"
+#include "tests/support/printspooler.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,10 +45,42 @@
 #include <optional>
 #include <unistd.h>
 
+namespace {
+
+// What poppler's tool says of a PDF: its text (pdftotext), or its number of pages (pdfinfo); empty
+// when it could not read it.
+QString readPdf(const QByteArray &pdf, const QString &tool)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("read.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    QProcess reader;
+    reader.start(tool, tool == QLatin1String("pdftotext")
+                           ? QStringList{file.fileName(), QStringLiteral("-")}
+                           : QStringList{file.fileName()});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+int pdfPages(const QByteArray &pdf)
+{
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pages.match(readPdf(pdf, QStringLiteral("pdfinfo")));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
 class TestWebEnginePane : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { m_spooler.reset(); }
     void init();
     void cleanup();
     void noViewAndNoRendererBeforeFirstNavigation();
@@ -95,9 +128,16 @@ private:
     QString currentText() const;
 
     std::unique_ptr<LocalHttpServer> m_server;
+    // Made before anything prints: this process asks the spooler only once where it is.
+    std::unique_ptr<PrintSpooler> m_spooler;
     std::unique_ptr<PaneWindow> m_window;
     WebEnginePane *m_pane = nullptr;
 };
+
+void TestWebEnginePane::initTestCase()
+{
+    m_spooler = std::make_unique<PrintSpooler>();
+}
 
 void TestWebEnginePane::init()
 {
@@ -780,18 +820,28 @@ void TestWebEnginePane::runningDownloadCanBeStopped()
 void TestWebEnginePane::printFromThePageOrAFrame_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::newRow("the page") << QStringLiteral("<p>Билет</p><script>print()</script>");
+    QTest::addColumn<bool>("onAPrinter");
     // A ticket or an invoice printed from a hidden frame.
-    QTest::newRow("a hidden frame")
-        << QStringLiteral("<iframe style=\"display:none\" srcdoc=\"<p>Билет</p>"
-                          "<script>print()</script>\"></iframe>");
+    const QString frame = QStringLiteral("<iframe style=\"display:none\" srcdoc=\"<p>Билет</p>"
+                                         "<script>print()</script>\"></iframe>");
+    const QString page = QStringLiteral("<p>Билет</p><script>print()</script>");
+    QTest::newRow("the page, into a file") << page << false;
+    QTest::newRow("a hidden frame, into a file") << frame << false;
+    QTest::newRow("the page, on a printer") << page << true;
+    QTest::newRow("a hidden frame, on a printer") << frame << true;
 }
 
 // window.print() opens the print dialog, from the page or from one of its frames, and what is
-// chosen there is printed (here into a PDF file, which needs no printer).
+// chosen there is printed: into a PDF file, or on a printer of the spooler's (one of the test's,
+// whose jobs arrive in a file).
 void TestWebEnginePane::printFromThePageOrAFrame()
 {
     QFETCH(QString, body);
+    QFETCH(bool, onAPrinter);
+    if (onAPrinter && !m_spooler->problem().isEmpty())
+        QSKIP(
+            qPrintable(QStringLiteral("no print spooler of the test's: ") + m_spooler->problem()));
+    m_spooler->clear(); // an earlier row's job
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("printed.pdf"));
     m_server->setPage(QStringLiteral("/print"), htmlPage(QStringLiteral("Print"), body));
@@ -803,8 +853,14 @@ void TestWebEnginePane::printFromThePageOrAFrame()
             if (!dialog || !dialog->isVisible() || asked)
                 continue;
             asked = true;
-            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog->printer()->setOutputFileName(output);
+            if (onAPrinter) {
+                dialog->printer()->setOutputFormat(QPrinter::NativeFormat);
+                dialog->printer()->setPrinterName(QString::fromLatin1(PrintSpooler::printer));
+                dialog->printer()->setOutputFileName(QString());
+            } else {
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(output);
+            }
             dialog->done(QDialog::Accepted);
         }
     });
@@ -813,11 +869,19 @@ void TestWebEnginePane::printFromThePageOrAFrame()
     QTRY_VERIFY_WITH_TIMEOUT(asked, 20000);
     // Written whole: from its header to its end mark.
     const auto printed = [&] {
+        if (onAPrinter)
+            return m_spooler->printed();
         QFile file(output);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QTRY_VERIFY_WITH_TIMEOUT(printed().trimmed().endsWith("%%EOF"), 30000);
     QVERIFY(printed().startsWith("%PDF-"));
+    QCOMPARE(pdfPages(printed()), 1);
+    // A frame's own PDF goes out as the engine made it, its words readable (engines from 6.8); the
+    // page's is drawn onto the printer's pages.
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && body.startsWith(QLatin1String("<iframe")))
+        QVERIFY2(readPdf(printed(), QStringLiteral("pdftotext")).contains(QStringLiteral("Билет")),
+                 qPrintable(readPdf(printed(), QStringLiteral("pdftotext"))));
 }
 
 void TestWebEnginePane::pdfShowsInThePane()

@@ -2,6 +2,7 @@
 
 #include "webengine/webprofile.h"
 
+#include <QHash>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QUrl>
@@ -9,7 +10,28 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <chrono>
+
 namespace {
+
+// A site as the engine keys its connections: scheme, host and port.
+QString siteOf(const QUrl &address)
+{
+    return address.scheme().toLower() + QLatin1String("://") + address.host().toLower() +
+           QLatin1Char(':') +
+           QString::number(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
+// The sites connections were readied to and not asked for since, with when. The engine takes an
+// unused readied connection for about a minute (Qt WebEngine 6.8: taken after 15 s, a new one made
+// after 65 s); after that its site's page goes on a connection of its own.
+QHash<QString, std::chrono::steady_clock::time_point> &readiedSites()
+{
+    static QHash<QString, std::chrono::steady_clock::time_point> sites;
+    return sites;
+}
+// Twice that, for the engines whose time is not known here.
+constexpr std::chrono::seconds readiedKept{120};
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
@@ -100,8 +122,10 @@ void give(const QStringList &origins)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QStringList direct;
     for (const QString &origin : origins) {
-        if (!throughProxy(origin))
+        if (!throughProxy(origin)) {
             direct.append(origin);
+            readiedSites().insert(siteOf(QUrl(origin)), std::chrono::steady_clock::now());
+        }
     }
     if (direct.isEmpty())
         return;
@@ -111,6 +135,18 @@ void give(const QStringList &origins)
 #else
     Q_UNUSED(origins)
 #endif
+}
+
+bool takeReadied(const QUrl &address)
+{
+    if (readiedSites().isEmpty())
+        return false;
+    const auto readied = readiedSites().find(siteOf(address));
+    if (readied == readiedSites().end())
+        return false;
+    const bool lately = std::chrono::steady_clock::now() - readied.value() < readiedKept;
+    readiedSites().erase(readied);
+    return lately;
 }
 
 } // namespace ConnectionHints

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QUrl;
+
 // Asks the engine to have a connection ready to each origin ("https://host:port"), asking the sites
 // for nothing. The engine keeps a connection for the sites whose pages made it: a hint serves a
 // later page of a site only when it comes from a document of that same site. So a hidden page of
@@ -13,5 +15,11 @@ namespace ConnectionHints {
 
 // Origins already waiting are given once; the rest follow in order.
 void give(const QStringList &origins);
+
+// Whether a connection was readied to the address's site lately (while the engine would still take
+// it for the page's request) and since the last page asked for it; asking forgets it. Such a
+// connection may have lain idle long enough for the network to forget it silently (a NAT, a
+// firewall): the engine then waits on it without a word for as long as TCP does.
+bool takeReadied(const QUrl &address);
 
 } // namespace ConnectionHints

@@ -1,6 +1,7 @@
 #include "webengine/engineview.h"
 
 #include "browser/paneaccessibility.h"
+#include "webengine/connectionhints.h"
 #include "webengine/deadpage.h"
 #include "webengine/findbar.h"
 #include "webengine/frameprint.h"
@@ -34,6 +35,11 @@ namespace {
 constexpr int unresponsiveAfterMs = 1500;
 // A page's commit later than this after its load was asked for has the renderer asked.
 constexpr int lateCommitMs = 3000;
+// A page asked for on a connection readied ahead, with no answer after this long, is asked for
+// again on a connection of its own: the readied one may be one the network forgot. Well beyond a
+// site's usual answer, well below how long the engine would wait on a forgotten connection (as
+// long as TCP does, minutes).
+constexpr int readiedAnswerMs = 8000;
 // The engine reads pages to a screen reader once Qt has told its page views that one listens. Qt
 // tells them when the reader comes, and this module is loaded later, after the first paint: Qt
 // WebEngine 6.11 then never hears of a reader already there, and no page is read. Said again once a
@@ -343,6 +349,17 @@ void EngineView::loadNow(const QUrl &url)
     m_state.rendererAlive = true;
     QWebEngineView::load(url);
     watchCommit();
+    if (ConnectionHints::takeReadied(url))
+        watchReadiedAnswer(url);
+}
+
+// A new load drops the first one's request, and with it the connection it waits on.
+void EngineView::watchReadiedAnswer(const QUrl &url)
+{
+    QTimer::singleShot(readiedAnswerMs, this, [this, url, commit = m_commit] {
+        if (m_commit == commit && m_committed != commit)
+            loadNow(url);
+    });
 }
 
 // A renderer busy for long with the page being left (a long script, the layout of a huge page)

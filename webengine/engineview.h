@@ -51,6 +51,7 @@ private:
     void navigateWhenAnswered(const QUrl &url, const QString &probe, bool probeNavigates);
     void loadNow(const QUrl &url);
     void watchCommit();
+    void watchReadiedAnswer(const QUrl &url);
     void restartRendererFor(const QUrl &url);
     void showDeadPage(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void keepPageCollapsed();

@@ -2,6 +2,7 @@
 """zolanik read and driven as a screen reader does: through AT-SPI on a real accessibility bus, the
 real program under a virtual display. Usage: screen_reader.py BUILD_DIR   (see run-session)"""
 import os
+import sqlite3
 import subprocess
 import sys
 
@@ -88,6 +89,8 @@ def main():
         press(control("OK", "push button"))
         wait_for(lambda: f"B2={pages.base}/p3" in open(os.path.join(work, "ai.ini")).read(), "the key written")
         ok("the editor, opened, filled and confirmed through AT-SPI, wrote the new address")
+
+        notice_read_as_an_alert(work)
     except SystemExit:
         state = "was still running" if app.poll() is None else f"had exited with {app.returncode}"
         with open(log, errors="replace") as f:
@@ -97,6 +100,38 @@ def main():
         app.kill()
         pages.shutdown()
     summary()
+
+
+def notice_read_as_an_alert(work):
+    """A notice that comes by itself stands inside the window, without a title: a screen reader
+    finds it as an alert, its words its name. Here db1.mdb is held by another copy and a folder
+    stands where its queue's file would be, so "GO!" can keep the address only in memory."""
+    os.mkdir(os.path.join(work, ".db1.mdb.queue"))
+    other = sqlite3.connect(os.path.join(work, "db1.mdb"), isolation_level=None)
+    other.execute("BEGIN EXCLUSIVE")
+    try:
+        address = f"{pages.base}/p4"
+        # Named by the address it shows now.
+        box = next((node for r, _, _, node in controls(program()) if r == "combo box"), None)
+        if box is None:
+            fail(f"no address box: {[(r, n) for r, n, _, _ in controls(program())]}")
+        field = next((node for r, _, _, node in controls(box) if r == "text"), None)
+        if field is None:
+            fail(f"the address box has no text field: {controls(box)}")
+        field.queryEditableText().setTextContents(address)
+        press(control("GO!", "push button"))
+
+        def alerts():
+            window = next((w for w in program() if w is not None and w.name == "ЗОЛАНИК"), None)
+            return [name for r, name, _, _ in controls(window) if r == "alert"] if window else []
+
+        said = wait_for(lambda: [name for name in alerts() if address in name], "the notice, as an alert")
+        if "сохранён на диске, как только это станет возможно" not in said[0]:
+            fail(f"the alert's words are not the notice's: {said}")
+        ok("a notice inside the window is read there as an alert, its words readable")
+    finally:
+        other.rollback()
+        other.close()
 
 
 if __name__ == "__main__":

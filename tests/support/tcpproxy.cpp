@@ -17,8 +17,8 @@ using Mode = TcpProxy::Mode;
 class TcpProxy::Engine : public QObject
 {
 public:
-    Engine(QString targetHost, quint16 targetPort)
-        : m_targetHost(std::move(targetHost)), m_targetPort(targetPort)
+    Engine(QString targetHost, quint16 targetPort, std::shared_ptr<TcpProxy::Counts> counts)
+        : m_targetHost(std::move(targetHost)), m_targetPort(targetPort), m_counts(std::move(counts))
     {
     }
 
@@ -43,6 +43,15 @@ public:
             flush(*link);
     }
 
+    void forgetOpen()
+    {
+        for (const auto &link : m_links) {
+            link->forgotten = true;
+            link->up.held.clear();
+            link->down.held.clear();
+        }
+    }
+
 private:
     // One direction of a connection: bytes read from one socket, waiting to go to the other.
     struct Way
@@ -55,12 +64,14 @@ private:
     {
         Way up;   // client to server
         Way down; // server to client
+        bool forgotten = false;
     };
 
     void accept()
     {
         while (QTcpSocket *client = m_server->nextPendingConnection()) {
             client->setParent(this);
+            ++m_counts->accepted;
             if (m_mode == Mode::Reset) {
                 client->abort();
                 client->deleteLater();
@@ -85,10 +96,16 @@ private:
                     onLink([this](Link &l) { take(l, l.down); }));
             connect(server, &QTcpSocket::connected, this, onLink([this](Link &l) { flush(l); }));
             for (QTcpSocket *end : {client, server}) {
-                connect(end, &QTcpSocket::disconnected, this,
-                        onLink([this](Link &l) { close(l); }));
-                connect(end, &QTcpSocket::errorOccurred, this,
-                        onLink([this](Link &l) { close(l); }));
+                const bool fromClient = end == client;
+                const auto closing = [this, fromClient](Link &l) {
+                    if (fromClient)
+                        ++m_counts->closedByClients;
+                    // The client of a forgotten connection never learns that its server went.
+                    if (fromClient || !l.forgotten)
+                        close(l);
+                };
+                connect(end, &QTcpSocket::disconnected, this, onLink(closing));
+                connect(end, &QTcpSocket::errorOccurred, this, onLink(closing));
             }
             server->connectToHost(m_targetHost, m_targetPort);
         }
@@ -98,6 +115,10 @@ private:
     {
         if (!way.from)
             return;
+        if (link.forgotten) {
+            way.from->readAll();
+            return;
+        }
         way.held.push_back(way.from->readAll());
         flush(link);
     }
@@ -146,6 +167,7 @@ private:
 
     const QString m_targetHost;
     const quint16 m_targetPort;
+    const std::shared_ptr<TcpProxy::Counts> m_counts;
     QTcpServer *m_server = nullptr;
     std::vector<std::shared_ptr<Link>> m_links;
     Mode m_mode = Mode::Pass;
@@ -153,7 +175,7 @@ private:
 };
 
 TcpProxy::TcpProxy(const QString &targetHost, quint16 targetPort)
-    : m_thread(new QThread), m_engine(new Engine(targetHost, targetPort))
+    : m_thread(new QThread), m_engine(new Engine(targetHost, targetPort, m_counts))
 {
     m_engine->moveToThread(m_thread);
     m_thread->start();
@@ -187,6 +209,12 @@ void TcpProxy::stall()
 void TcpProxy::reset()
 {
     switchTo(Mode::Reset);
+}
+
+void TcpProxy::forgetOpen()
+{
+    QMetaObject::invokeMethod(
+        m_engine, [this] { m_engine->forgetOpen(); }, Qt::BlockingQueuedConnection);
 }
 
 // On the proxy's thread, and done when this returns.
