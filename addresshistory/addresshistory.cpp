@@ -62,6 +62,7 @@ AddressHistory::AddressHistory(const QString &serverSetting, Say say, Standing s
     else
         openFile();
     connect(m_pending, &PendingAddresses::failed, this, &AddressHistory::tellRefused);
+    connect(m_suggester, &AddressSuggester::grown, this, &AddressHistory::suggestionsGrew);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AddressHistory::going);
 }
 
@@ -261,6 +262,32 @@ void AddressHistory::keepForLater(const QString &address)
     m_pending->keep(address);
     if (!m_suggester->knows(address))
         m_suggester->remember(address);
+}
+
+QAbstractItemModel *AddressHistory::list() const
+{
+    return m_list;
+}
+
+void AddressHistory::refreshList()
+{
+    m_list->refresh();
+}
+
+QStringList AddressHistory::suggest(const QString &typed)
+{
+    m_suggester->catchUp();
+    return m_suggester->suggest(typed);
+}
+
+bool AddressHistory::idle() const
+{
+    return m_pending->idle();
+}
+
+bool AddressHistory::writing() const
+{
+    return m_pending->writingSinceMs() != 0;
 }
 
 void AddressHistory::start()

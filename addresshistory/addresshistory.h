@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QTimer;
 class AddressListModel;
 class AddressSuggester;
@@ -44,14 +45,21 @@ public:
                    QObject *parent = nullptr);
     ~AddressHistory() override;
 
-    // db1.mdb's connection and queries; none with an address server.
-    AddressStoreComponents *store() const { return m_store.get(); }
     // Every remembered address, as the drop-down shows them.
-    AddressListModel *list() const { return m_list; }
-    // The remembered addresses offered while typing.
-    AddressSuggester *suggester() const { return m_suggester; }
-    // Addresses confirmed and not in their store yet.
-    PendingAddresses *pending() const { return m_pending; }
+    QAbstractItemModel *list() const;
+    // Reads the list afresh as the drop-down opens. Throws Exception with a message for the user
+    // when the addresses cannot be read; the list then keeps the rows it had.
+    void refreshList();
+    // The remembered addresses that begin as the typed text does, best first. Others' rows added
+    // since the last look are looked for first: typing is when they are wanted. Says nothing:
+    // a store that cannot be read now offers what it had.
+    QStringList suggest(const QString &typed);
+    // What the suggestions hold and whether they are complete, for those who measure them.
+    const AddressSuggester &suggestions() const { return *m_suggester; }
+    // Every address confirmed is in its store: none waits, none is being written.
+    bool idle() const;
+    // An address is being written to its store at this moment.
+    bool writing() const;
 
     // Remembers an address the user confirmed, unless it already is. Throws what db1.mdb refused;
     // a locked db1.mdb, a folder that does not answer (a share whose server stopped) or a server
@@ -64,6 +72,8 @@ public:
     void going();
 
 Q_SIGNALS:
+    // More addresses can be suggested: text typed before may have suggestions now.
+    void suggestionsGrew();
     // The shared history's server came within reach, or went out of it and why.
     void reachabilityChanged(bool reachable, const QString &why);
 

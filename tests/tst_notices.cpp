@@ -204,7 +204,7 @@ void TestNotices::aDamagedQueueOpensNoBoxInsideAnother()
     setExceptionPresenter({}); // the real boxes
     BoxWatch watch;
     QVERIFY(fixture.showMainWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 10 * serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 10 * serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(boxSays(QString::number(lines)), serverWaitMs);
     QCOMPARE(watch.modal, 0);
     QCOMPARE(watch.mostAtOnce, 1);
@@ -219,7 +219,7 @@ void TestNotices::aDamagedQueueOpensNoBoxInsideAnother()
     QCOMPARE(fixture.takePaneLog(),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://after.example/")));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(ServerSession(m_server->socketConnection(m_lastDatabase)).addresses(),
              QStringList{QStringLiteral("http://after.example/")});
     QVERIFY(Form1->close());
@@ -239,7 +239,7 @@ void TestNotices::addressesRefusedTogetherAreSaidInOneBox()
         go(cyrillicAddress(i));
         QCoreApplication::processEvents(); // refusals arrive while the user goes on
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(watch.modal, 0);
     QTRY_VERIFY_WITH_TIMEOUT(boxSays(QString::number(many)), serverWaitMs);
     QCOMPARE(watch.shown, 1);
