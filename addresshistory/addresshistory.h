@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addresshistory/refusaltally.h"
+#include "addresshistory/faulttelling.h"
 
 #include <QMap>
 #include <QObject>
@@ -35,9 +35,9 @@ public:
     // Shows the user a message, each time it is called; also while the history opens. The kind
     // tells one fault from another: a message of a kind whose message still stands takes its
     // place instead of standing beside it.
-    using Say = std::function<void(const QString &kind, const QString &message)>;
+    using Say = FaultTelling::Say;
     // Whether the message of that kind still stands, not yet answered.
-    using Standing = std::function<bool(const QString &kind)>;
+    using Standing = FaultTelling::Standing;
 
     // Opens the history the setting's text names. Never throws: what cannot be opened now is said,
     // and every later step tries again.
@@ -82,25 +82,17 @@ private:
     void openServer(const ServerSetting &server);
     void tellQueueProblems();
     void tellWaitingForOthers(const QMap<QString, int> &others);
-    void tellOnce(const QString &message);
-    void tellRefused(const QString &address, const QString &why);
     void keepForLater(const QString &address);
     void holdWhileTheFolderIsSilent(const QString &address);
     void keepWhatTheSilentFolderHeld();
 
-    Say m_say;
-    Standing m_standing;
+    FaultTelling m_telling;
     std::unique_ptr<AddressStoreComponents> m_store;
     AddressListModel *m_list = nullptr;
     AddressSuggester *m_suggester = nullptr;
     PendingAddresses *m_pending = nullptr;
     ServerHistory *m_server = nullptr;
-    QStringList m_told; // what the shared history needs someone to do, said once
     // Confirmed while db1.mdb's folder did not answer: even the queue beside it would wait on it.
     QStringList m_heldForSilentFolder;
     QTimer m_silentFolderRetry;
-    // Refused for good since their message was last answered: said as one, however many.
-    RefusalTally m_refused;
-    bool m_refusedSaid = false;
-    QTimer *m_sayRefused = nullptr;
 };
