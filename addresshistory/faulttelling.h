@@ -35,8 +35,7 @@ public:
     // How long an address waits for its store before that is said: db1.mdb's lock, a while; a
     // server out of reach, never, as the sign beside the address box shows it however long.
     static constexpr std::chrono::milliseconds fileWaitSaidAfter = std::chrono::minutes(2);
-    static constexpr std::chrono::milliseconds serverWaitSaidAfter =
-        std::chrono::hours(24 * 365);
+    static constexpr std::chrono::milliseconds serverWaitSaidAfter = std::chrono::hours(24 * 365);
 
     FaultTelling(Say say, Standing standing);
 
