@@ -22,8 +22,8 @@ struct ServerSetting;
 
 // The addresses confirmed in the address box, remembered where ai.ini says: db1.mdb in the working
 // folder, or the history every desk shares on an address server. The window asks for what it shows
-// and hands over what the user confirmed; how each store is read, written, waited for and what of
-// its faults the user is told is decided here.
+// and hands over what the user confirmed; how each store is read, written and waited for is decided
+// here, and what of its faults the user is told, and how often, by its FaultTelling.
 class AddressHistory : public QObject
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "core/exception.h"
 #include "history/addressqueuefile.h"
 #include "history/addressstore.h"
-#include "server/serverschema.h"
+#include "tests/support/deskdatabase.h"
 #include "tests/support/fulldisk.h"
 #include "tests/support/othercopylock.h"
 #include "tests/support/postgresserver.h"
@@ -129,23 +129,7 @@ void TestAddressHistory::initTestCase()
 QString TestAddressHistory::serverDatabase(const QString &encoding, bool bare)
 {
     m_lastDatabase = QStringLiteral("history%1").arg(++m_databases);
-    if (const QString failure = m_server->run(
-            QStringLiteral("postgres"),
-            QStringLiteral("CREATE DATABASE %1 ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
-                           "TEMPLATE template0")
-                .arg(m_lastDatabase, encoding));
-        !failure.isEmpty())
-        qWarning("%s", qPrintable(failure));
-    if (bare)
-        return m_server->socketConnection(m_lastDatabase);
-    // Made by hand: the administrator's tool refuses a database whose text is not UTF-8.
-    if (const QString problem =
-            m_server->run(m_lastDatabase, (ServerSchema::creation() +
-                                           ServerSchema::deskRole(QStringLiteral("desk")))
-                                              .join(QStringLiteral(";\n")));
-        !problem.isEmpty())
-        qWarning("%s", qPrintable(problem));
-    return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+    return deskDatabase(*m_server, m_lastDatabase, encoding, bare);
 }
 
 void TestAddressHistory::eachFaultIsSaidOnceOrEachTime_data()
@@ -184,8 +168,8 @@ void TestAddressHistory::eachFaultIsSaidOnceOrEachTime_data()
                        QStringLiteral("disk: Адрес ") + first + QStringLiteral(" не удалось")}
         << QStringList();
     QTest::newRow("queue unusable: once at opening")
-        << QStringLiteral("queue unusable") << false
-        << QStringList{QStringLiteral("queue: ")} << QStringList();
+        << QStringLiteral("queue unusable") << false << QStringList{QStringLiteral("queue: ")}
+        << QStringList();
 
     QTest::newRow("server down: never, the sign shows it")
         << QStringLiteral("server down") << false << QStringList() << QStringList();

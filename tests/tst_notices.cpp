@@ -5,10 +5,10 @@
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
 #include "platform/exceptionbox.h"
-#include "server/serverschema.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/boxwatch.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/deskdatabase.h"
 #include "tests/support/postgresserver.h"
 #include "tests/support/serversession.h"
 #include "ui/unit1.h"
@@ -142,21 +142,7 @@ void TestNotices::initTestCase()
 QString TestNotices::deskDatabase(const QString &encoding)
 {
     m_lastDatabase = QStringLiteral("notices%1").arg(++m_databases);
-    const QString failure =
-        m_server->run(QStringLiteral("postgres"),
-                      QStringLiteral("CREATE DATABASE %1 ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
-                                     "TEMPLATE template0")
-                          .arg(m_lastDatabase, encoding));
-    if (!failure.isEmpty())
-        qWarning("%s", qPrintable(failure));
-    // Made by hand: the administrator's tool refuses a database whose text is not UTF-8.
-    if (const QString problem =
-            m_server->run(m_lastDatabase, (ServerSchema::creation() +
-                                           ServerSchema::deskRole(QStringLiteral("desk")))
-                                              .join(QStringLiteral(";\n")));
-        !problem.isEmpty())
-        qWarning("%s", qPrintable(problem));
-    return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+    return ::deskDatabase(*m_server, m_lastDatabase, encoding);
 }
 
 void TestNotices::refusalsAreToldAsOne_data()
