@@ -15,9 +15,9 @@ QString deskDatabase(const PostgresServer &server, const QString &name, const QS
         qWarning("%s", qPrintable(failure));
     if (bare)
         return server.socketConnection(name);
-    if (const QString failure = server.run(
-            name, (ServerSchema::creation() + ServerSchema::deskRole(deskRole))
-                      .join(QStringLiteral(";\n")));
+    if (const QString failure =
+            server.run(name, (ServerSchema::creation() + ServerSchema::deskRole(deskRole))
+                                 .join(QStringLiteral(";\n")));
         !failure.isEmpty())
         qWarning("%s", qPrintable(failure));
     return server.socketConnection(name, deskRole);
