@@ -26,46 +26,26 @@
 #include <chrono>
 #include <utility>
 
-namespace {
-// The kinds of message the history says: each stands once at most.
-const QString openingKind = QStringLiteral("opening");
-const QString networkFolderKind = QStringLiteral("networkFolder");
-const QString waitingKind = QStringLiteral("waiting");
-const QString refusedKind = QStringLiteral("refused");
-const QString diskKind = QStringLiteral("disk");
-const QString queueKind = QStringLiteral("queue");
-const QString serverKind = QStringLiteral("server");
-const QString otherServersKind = QStringLiteral("otherServers");
-// Said as the window closes: the user is not typing, and a notice in a closing window is never
-// seen.
-const QString closingKind = QStringLiteral("closing");
-} // namespace
-
 const char *const AddressHistory::settingSection = ServerSetting::section;
 const char *const AddressHistory::settingKey = ServerSetting::key;
 
 AddressHistory::AddressHistory(const QString &serverSetting, Say say, Standing standing,
                                QObject *parent)
-    : QObject(parent), m_say(std::move(say)), m_standing(std::move(standing)),
-      m_sayRefused(new QTimer(this))
+    : QObject(parent), m_telling(std::move(say), std::move(standing))
 {
     m_silentFolderRetry.setInterval(2000);
     connect(&m_silentFolderRetry, &QTimer::timeout, this,
             &AddressHistory::keepWhatTheSilentFolderHeld);
-    // Refusals come one by one, a damaged queue's by the thousand: those that come together are
-    // said together, once the burst is over.
-    m_sayRefused->setSingleShot(true);
-    m_sayRefused->setInterval(0);
-    connect(m_sayRefused, &QTimer::timeout, this, [this] {
-        m_say(refusedKind, m_refused.message());
-        m_refusedSaid = true;
-    });
     const ServerSetting server = parseServerSetting(serverSetting);
     if (server.usable() || !server.problem.isEmpty())
         openServer(server);
     else
         openFile();
-    connect(m_pending, &PendingAddresses::failed, this, &AddressHistory::tellRefused);
+    connect(m_pending, &PendingAddresses::failed, this,
+            [this](const QString &address, const QString &why) {
+                m_telling.tellRefused(address, why);
+            });
+    connect(m_suggester, &AddressSuggester::grown, this, &AddressHistory::suggestionsGrew);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AddressHistory::going);
 }
 
@@ -76,7 +56,7 @@ void AddressHistory::going()
         keepWhatTheSilentFolderHeld();
     const int lost = m_pending->keepBeforeGoing() + int(m_heldForSilentFolder.size());
     if (lost > 0)
-        m_say(closingKind, storeAddressesLostAtClose(lost));
+        m_telling.tell(FaultTelling::Closing, storeAddressesLostAtClose(lost));
 }
 
 AddressHistory::~AddressHistory()
@@ -90,7 +70,9 @@ AddressHistory::~AddressHistory()
 void AddressHistory::openFile()
 {
     m_store = std::make_unique<AddressStoreComponents>(AdoConnection::windowBusyTimeoutMs);
-    const auto sayOpening = [this](const QString &message) { m_say(openingKind, message); };
+    const auto sayOpening = [this](const QString &message) {
+        m_telling.tell(FaultTelling::Opening, message);
+    };
     bool held = false;
     reportingFailure(
         [this, &held] {
@@ -113,17 +95,17 @@ void AddressHistory::openFile()
     connect(m_reader, &FileReader::replaced, m_suggester, &AddressSuggester::forgetAddedSinceIndex);
     connect(m_suggester, &AddressSuggester::indexWanted, m_reader, &FileReader::start);
     connect(m_suggester, &AddressSuggester::catchUpWanted, m_reader, &FileReader::catchUp);
-    m_pending = new PendingAddresses(this, std::chrono::minutes(2), fileQueuePath(),
+    m_pending = new PendingAddresses(this, FaultTelling::fileWaitSaidAfter, fileQueuePath(),
                                      fileAddressWriter(), fileFormerQueues(), {});
     connect(m_pending, &PendingAddresses::stillWaiting, this,
             [this](const QString &address, const QString &why) {
-                m_say(waitingKind, storeAddressStillWaiting(address, why));
+                m_telling.tell(FaultTelling::Waiting, storeAddressStillWaiting(address, why));
             });
     tellQueueProblems();
     tellWaitingForOthers(AddressQueueFile(AddressQueueFile::forServer()).waitingForOthers());
     if (const QString warning = networkFolderWarning(AdoConnection::dataSourcePath());
         !warning.isEmpty())
-        m_say(networkFolderKind, warning);
+        m_telling.tell(FaultTelling::NetworkFolder, warning);
 }
 
 // The window never waits for the server: every address confirmed goes to the queue on disk and is
@@ -137,12 +119,11 @@ void AddressHistory::openServer(const ServerSetting &server)
     const QStringList formerQueues = {
         AddressQueueFile::formerPathFor(QStringLiteral("postgresql:") + server.connectOptions),
         AddressQueueFile::formerPathFor(QStringLiteral("postgresql:"))};
-    // A server out of reach is shown by the sign beside the address box, however long, never told
-    // in a box; what needs someone to act is told at once.
-    constexpr auto neverTold = std::chrono::hours(24 * 365);
+    // What needs someone to act is told at once.
+    constexpr auto neverTold = FaultTelling::serverWaitSaidAfter;
     if (!server.usable()) {
         // Kept on disk all the same: nothing confirmed is lost while the setting is mended.
-        tellOnce(server.problem);
+        m_telling.tell(FaultTelling::NeedsSomeone, server.problem);
         m_pending =
             new PendingAddresses(this, neverTold, queue, unusableServerWriter(server.problem),
                                  formerQueues, server.server);
@@ -158,10 +139,12 @@ void AddressHistory::openServer(const ServerSetting &server)
         connect(m_server, &ServerHistory::reachabilityChanged, this,
                 [this](bool reachable, const QString &why) {
                     if (reachable)
-                        m_told.clear(); // a fault that comes back is said again
+                        m_telling.ended(FaultTelling::NeedsSomeone);
                     Q_EMIT reachabilityChanged(reachable, why);
                 });
-        connect(m_server, &ServerHistory::fault, this, &AddressHistory::tellOnce);
+        connect(m_server, &ServerHistory::fault, this, [this](const QString &message) {
+            m_telling.tell(FaultTelling::NeedsSomeone, message);
+        });
         connect(m_pending, &PendingAddresses::stillWaiting, m_server,
                 [server = m_server](const QString &, const QString &why) {
                     server->writingFails(why);
@@ -169,7 +152,9 @@ void AddressHistory::openServer(const ServerSetting &server)
         connect(m_pending, &PendingAddresses::stored, m_server, &ServerHistory::writingWorks);
     }
     connect(m_pending, &PendingAddresses::stillWaiting, this,
-            [this](const QString &, const QString &why) { tellOnce(why); });
+            [this](const QString &, const QString &why) {
+                m_telling.tell(FaultTelling::NeedsSomeone, why);
+            });
     tellQueueProblems();
     tellWaitingForOthers(m_pending->waitingForOthers());
 }
@@ -179,37 +164,18 @@ void AddressHistory::openServer(const ServerSetting &server)
 void AddressHistory::tellWaitingForOthers(const QMap<QString, int> &others)
 {
     if (!others.isEmpty())
-        m_say(otherServersKind, storeWaitingForOtherServers(others));
+        m_telling.tell(FaultTelling::OtherServers, storeWaitingForOtherServers(others));
 }
 
 // Said once each: the queue cannot be used at all, or an address could not be written to disk.
 void AddressHistory::tellQueueProblems()
 {
     if (const QString problem = m_pending->queueProblem(); !problem.isEmpty())
-        m_say(queueKind, storeQueueUnusable(problem));
+        m_telling.tell(FaultTelling::Queue, storeQueueUnusable(problem));
     connect(m_pending, &PendingAddresses::onlyInMemory, this,
             [this](const QString &address, const QString &why) {
-                m_say(diskKind, storeAddressOnlyInMemory(address, why));
+                m_telling.tell(FaultTelling::Disk, storeAddressOnlyInMemory(address, why));
             });
-}
-
-void AddressHistory::tellOnce(const QString &message)
-{
-    if (m_told.contains(message))
-        return;
-    m_told.append(message);
-    m_say(serverKind, message);
-}
-
-void AddressHistory::tellRefused(const QString &address, const QString &why)
-{
-    // Once their message is answered, those refused later are counted afresh.
-    if (m_refusedSaid && !m_standing(refusedKind)) {
-        m_refused.clear();
-        m_refusedSaid = false;
-    }
-    m_refused.add(address, why);
-    m_sayRefused->start();
 }
 
 void AddressHistory::keep(const QString &address)
@@ -244,7 +210,9 @@ void AddressHistory::holdWhileTheFolderIsSilent(const QString &address)
     if (!m_heldForSilentFolder.contains(address))
         m_heldForSilentFolder.append(address);
     m_suggester->remember(address);
-    tellOnce(storeFolderSilent(address, QFileInfo(AdoConnection::dataSourcePath()).absolutePath()));
+    m_telling.tell(
+        FaultTelling::FolderSilent,
+        storeFolderSilent(address, QFileInfo(AdoConnection::dataSourcePath()).absolutePath()));
     if (!m_silentFolderRetry.isActive())
         m_silentFolderRetry.start();
 }
@@ -254,12 +222,12 @@ void AddressHistory::keepWhatTheSilentFolderHeld()
     if (!pathAnswers(AdoConnection::dataSourcePath(), 100))
         return;
     m_silentFolderRetry.stop();
-    m_told.removeIf([](const QString &told) { return told.contains(storeFolderSilentMark()); });
+    m_telling.ended(FaultTelling::FolderSilent);
     for (const QString &address : std::exchange(m_heldForSilentFolder, {})) {
         try {
             keep(address);
         } catch (const Exception &refused) {
-            m_say(networkFolderKind, refused.message());
+            m_telling.tell(FaultTelling::NetworkFolder, refused.message());
         }
     }
 }
@@ -270,6 +238,32 @@ void AddressHistory::keepForLater(const QString &address)
     m_pending->keep(address);
     if (!m_suggester->knows(address))
         m_suggester->remember(address);
+}
+
+QAbstractItemModel *AddressHistory::list() const
+{
+    return m_list;
+}
+
+void AddressHistory::refreshList()
+{
+    m_list->refresh();
+}
+
+QStringList AddressHistory::suggest(const QString &typed)
+{
+    m_suggester->catchUp();
+    return m_suggester->suggest(typed);
+}
+
+bool AddressHistory::idle() const
+{
+    return m_pending->idle();
+}
+
+bool AddressHistory::writing() const
+{
+    return m_pending->writingSinceMs() != 0;
 }
 
 void AddressHistory::start()

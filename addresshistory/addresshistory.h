@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addresshistory/refusaltally.h"
+#include "addresshistory/faulttelling.h"
 
 #include <QMap>
 #include <QObject>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QTimer;
 class AddressListModel;
 class AddressSuggester;
@@ -22,8 +23,8 @@ struct ServerSetting;
 
 // The addresses confirmed in the address box, remembered where ai.ini says: db1.mdb in the working
 // folder, or the history every desk shares on an address server. The window asks for what it shows
-// and hands over what the user confirmed; how each store is read, written, waited for and what of
-// its faults the user is told is decided here.
+// and hands over what the user confirmed; how each store is read, written and waited for is decided
+// here, and what of its faults the user is told, and how often, by its FaultTelling.
 class AddressHistory : public QObject
 {
     Q_OBJECT
@@ -35,9 +36,9 @@ public:
     // Shows the user a message, each time it is called; also while the history opens. The kind
     // tells one fault from another: a message of a kind whose message still stands takes its
     // place instead of standing beside it.
-    using Say = std::function<void(const QString &kind, const QString &message)>;
+    using Say = FaultTelling::Say;
     // Whether the message of that kind still stands, not yet answered.
-    using Standing = std::function<bool(const QString &kind)>;
+    using Standing = FaultTelling::Standing;
 
     // Opens the history the setting's text names. Never throws: what cannot be opened now is said,
     // and every later step tries again.
@@ -45,14 +46,21 @@ public:
                    QObject *parent = nullptr);
     ~AddressHistory() override;
 
-    // db1.mdb's connection and queries; none with an address server.
-    AddressStoreComponents *store() const { return m_store.get(); }
     // Every remembered address, as the drop-down shows them.
-    AddressListModel *list() const { return m_list; }
-    // The remembered addresses offered while typing.
-    AddressSuggester *suggester() const { return m_suggester; }
-    // Addresses confirmed and not in their store yet.
-    PendingAddresses *pending() const { return m_pending; }
+    QAbstractItemModel *list() const;
+    // Reads the list afresh as the drop-down opens. Throws Exception with a message for the user
+    // when the addresses cannot be read; the list then keeps the rows it had.
+    void refreshList();
+    // The remembered addresses that begin as the typed text does, best first. Others' rows added
+    // since the last look are looked for first: typing is when they are wanted. Says nothing:
+    // a store that cannot be read now offers what it had.
+    QStringList suggest(const QString &typed);
+    // What the suggestions hold and whether they are complete, for those who measure them.
+    const AddressSuggester &suggestions() const { return *m_suggester; }
+    // Every address confirmed is in its store: none waits, none is being written.
+    bool idle() const;
+    // An address is being written to its store at this moment.
+    bool writing() const;
 
     // Remembers an address the user confirmed, unless it already is. Throws what db1.mdb refused;
     // a locked db1.mdb, a folder that does not answer (a share whose server stopped) or a server
@@ -65,6 +73,8 @@ public:
     void going();
 
 Q_SIGNALS:
+    // More addresses can be suggested: text typed before may have suggestions now.
+    void suggestionsGrew();
     // The shared history's server came within reach, or went out of it and why.
     void reachabilityChanged(bool reachable, const QString &why);
 
@@ -73,26 +83,18 @@ private:
     void openServer(const ServerSetting &server);
     void tellQueueProblems();
     void tellWaitingForOthers(const QMap<QString, int> &others);
-    void tellOnce(const QString &message);
-    void tellRefused(const QString &address, const QString &why);
     void keepForLater(const QString &address);
     void holdWhileTheFolderIsSilent(const QString &address);
     void keepWhatTheSilentFolderHeld();
 
-    Say m_say;
-    Standing m_standing;
+    FaultTelling m_telling;
     std::unique_ptr<AddressStoreComponents> m_store;
     AddressListModel *m_list = nullptr;
     AddressSuggester *m_suggester = nullptr;
     PendingAddresses *m_pending = nullptr;
     FileReader *m_reader = nullptr;
     ServerHistory *m_server = nullptr;
-    QStringList m_told; // what the shared history needs someone to do, said once
     // Confirmed while db1.mdb's folder did not answer: even the queue beside it would wait on it.
     QStringList m_heldForSilentFolder;
     QTimer m_silentFolderRetry;
-    // Refused for good since their message was last answered: said as one, however many.
-    RefusalTally m_refused;
-    bool m_refusedSaid = false;
-    QTimer *m_sayRefused = nullptr;
 };

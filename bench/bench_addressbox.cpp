@@ -14,6 +14,7 @@
 //       "indexed,<ms>,<index bytes>,<the addresses' own bytes>,<resident MiB of the process>"
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
+#include "addresshistory/addresshistory.h"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "bench/benchwindow.h"
@@ -150,7 +151,7 @@ void dropDown(const QString &variant)
     Form1->show();
     require(QTest::qWaitForWindowExposed(Form1), "the window shown");
     // Long after start, as a drop-down usually is: the suggestions' index is built by then.
-    require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+    require(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 600000),
             "the suggestions' index");
     const double before = residentMiB();
     const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
@@ -239,10 +240,11 @@ void typing(const QString &variant)
         const bool offered = Form1->ComboBox1->suggestionList() &&
                              !Form1->ComboBox1->suggestionList()->offered().isEmpty();
         out << "offered-at-start," << offered << '\n';
-        require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+        require(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 600000),
                 "the suggestions' index");
-        out << "index," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
-            << residentMiB() - before << ',' << Form1->Suggestions->indexedAddresses() << '\n';
+        out << "index," << sinceShown.elapsed() << ','
+            << Form1->History->suggestions().memoryBytes() << ',' << residentMiB() - before << ','
+            << Form1->History->suggestions().indexedAddresses() << '\n';
     }
     clear();
     out << "burst,later," << burst(target, typedTexts.first()) << '\n';
@@ -269,11 +271,13 @@ void typing(const QString &variant)
 void find()
 {
     auto application = mainWindowWithoutPages();
+    // The look-up "GO!" makes, on a connection of its own to the window's db1.mdb.
+    AddressStoreComponents store(AdoConnection::windowBusyTimeoutMs);
     const int lookups = 2000;
     int found = 0;
     const double ms = millisecondsOf([&] {
         for (int i = 0; i < lookups; ++i)
-            found += FindAddress(Form1->Store->ADOQ1, addressNumber(i * 7));
+            found += FindAddress(store.ADOQ1, addressNumber(i * 7));
     });
     out << "find," << ms * 1000 / lookups << ',' << found << '\n';
 }
@@ -306,10 +310,10 @@ void firstSuggestion(const QString &text)
                 600000),
             "a suggestion");
     out << "first," << sinceShown.elapsed() << '\n';
-    require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+    require(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 600000),
             "the suggestions' index");
-    out << "indexed," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
-        << addressBytes() << ',' << residentMiB() << '\n';
+    out << "indexed," << sinceShown.elapsed() << ',' << Form1->History->suggestions().memoryBytes()
+        << ',' << addressBytes() << ',' << residentMiB() << '\n';
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 //       "gap,<longest event-loop gap ms while typing and confirming>"
 #include "addressbox/dropdowncombobox.h"
 #include "addressbox/suggestionlist.h"
+#include "addresshistory/addresshistory.h"
 #include "app/sharedstate.h"
 #include "bench/benchsupport.h"
 #include "bench/benchwindow.h"
@@ -89,10 +90,10 @@ void window()
         QTest::keyClick(Form1->ComboBox1, 's');
         QCoreApplication::processEvents();
     }) << '\n';
-    require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+    require(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 600000),
             "the suggestions' index");
-    out << "indexed," << sinceShown.elapsed() << ',' << Form1->Suggestions->memoryBytes() << ','
-        << residentMiB() << '\n';
+    out << "indexed," << sinceShown.elapsed() << ',' << Form1->History->suggestions().memoryBytes()
+        << ',' << residentMiB() << '\n';
     QTest::keyClick(Form1->ComboBox1, Qt::Key_Escape);
     const double ms = millisecondsOf([] { Form1->ComboBox1->showPopup(); });
     const int rows = Form1->ComboBox1->count();
@@ -166,7 +167,7 @@ void stall(const QString &conninfo, const QString &host, int port)
         auto application = mainWindowWithoutPages();
         Form1->show();
         require(QTest::qWaitForWindowExposed(Form1), "the window shown");
-        require(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 600000),
+        require(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 600000),
                 "the suggestions' index");
         link.stall();
         Form1->activateWindow();

@@ -45,7 +45,7 @@ const QByteArray settings = "[Today]\nB1=http://one.example/\n[Search]\nA=http:/
 // then stored just after.
 QStringList rows()
 {
-    if (Form1 && !QTest::qWaitFor([] { return Form1->History->pending()->idle(); }, 120000))
+    if (Form1 && !QTest::qWaitFor([] { return Form1->History->idle(); }, 120000))
         qWarning("addresses still wait to be stored; the table is read as it is");
     AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);
@@ -93,7 +93,7 @@ bool typeWithSuggestions(FormFixture &fixture, const QString &text)
 {
     // The index is read at idle priority: on a busy machine it waits for every other thread.
     if (!fixture.showMainWindow() ||
-        !QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 120000))
+        !QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 120000))
         return false;
     if (!fixture.activateMainWindow())
         return false;
@@ -351,14 +351,14 @@ void TestAddressBox::goWhileAnotherCopyHoldsTheLock()
     QVERIFY(fixture.showMainWindow());
     goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"), [&] {
         QCOMPARE(fixture.boxes.messages, QStringList());
-        QVERIFY(!Form1->History->pending()->idle());
+        QVERIFY(!Form1->History->idle());
         // On disk before the page opened: closing now would not lose it.
         QCOMPARE(AddressQueueFile(fileQueuePath()).read(),
                  QStringList{QStringLiteral("http://while-locked/")});
     });
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 120000);
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known/"),
                                   QStringLiteral("http://while-locked/")}));
     QCOMPARE(fixture.boxes.messages, QStringList());
@@ -394,7 +394,7 @@ void TestAddressBox::pipeWhereTheQueueBelongs()
     goWhileAnotherCopyHolds(fixture, QStringLiteral("http://while-locked/"));
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 120000);
     QCOMPARE(rows(), QStringList{QStringLiteral("http://while-locked/")});
     // The address could not go to disk: said once.
     QCOMPARE(fixture.boxes.messages.size(), 2);
@@ -455,8 +455,9 @@ void TestAddressBox::manyRowsAnAddressLongNeverHoldTheWindow()
     Form1->ComboBox1->lineEdit()->clear();
     // Typing again looks for others' rows.
     QTest::keyClicks(Form1->ComboBox1->lineEdit(), QStringLiteral("manyro"));
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyro")).size(),
-                              AddressIndex::defaultLimit, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Form1->History->suggestions().suggest(QStringLiteral("manyro")).size(),
+        AddressIndex::defaultLimit, 120000);
     QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_W);
     QVERIFY(suggestionList() && suggestionList()->isVisible());
     QCOMPARE(suggestionList()->offered().size(), AddressIndex::defaultLimit);
@@ -482,7 +483,7 @@ void TestAddressBox::databaseLockedAtStartIsSaidOnce()
     other.reset();
     Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://after.example/"));
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 60000);
     QCOMPARE(rows(), (QStringList{QStringLiteral("http://known.example/"),
                                   QStringLiteral("http://after.example/")}));
     QCOMPARE(fixture.boxes.messages.size(), 1);
@@ -762,7 +763,7 @@ void TestAddressBox::textTypedBeforeTheHistoryIsReadGetsItsSuggestions()
     QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ol"));
-    QVERIFY(!Form1->Suggestions->ready());
+    QVERIFY(!Form1->History->suggestions().ready());
     QVERIFY(!suggestionList() || suggestionList()->offered().isEmpty());
     QVERIFY(other.rollback());
     QTRY_COMPARE_WITH_TIMEOUT(suggestionList() ? suggestionList()->offered() : QStringList(),

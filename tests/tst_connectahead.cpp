@@ -2,6 +2,7 @@
 // they accept and the requests they get. Qt WebEngine 6.8 acts on the program's hints; 6.4 drops
 // them, and there nothing may change.
 #include "addressbox/dropdowncombobox.h"
+#include "addresshistory/addresshistory.h"
 #include "browser/enginewarmup.h"
 #include "history/addresssuggester.h"
 #include "tests/enginesupport/childprocesses.h"
@@ -161,7 +162,7 @@ void TestConnectAhead::connectionsReadiedAtStartOnRestAndWhileTyping()
     leave(Form1->Button1);
 
     // The remembered address becomes the likely one while it is typed.
-    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 120000));
+    QVERIFY(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 120000));
     QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->setFocus();
     // One key makes the remembered address the first suggestion: too little to be the likely one.

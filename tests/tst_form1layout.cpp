@@ -181,7 +181,7 @@ void TestForm1Layout::membersInDeclaredOrderAreAllSet()
     for (QWidget *member : members)
         names.append(member ? member->objectName() : QStringLiteral("<null>"));
     QCOMPARE(names, declaredOrder);
-    QVERIFY(Form1->Store);
+    QVERIFY(Form1->History);
 }
 
 void TestForm1Layout::tallClientShowsContentUnscrolled()

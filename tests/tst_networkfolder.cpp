@@ -117,7 +117,7 @@ void TestNetworkFolder::databaseInANetworkFolderIsWarnedOfOnceAndWorksOn()
     QVERIFY(fixture.showMainWindow());
     Form1->ComboBox1->lineEdit()->setText(QStringLiteral("http://added.example/"));
     QTest::mouseClick(Form1->BGo, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 60000);
     AddressStoreComponents store;
     QCOMPARE(ListAddresses(store.ADOQ, store.ADOQAddress),
              (QStringList{QStringLiteral("known"), QStringLiteral("http://added.example/")}));
@@ -193,7 +193,7 @@ void TestNetworkFolder::nothingIsWrittenWhereTheWorkingFolderWas()
     QVERIFY2(said.contains(folder) && said.contains(QStringLiteral("не та")) &&
                  said.contains(QStringLiteral("http://after.example/")),
              qPrintable(said));
-    QVERIFY(!Form1->History->pending()->idle());
+    QVERIFY(!Form1->History->idle());
     for (const char *name : {"ai.ini", "db1.mdb", "db1.mdb-journal"})
         QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(QLatin1String(name))), name);
     QFile kept(QDir(mount.source()).filePath(QStringLiteral("ai.ini")));
@@ -273,7 +273,7 @@ void TestNetworkFolder::aFolderThatDoesNotAnswerNeverHoldsTheWindow()
                 .contains(QStringLiteral("http://while-silent.example/"));
         }(),
         60000);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 60000);
     QCOMPARE(fixture.boxes.messages.size(), 5);
 }
 

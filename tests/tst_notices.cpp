@@ -5,10 +5,10 @@
 #include "history/addresssuggester.h"
 #include "history/pendingaddresses.h"
 #include "platform/exceptionbox.h"
-#include "server/serverschema.h"
 #include "server/serversetting.h"
 #include "tests/guisupport/boxwatch.h"
 #include "tests/guisupport/formfixture.h"
+#include "tests/support/deskdatabase.h"
 #include "tests/support/postgresserver.h"
 #include "tests/support/serversession.h"
 #include "tests/support/serversettings.h"
@@ -136,21 +136,7 @@ void TestNotices::initTestCase()
 QString TestNotices::deskDatabase(const QString &encoding)
 {
     m_lastDatabase = QStringLiteral("notices%1").arg(++m_databases);
-    const QString failure =
-        m_server->run(QStringLiteral("postgres"),
-                      QStringLiteral("CREATE DATABASE %1 ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
-                                     "TEMPLATE template0")
-                          .arg(m_lastDatabase, encoding));
-    if (!failure.isEmpty())
-        qWarning("%s", qPrintable(failure));
-    // Made by hand: the administrator's tool refuses a database whose text is not UTF-8.
-    if (const QString problem =
-            m_server->run(m_lastDatabase, (ServerSchema::creation() +
-                                           ServerSchema::deskRole(QStringLiteral("desk")))
-                                              .join(QStringLiteral(";\n")));
-        !problem.isEmpty())
-        qWarning("%s", qPrintable(problem));
-    return m_server->socketConnection(m_lastDatabase, QStringLiteral("desk"));
+    return ::deskDatabase(*m_server, m_lastDatabase, encoding);
 }
 
 void TestNotices::refusalsAreToldAsOne_data()
@@ -198,7 +184,7 @@ void TestNotices::aDamagedQueueOpensNoBoxInsideAnother()
     setExceptionPresenter({}); // the real boxes
     BoxWatch watch;
     QVERIFY(fixture.showMainWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), 10 * serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), 10 * serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(boxSays(QString::number(lines)), serverWaitMs);
     QCOMPARE(watch.modal, 0);
     QCOMPARE(watch.mostAtOnce, 1);
@@ -213,7 +199,7 @@ void TestNotices::aDamagedQueueOpensNoBoxInsideAnother()
     QCOMPARE(fixture.takePaneLog(),
              FakePane::expectedOpen(QStringLiteral("Browser66"),
                                     QStringLiteral("http://after.example/")));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(ServerSession(m_server->socketConnection(m_lastDatabase)).addresses(),
              QStringList{QStringLiteral("http://after.example/")});
     QVERIFY(Form1->close());
@@ -233,7 +219,7 @@ void TestNotices::addressesRefusedTogetherAreSaidInOneBox()
         go(cyrillicAddress(i));
         QCoreApplication::processEvents(); // refusals arrive while the user goes on
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(watch.modal, 0);
     QTRY_VERIFY_WITH_TIMEOUT(boxSays(QString::number(many)), serverWaitMs);
     QCOMPARE(watch.shown, 1);

@@ -125,7 +125,7 @@ private:
 
 QStringList rows()
 {
-    if (Form1 && !QTest::qWaitFor([] { return Form1->History->pending()->idle(); }, 120000))
+    if (Form1 && !QTest::qWaitFor([] { return Form1->History->idle(); }, 120000))
         qWarning("addresses still wait to be stored; the table is read as it is");
     AddressStoreComponents store;
     return ListAddresses(store.ADOQ, store.ADOQAddress);

@@ -104,7 +104,7 @@ private:
 
 bool historyRead()
 {
-    return QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, serverWaitMs);
+    return QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, serverWaitMs);
 }
 
 } // namespace
@@ -192,7 +192,7 @@ void TestSharedHistory::everyDesksAddressesSuggestedAndListedOldestFirst()
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
     QCOMPARE(listItems(), rows);
-    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("http")),
+    QCOMPARE(Form1->History->suggestions().suggest(QStringLiteral("http")),
              (QStringList{rows[2], rows[1], rows[0]}));
     QVERIFY(fixture.activateMainWindow());
     Form1->ComboBox1->lineEdit()->clear();
@@ -219,7 +219,7 @@ void TestSharedHistory::goOpensAtOnceAndTheServerHoldsTheAddressOnce()
     QCOMPARE(fixture.takePaneLog(), FakePane::expectedOpen(QStringLiteral("Browser66"), added));
     go(added);
     go(QStringLiteral("http://known.example/"));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), (QStringList{QStringLiteral("http://known.example/"), added}));
     // Listed at once, after the server's own rows.
@@ -239,8 +239,8 @@ void TestSharedHistory::anotherDesksAddressIsSuggestedWhileRunning()
                                                "(md5(Address)) DO NOTHING")
                                     .arg(i)),
                  QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("other")).size(), 3,
-                              serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(QStringLiteral("other")).size(),
+                              3, serverWaitMs);
     QCOMPARE(listItems().size(), 3);
 }
 
@@ -266,7 +266,7 @@ void TestSharedHistory::serverDownKeepsAddressesAndShowsTheSign()
     QCOMPARE(listItems(), (QStringList{QStringLiteral("http://before.example/")} + kept));
     QVERIFY(m_server->start());
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + kept);
     // Out of reach is a sign, not a box.
@@ -359,7 +359,7 @@ void TestSharedHistory::faultsAreSaidOnceAndPagesKeepOpening()
     const QString message = fixture.boxes.messages.first();
     QVERIFY2(message.contains(messageHolds), qPrintable(message));
     QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
-    QVERIFY(!Form1->History->pending()->idle()); // the addresses wait on disk
+    QVERIFY(!Form1->History->idle()); // the addresses wait on disk
     // The sign, where there is one, says the same in words.
     if (sharedHistorySignShown(*Form1)) {
         QTextDocument tip;
@@ -406,7 +406,7 @@ void TestSharedHistory::addressesConfirmedUnderAnEarlierSettingReachTheServer()
     QTRY_COMPARE_WITH_TIMEOUT(admin.addresses(),
                               QStringList{QStringLiteral("http://known.example/")} + confirmed,
                               serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
 }
 
@@ -435,7 +435,7 @@ void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
             [](const QString &) { return false; });
         for (const QString &address : confirmed)
             deskB.keep(address);
-        return QTest::qWaitFor([&] { return deskB.pending()->idle(); }, serverWaitMs);
+        return QTest::qWaitFor([&] { return deskB.idle(); }, serverWaitMs);
     };
     const QStringList confirmedByA = {QStringLiteral("http://a1.example/"),
                                       QStringLiteral("http://a2.example/")};
@@ -454,7 +454,7 @@ void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
                      saidByB.first().contains(QStringLiteral("адресов: 2")),
                  qPrintable(saidByB.first()));
         QVERIFY2(m_server->start(), qPrintable(m_server->problem()));
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
         QCOMPARE(storedOn(*m_server, databaseX), confirmedByA);
         QVERIFY(m_server->stopImmediately());
         go(QStringLiteral("http://a3.example/"));
@@ -471,7 +471,7 @@ void TestSharedHistory::addressesReachTheServerTheyWereConfirmedForAlone()
     QTRY_COMPARE_WITH_TIMEOUT(storedOn(*m_server, databaseX),
                               confirmedByA + QStringList{QStringLiteral("http://a3.example/")},
                               serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(storedOn(other, databaseY), QStringList{QStringLiteral("http://b1.example/")});
     QVERIFY(!QFile::exists(AddressQueueFile::forServer()));
 }
@@ -491,7 +491,7 @@ void TestSharedHistory::queuesOfAnEarlierVersionAreTakenOver()
             .append(named));
     FormFixture fixture(settingsNaming(server), std::nullopt);
     QVERIFY(fixture.showMainWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QStringList stored = ServerSession(adminOf(m_lastDatabase)).addresses();
     stored.sort();
     QCOMPARE(stored, (QStringList{named, shared}));
@@ -606,7 +606,7 @@ void TestSharedHistory::sessionsTheServerEndsAreNoRefusal()
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
     go(QStringLiteral("http://before.example/"));
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QCOMPARE(m_server->run(QStringLiteral("postgres"),
                            QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
                                           "pg_stat_activity WHERE application_name = 'zolanik'")),
@@ -617,9 +617,9 @@ void TestSharedHistory::sessionsTheServerEndsAreNoRefusal()
     QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
                                            "('http://other.example/')")),
              QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("other")).size(), 1,
-                              serverWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(QStringLiteral("other")).size(),
+                              1, serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     QVERIFY2(fixture.boxes.messages.isEmpty(),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
@@ -652,7 +652,7 @@ void TestSharedHistory::aServerWithNoFreeConnectionIsNoRefusal()
     QCOMPARE(m_server->run(QStringLiteral("postgres"),
                            QStringLiteral("ALTER ROLE desk CONNECTION LIMIT -1")),
              QString());
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     QCOMPARE(ServerSession(adminOf(m_lastDatabase)).addresses(),
              QStringList{QStringLiteral("http://while-full.example/")});
@@ -673,8 +673,8 @@ void TestSharedHistory::rowsLongerThanAnAddressNeverHoldTheWindow()
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
     QCOMPARE(m_server->run(m_lastDatabase, huge.arg(QStringLiteral("hugeadded"))), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("hugeadded")).size(), 1,
-                              serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Form1->History->suggestions().suggest(QStringLiteral("hugeadded")).size(), 1, serverWaitMs);
     QVERIFY(fixture.activateMainWindow());
     EventLoopGaps gaps;
     for (const QString &typed : {QStringLiteral("hugerow"), QStringLiteral("hugeadded")}) {
@@ -710,8 +710,9 @@ void TestSharedHistory::manyRowsAnAddressLongNeverHoldTheWindow()
                                      "'.example/' || repeat('y', 2097152 - 24 - length(n::text)) "
                                      "FROM generate_series(1, 300) AS n")),
         QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("manyrows")).size(),
-                              AddressIndex::defaultLimit, serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Form1->History->suggestions().suggest(QStringLiteral("manyrows")).size(),
+        AddressIndex::defaultLimit, serverWaitMs);
     QVERIFY(fixture.activateMainWindow());
     EventLoopGaps gaps;
     Form1->ComboBox1->lineEdit()->clear();
@@ -759,7 +760,7 @@ void TestSharedHistory::stalledLinkNeverFreezesTheWindow()
     // Generous: a window that waited for the server would wait until the link came back.
     QVERIFY2(gaps.longestMs() < 2000, qPrintable(QString::number(gaps.longestMs())));
     link.pass();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->idle(), serverWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->History->idle(), serverWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), serverWaitMs);
     ServerSession admin(adminOf(m_lastDatabase));
     QCOMPARE(admin.addresses(), QStringList{QStringLiteral("http://before.example/")} + confirmed);
@@ -785,7 +786,7 @@ void TestSharedHistory::aSlowLinkIsNoSilentOne()
                         std::nullopt);
     QVERIFY(fixture.showMainWindow());
     // Slow: every round trip takes 5 s.
-    QVERIFY(QTest::qWaitFor([] { return Form1->Suggestions->ready(); }, 300000));
+    QVERIFY(QTest::qWaitFor([] { return Form1->History->suggestions().ready(); }, 300000));
     QTRY_VERIFY_WITH_TIMEOUT(!sharedHistorySignShown(*Form1), 300000);
     int signShown = 0;
     QObject::connect(Form1->History, &AddressHistory::reachabilityChanged, Form1,
@@ -795,7 +796,8 @@ void TestSharedHistory::aSlowLinkIsNoSilentOne()
         const QString added = QStringLiteral("http://slow%1.example/").arg(i);
         QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES ('%1')").arg(added)),
                  QString());
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(added), QStringList{added}, 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(added), QStringList{added},
+                                  300000);
     }
     QCOMPARE(signShown, 0);
     QVERIFY2(fixture.boxes.messages.isEmpty(),
@@ -821,7 +823,7 @@ void TestSharedHistory::stalledServerHoldsNeitherTheWindowNorItsClosing()
                  FakePane::expectedOpen(QStringLiteral("Browser66"),
                                         QStringLiteral("http://while-stalled.example/")));
         // Closing while the address is being written, the connection waiting for the server.
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->pending()->writingSinceMs() != 0, serverWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->History->writing(), serverWaitMs);
         closing.start();
     }
     QVERIFY2(closing.elapsed() < 60000, "closing waited for the connection's time-out");
@@ -848,7 +850,7 @@ void TestSharedHistory::aHistoryMadeAgainIsReadAfresh()
     FormFixture fixture(settingsNaming(server), std::nullopt);
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
-    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("before")).size(), 12);
+    QCOMPARE(Form1->History->suggestions().suggest(QStringLiteral("before")).size(), 12);
     if (remaking == QLatin1String("DROP DATABASE")) {
         QCOMPARE(m_server->run(QStringLiteral("postgres"),
                                QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)),
@@ -862,10 +864,10 @@ void TestSharedHistory::aHistoryMadeAgainIsReadAfresh()
     QCOMPARE(otherDesk.exec(QStringLiteral("INSERT INTO a (Address) VALUES "
                                            "('http://after.example/')")),
              QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("after")),
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(QStringLiteral("after")),
                               QStringList{QStringLiteral("http://after.example/")}, serverWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("before")), QStringList(),
-                              serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(QStringLiteral("before")),
+                              QStringList(), serverWaitMs);
     QVERIFY2(fixture.boxes.messages.isEmpty(),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));
 }
@@ -895,19 +897,19 @@ void TestSharedHistory::aRowThatIsNotUtf8HidesNoOther()
         settingsNaming(m_server->socketConnection(database, QStringLiteral("desk"))), std::nullopt);
     QVERIFY(fixture.showMainWindow());
     QVERIFY(historyRead());
-    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("plain")),
+    QCOMPARE(Form1->History->suggestions().suggest(QStringLiteral("plain")),
              QStringList{QStringLiteral("http://plain.example/")});
-    QCOMPARE(Form1->Suggestions->suggest(QStringLiteral("after")),
+    QCOMPARE(Form1->History->suggestions().suggest(QStringLiteral("after")),
              QStringList{QStringLiteral("http://after.example/")});
     QCOMPARE(
-        Form1->Suggestions->suggest(QStringLiteral("caf")),
+        Form1->History->suggestions().suggest(QStringLiteral("caf")),
         QStringList{QStringLiteral("http://caf") + QChar(0xfffd) + QStringLiteral(".example/")});
     // Read while the desk runs, too.
     QCOMPARE(m_server->run(database, QStringLiteral("INSERT INTO a (Address) VALUES "
                                                     "(E'http://added\\xff.example/')")),
              QString());
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Suggestions->suggest(QStringLiteral("added")).size(), 1,
-                              serverWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->History->suggestions().suggest(QStringLiteral("added")).size(),
+                              1, serverWaitMs);
     QVERIFY(!sharedHistorySignShown(*Form1));
     QVERIFY2(fixture.boxes.messages.isEmpty(),
              qPrintable(fixture.boxes.messages.join(QLatin1Char('\n'))));

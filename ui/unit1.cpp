@@ -9,8 +9,6 @@
 #include "core/addresslength.h"
 #include "core/exception.h"
 #include "core/pathprobe.h"
-#include "history/addresslistmodel.h"
-#include "history/addresssuggester.h"
 #include "platform/classiclook.h"
 #include "platform/exceptionbox.h"
 #include "platform/gpusurface.h"
@@ -147,10 +145,7 @@ void TForm1::openDatabase()
             tellWhatCameByItself(kind, message);
         },
         noticeShown, this);
-    Store = History->store();
-    Addresses = History->list();
-    Suggestions = History->suggester();
-    ComboBox1->setModel(Addresses);
+    ComboBox1->setModel(History->list());
     connect(History, &AddressHistory::reachabilityChanged, this,
             [this](bool reachable, const QString &why) {
                 if (reachable)
@@ -190,7 +185,7 @@ void TForm1::bindEvents()
     bindHandler(ComboBox1, &DropDownComboBox::suggestionPicked, this, &TForm1::ComboBox1Click);
     connect(ComboBox1, &DropDownComboBox::suggestionsWanted, this, &TForm1::ComboBox1Suggest);
     // Text typed while the history was still being read gets its suggestions once it is.
-    connect(Suggestions, &AddressSuggester::grown, ComboBox1,
+    connect(History, &AddressHistory::suggestionsGrew, ComboBox1,
             &DropDownComboBox::refreshSuggestions);
     bindBrowserKeys(*this);
 }
@@ -283,7 +278,7 @@ void TForm1::ComboBox1DropDown(QObject *)
 {
     // Refilling the list would otherwise replace the text being typed.
     const QString text = ComboBox1->currentText();
-    Addresses->refresh();
+    History->refreshList();
     ComboBox1->setEditText(text);
 }
 
@@ -296,8 +291,7 @@ void TForm1::ComboBox1Click(QObject *)
 // it had and says nothing while the user types; "GO!" and the drop-down report it.
 void TForm1::ComboBox1Suggest(const QString &typed)
 {
-    Suggestions->catchUp();
-    const QStringList suggested = Suggestions->suggest(typed);
+    const QStringList suggested = History->suggest(typed);
     ComboBox1->setSuggestions(typed, suggested);
     Ahead->likelyTypedAddress(typed, suggested.value(0));
 }

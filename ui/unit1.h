@@ -8,11 +8,8 @@
 
 #include <memory>
 
-class AddressListModel;
-class AddressSuggester;
-class ConnectionsAhead;
 class AddressHistory;
-struct AddressStoreComponents;
+class ConnectionsAhead;
 class BrowserPane;
 class DropDownComboBox;
 class IniFile;
@@ -52,13 +49,6 @@ public:
     // The remembered addresses: db1.mdb, or the history every desk shares when ai.ini names an
     // address server.
     AddressHistory *History;
-    // db1.mdb's connection ADOConnection1, the list query ADOQ with ADOQAddress, and ADOQ1. None
-    // with an address server.
-    AddressStoreComponents *Store;
-    // The address box's list: every remembered address, read as the list shows them.
-    AddressListModel *Addresses;
-    // The remembered addresses offered while typing in the address box.
-    AddressSuggester *Suggestions;
     // Connections readied to the sites the window leads to, ahead of a click.
     ConnectionsAhead *Ahead;
 
