@@ -149,10 +149,10 @@ void EngineView::resizeEvent(QResizeEvent *event)
 
 // A collapsed pane's page is given one pixel, the surface inside the view, which the view's own
 // zero size hides, rather than nothing: from 6.10 the engine hands a page no empty size and leaves
-// it at its last one, where it would go on laying itself out at full size; and an engine that does
-// give it 0 x 0 keeps its display compositor ticking 60 times a second, for good, once more hidden
-// pages than it keeps frames for (five) have painted. The view's layout gives the surface the
-// view's size again when it grows.
+// it at its last one, where it would go on laying itself out at full size; and on the engines that
+// do give it 0 x 0, once six or more pages have painted, pages of 0 x 0 keep the engine's display
+// compositor waking 60 times a second for good. The view's layout gives the surface the view's size
+// again when it grows.
 void EngineView::keepPageCollapsed()
 {
     if (focusProxy() && focusProxy()->parentWidget() == this)
