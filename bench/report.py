@@ -256,7 +256,9 @@ tabs on the same engine, shows the same ticking after six minutes.
 A canvas animating in front costs zolanik more than Chromium in two places: the program's own
 thread, where Qt puts each frame of the engine on the window in software, and the renderer's tile
 workers, rasterising the page's tiles, which Chromium's renderer does not spend here; the rest (the
-renderer's main and compositor threads, the display compositor) costs both about the same.
+renderer's main and compositor threads, the display compositor) costs both about the same on
+Debian 12. On Debian 13 (6.8) the canvas costs zolanik some 14 s a minute, 8 of them in the display
+compositor of its own process (Chromium's, in its GPU process, about 1 s).
 """
 
 
