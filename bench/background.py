@@ -243,9 +243,11 @@ def snapshot(root):
 
 def measure(root, seconds):
     """CPU seconds, wake-ups a second and the threads (by process kind and name) waking or spending most."""
+    load0 = os.getloadavg()[0]
     cpu0, threads0 = snapshot(root)
     time.sleep(seconds)
     cpu1, threads1 = snapshot(root)
+    load1 = os.getloadavg()[0]
     cpu_s = sum(ticks - cpu0.get(pid, 0) for pid, ticks in cpu1.items()) / TICKS
     by_thread = {}
     for key, (kind, name, switches, ticks) in threads1.items():
@@ -261,6 +263,7 @@ def measure(root, seconds):
     return {
         "cpu_s": cpu_s,
         "wakeups": wakeups,
+        "load": (load0 + load1) / 2,
         "threads": [(label, round(rate, 1), round(cpu, 2)) for label, (rate, cpu) in top],
     }
 
@@ -456,6 +459,19 @@ def report(samples, names, runs, long_runs):
         + ", ".join(f"{name}: {'yes' if ok else 'NO'}" for name, ok in complete.items())
         + "."
     )
+    loads = sorted(
+        s[part]["load"]
+        for runs_ in samples.runs.values()
+        for s in runs_
+        for part in ("first", "later")
+        if part in s and "load" in s[part]
+    )
+    if loads:
+        lines.append("")
+        lines.append(
+            f"The machine's load average (one minute, {os.cpu_count()} cores) over the minutes measured: "
+            f"{loads[0]:.1f} to {loads[-1]:.1f}, median {statistics.median(loads):.1f}."
+        )
     lines.append("")
     lines.append("The threads waking most (wake-ups a second, and CPU s in the minute; the first run):")
     lines.append("")

@@ -247,14 +247,18 @@ and 2.0 after six minutes, the floor (seven static pages) at most 1.5.
 
 A collapsed pane's page reads "hidden", as a background tab's does, and the engine throttles it by its
 own rules: its timers to one run a second, after five minutes to one a minute, a hidden muted video
-paused; a page playing sound plays on. What zolanik spends after six minutes is nearly all one thread
-of the engine's own: with six or more views that have painted (seven panes make seven), the browser
-process's display compositor (VizCompositorThread) wakes 60 times a second for good, whether the views
-are hidden or shown, the window minimised or not (Falkon, seven views of the same engine, shows it
-too). A canvas animating in front costs zolanik more than Chromium in two places: the program's own
+paused; a page playing sound plays on. A collapsed pane's page is given one pixel, hidden by its
+pane's zero size, rather than 0 x 0: once six or more pages have painted (seven panes make seven),
+pages of 0 x 0 keep the browser process's display compositor (VizCompositorThread) waking 60 times a
+second for good, whether their views are hidden or shown, the window minimised or not, most likely
+for the pages whose frames the engine dropped (it keeps five); at one pixel it rests. Falkon, seven
+tabs on the same engine, shows the same ticking after six minutes.
+A canvas animating in front costs zolanik more than Chromium in two places: the program's own
 thread, where Qt puts each frame of the engine on the window in software, and the renderer's tile
 workers, rasterising the page's tiles, which Chromium's renderer does not spend here; the rest (the
-renderer's main and compositor threads, the display compositor) costs both about the same.
+renderer's main and compositor threads, the display compositor) costs both about the same on
+Debian 12. On Debian 13 (6.8) the canvas costs zolanik some 14 s a minute, 8 of them in the display
+compositor of its own process (Chromium's, in its GPU process, about 1 s).
 """
 
 

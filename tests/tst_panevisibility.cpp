@@ -3,6 +3,8 @@
 #include "tests/enginesupport/pagescript.h"
 #include "tests/enginesupport/realpanes.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -65,6 +67,9 @@ private Q_SLOTS:
     void collapsedPaneIsHiddenAndKeepsRunning();
     void collapsedPaneKeepsPlayingItsSound();
     void minimisedWindowHidesThePages();
+    // Under X11 with a window manager (tst_panevisibility_covered, _desktop).
+    void coveredWindowHidesThePages();
+    void windowOnAnotherDesktopHidesThePages();
 
 private:
     bool open(const QString &path);
@@ -74,6 +79,10 @@ private:
     }
     QVariant script(const QString &text) const { return runPageScript(page(), text); }
     int polls() const;
+    QString visibility() const
+    {
+        return script(QStringLiteral("document.visibilityState")).toString();
+    }
 
     std::unique_ptr<LocalHttpServer> m_server;
     std::unique_ptr<PaneWindow> m_window;
@@ -204,6 +213,51 @@ void TestPaneVisibility::minimisedWindowHidesThePages()
     QVERIFY(!page()->isVisible());
     QCOMPARE(script(QStringLiteral("document.visibilityState")).toString(),
              QStringLiteral("hidden"));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/busy")), 1);
+}
+
+void TestPaneVisibility::coveredWindowHidesThePages()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs X11 and a window manager: tst_panevisibility_covered");
+    QVERIFY(open(QStringLiteral("/busy")));
+    QTRY_COMPARE(visibility(), QStringLiteral("visible"));
+    QWidget cover;
+    cover.setWindowTitle(QStringLiteral("cover"));
+    cover.showFullScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(visibility(), QStringLiteral("hidden"), 10000);
+    cover.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(visibility(), QStringLiteral("visible"), 10000);
+
+    // Uncovered, a collapsed pane's page stays hidden.
+    m_window->collapsePane();
+    QTRY_COMPARE_WITH_TIMEOUT(visibility(), QStringLiteral("hidden"), 10000);
+    cover.showFullScreen();
+    QTRY_VERIFY(cover.windowHandle()->isExposed());
+    cover.hide();
+    QTRY_VERIFY(!cover.windowHandle()->isExposed());
+    QCoreApplication::processEvents();
+    QCOMPARE(visibility(), QStringLiteral("hidden"));
+    QCOMPARE(script(QStringLiteral("changes.join()")).toString(),
+             QStringLiteral("hidden,visible,hidden"));
+    QCOMPARE(m_server->requestCount(QStringLiteral("/busy")), 1);
+}
+
+void TestPaneVisibility::windowOnAnotherDesktopHidesThePages()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs X11 and a window manager: tst_panevisibility_desktop");
+    QVERIFY(open(QStringLiteral("/busy")));
+    QTRY_COMPARE(visibility(), QStringLiteral("visible"));
+    // As the user's switch of desktop does: the window manager's own command line tool.
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("1")}),
+        0);
+    QTRY_COMPARE_WITH_TIMEOUT(visibility(), QStringLiteral("hidden"), 10000);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-s"), QStringLiteral("0")}),
+        0);
+    QTRY_COMPARE_WITH_TIMEOUT(visibility(), QStringLiteral("visible"), 10000);
     QCOMPARE(m_server->requestCount(QStringLiteral("/busy")), 1);
 }
 

@@ -18,11 +18,9 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QVersionNumber>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <algorithm>
 #include <array>
@@ -155,16 +153,15 @@ void EngineView::resizeEvent(QResizeEvent *event)
     m_visibility->update();
 }
 
-// Up to 6.8 a view of no width or height gives its page that size. From 6.10 the engine hands a
-// page no empty size and leaves it at the last one it had, so a collapsed pane's page would go on
-// laying itself out at full size: the surface inside the view is given one pixel instead, which the
-// view's own zero size hides. The view's layout gives the surface the view's size again when it
-// grows.
+// A collapsed pane's page is given one pixel, the surface inside the view, which the view's own
+// zero size hides, rather than nothing: from 6.10 the engine hands a page no empty size and leaves
+// it at its last one, where it would go on laying itself out at full size; and on the engines that
+// do give it 0 x 0, once six or more pages have painted, pages of 0 x 0 keep the engine's display
+// compositor waking 60 times a second for good. The view's layout gives the surface the view's size
+// again when it grows.
 void EngineView::keepPageCollapsed()
 {
-    static const bool keepsLastSize =
-        QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 10);
-    if (keepsLastSize && focusProxy() && focusProxy()->parentWidget() == this)
+    if (focusProxy() && focusProxy()->parentWidget() == this)
         focusProxy()->resize(1, 1);
 }
 

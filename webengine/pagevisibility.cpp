@@ -1,5 +1,7 @@
 #include "webengine/pagevisibility.h"
 
+#include "webengine/windowcover.h"
+
 #include <QEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -8,6 +10,7 @@
 PageVisibility::PageVisibility(QWebEngineView *view, QWebEnginePage *page)
     : QObject(view), m_view(view), m_page(page)
 {
+    connect(WindowCover::instance(), &WindowCover::changed, this, &PageVisibility::update);
 }
 
 void PageVisibility::setSpare(bool spare)
@@ -22,7 +25,8 @@ bool PageVisibility::seen() const
         return false;
     // The window's own state, not the view's: Qt shows every child of a restored window again,
     // collapsed or not. The display server's word reaches the window before its widget.
-    if (!m_window || !m_window->isExposed() || m_view->window()->isMinimized())
+    if (!m_window || !m_window->isExposed() || m_view->window()->isMinimized() ||
+        WindowCover::instance()->isCovered(m_window))
         return false;
     return !(m_window->windowStates() & Qt::WindowMinimized);
 }
@@ -42,6 +46,7 @@ void PageVisibility::update()
 void PageVisibility::watchWindow()
 {
     QWindow *window = m_view->window()->windowHandle();
+    WindowCover::instance()->watch(window);
     if (window == m_window)
         return;
     if (m_window)
@@ -53,9 +58,11 @@ void PageVisibility::watchWindow()
 
 bool PageVisibility::eventFilter(QObject *watched, QEvent *event)
 {
-    // Qt has already read the window's new state when the event comes.
+    // Qt has already read the window's new state when the event comes. The window made anew (for
+    // the engine's surface) is another window for the display server, to be watched again.
     if (watched == m_window &&
-        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange))
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange ||
+         event->type() == QEvent::PlatformSurface))
         update();
     return QObject::eventFilter(watched, event);
 }

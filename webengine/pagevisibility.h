@@ -9,7 +9,7 @@ class QWindow;
 
 // Tells a view's page whether anyone can see it, as a browser tells a background tab: a page whose
 // view is collapsed (no width or no height), hidden, in a minimised window or in one the display
-// server does not show (another desktop, unmapped, covered where the server says so) reads
+// server does not show (another desktop, unmapped) or says is covered whole by others reads
 // "hidden", and the engine throttles its timers and pauses what it pauses for hidden pages. The
 // page keeps running and loaded: nothing is frozen or discarded. A spare view's page is hidden
 // whatever the view's size. While the page is shown elsewhere (full screen) it is left alone.

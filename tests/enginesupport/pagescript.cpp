@@ -1,9 +1,7 @@
 #include "tests/enginesupport/pagescript.h"
 
 #include <QTest>
-#include <QVersionNumber>
 #include <QWebEnginePage>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 QVariant runPageScript(QWebEnginePage *page, const QString &script)
 {
@@ -20,7 +18,5 @@ QVariant runPageScript(QWebEnginePage *page, const QString &script)
 
 QString collapsedPageSize()
 {
-    return QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 10)
-               ? QStringLiteral("1x1")
-               : QStringLiteral("0x0");
+    return QStringLiteral("1x1");
 }
