@@ -262,6 +262,32 @@ compositor of its own process (Chromium's, in its GPU process, about 1 s).
 """
 
 
+def path_looks_section(folder):
+    """The cost of asking whether a path answers (a network folder that may hang), the former thread
+    a look beside the one looking thread, from pathprobe.txt."""
+    figures = {}
+    for line in open(result(folder, "pathprobe.txt")):
+        parts = line.strip().split(",")
+        if len(parts) == 3:
+            figures[(parts[0], parts[1])] = parts[2]
+    rows = [
+        "| | a thread each look (former) | one looking thread |",
+        "|---|---|---|",
+        "| one look at a local file, median µs | %s | %s |"
+        % (figures.get(("look", "former"), "?"), figures.get(("look", "kept"), "?")),
+        "| a bookmark's click (panes that open nothing), median ms | %s | %s |"
+        % (figures.get(("click", "former"), "?"), figures.get(("click", "kept"), "?")),
+    ]
+    return (
+        "## Looking whether a folder answers\n\n"
+        "Every read of `ai.ini` and db1.mdb first asks whether its folder answers within a limit, so "
+        "that a file server that hangs never holds the window; a click asks several times. The same "
+        "program built with the former looks (a thread started for each) and with the one long-lived "
+        "looking thread, interleaved in one run (bench/bench_pathprobe.cpp): 1,000 looks a round over "
+        "31 rounds, and 11 processes of each clicking 201 times.\n\n" + "\n".join(rows) + "\n"
+    )
+
+
 def main(folders):
     """Prints the document: every section from the first folder, the comparison, the first click and
     the connection probe of each."""
@@ -342,6 +368,8 @@ def main(folders):
         "first click is in [connect-ahead.md](connect-ahead.md).\n"
     )
     print_each_release(folders, "connectahead.md")
+    if os.path.exists(result(first, "pathprobe.txt")):
+        print(path_looks_section(first))
 
 
 if __name__ == "__main__":

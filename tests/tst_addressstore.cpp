@@ -573,6 +573,16 @@ void TestAddressStore::addressesInMemoryReachTheDiskOnceItHasRoom()
     QCOMPARE(queue.read(), confirmed + QStringList{QStringLiteral("http://x/three")});
 }
 
+// A working folder renamed by a test is put back for its own clean-up, whatever the checks say.
+static auto putBackAtTheEnd(const QString &path, const QString &renamed)
+{
+    return qScopeGuard([path, renamed] {
+        QDir::setCurrent(QDir::tempPath());
+        QDir().rename(renamed, path);
+        QDir::setCurrent(path);
+    });
+}
+
 // The working folder renamed while another process holds db1.mdb: what is confirmed after goes to
 // the queue in the folder under its new name, and is stored from there.
 void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
@@ -580,12 +590,7 @@ void TestAddressStore::keptAddressFollowsItsFolderRenamedWhileRunning()
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
     const QString renamed = folder.path() + QStringLiteral("-renamed");
-    // Put back for the folder's own clean-up, whatever the checks below say.
-    const auto putBack = qScopeGuard([&] {
-        QDir::setCurrent(QDir::tempPath());
-        QDir().rename(renamed, folder.path());
-        QDir::setCurrent(folder.path());
-    });
+    const auto putBack = putBackAtTheEnd(folder.path(), renamed);
     {
         OtherCopyLock other(folder.file(QStringLiteral("db1.mdb")));
         QVERIFY(other.held());
@@ -613,11 +618,7 @@ void TestAddressStore::storeFollowsItsFolderRenamedWhileRunning()
     WorkFolder folder;
     QVERIFY(folder.createDatabase({QStringLiteral("kept")}));
     const QString renamed = folder.path() + QStringLiteral("-renamed");
-    const auto putBack = qScopeGuard([&] {
-        QDir::setCurrent(QDir::tempPath());
-        QDir().rename(renamed, folder.path());
-        QDir::setCurrent(folder.path());
-    });
+    const auto putBack = putBackAtTheEnd(folder.path(), renamed);
     {
         AddressStoreComponents store(AdoConnection::windowBusyTimeoutMs);
         AddAddress(store.ADOQ1, QStringLiteral("before"));

@@ -108,21 +108,23 @@ void TestExceptionBox::guardShowsOneBoxAndGoesOn()
 // one box inside another would run an event loop inside the other's, without end.
 void TestExceptionBox::aBoxNeverOpensInsideAnother()
 {
-    QList<QMessageBox *> whileFirstStood;
+    int whileFirstStood = 0;
+    int modal = 0;
     QTimer::singleShot(0, [&] {
-        // Answers what stands, from inside the second box's own loop if it runs one.
+        // Answers what stands, from inside the second box's own loop if it runs one. Read before
+        // the answer: an answered box that blocks nothing is deleted by the loop still running.
         QTimer::singleShot(0, [&] {
-            whileFirstStood = boxesShown();
-            for (QMessageBox *box : std::as_const(whileFirstStood))
+            const QList<QMessageBox *> standing = boxesShown();
+            whileFirstStood = standing.size();
+            for (QMessageBox *box : standing)
+                modal += box->isModal() ? 1 : 0;
+            for (QMessageBox *box : standing)
                 box->done(QMessageBox::Ok);
         });
         showExceptionBox(QStringLiteral("second"));
     });
     showExceptionBox(QStringLiteral("first"));
-    QCOMPARE(whileFirstStood.size(), 2);
-    int modal = 0;
-    for (QMessageBox *box : std::as_const(whileFirstStood))
-        modal += box->isModal() ? 1 : 0;
+    QCOMPARE(whileFirstStood, 2);
     QCOMPARE(modal, 1);
     QTRY_VERIFY(boxesShown().isEmpty());
 }
