@@ -75,7 +75,8 @@ QByteArray PrintSpooler::printed() const
 
 void PrintSpooler::clear()
 {
-    QFile::remove(path(QStringLiteral("out/printed")));
+    // Emptied, not removed: newer spoolers write a file device only into a file that exists.
+    QFile(path(QStringLiteral("out/printed"))).resize(0);
 }
 
 QString PrintSpooler::start()
@@ -156,6 +157,12 @@ DefaultAuthType None
         m_cupsd.state() == QProcess::NotRunning)
         return QStringLiteral("cupsd did not start listening: ") + why();
     qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    // The spooler of Debian testing opens a file device's file but no longer makes it.
+    if (!writeFile(path(QStringLiteral("out/printed")), {},
+                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                       QFile::ReadOther | QFile::WriteOther))
+        return QStringLiteral("cannot make the printer's file in %1")
+            .arg(path(QStringLiteral("out")));
     QProcess add;
     add.setProcessChannelMode(QProcess::MergedChannels);
     add.start(lpadmin, {QStringLiteral("-p"), QString::fromLatin1(printer), QStringLiteral("-E"),
