@@ -269,7 +269,7 @@ def path_looks_section(folder):
     for line in open(result(folder, "pathprobe.txt")):
         parts = line.strip().split(",")
         if len(parts) == 3:
-            figures[(parts[0], parts[1])] = parts[2]
+            figures[(parts[0], parts[1])] = "%.*f" % (1 if parts[0] == "look" else 3, float(parts[2]))
     rows = [
         "| | a thread each look (former) | one looking thread |",
         "|---|---|---|",
