@@ -153,6 +153,11 @@ bool isWebAddress(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+int webPortOf(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
 // Encoding never shortens an address: a text already too long is refused before it is read as an
 // address, which for megabytes of text would take the processor for a minute.
 QString lengthRefusalOf(qsizetype length)

@@ -38,6 +38,8 @@ QUrl urlFromAddress(const QString &address);
 
 // An http or https address: a page of the web, which another such page can replace itself with.
 bool isWebAddress(const QUrl &url);
+// The port a web address reaches: its own, or its scheme's (443 for https, else 80).
+int webPortOf(const QUrl &url);
 
 // Why the address must not be opened, or the empty text when it may. An address longer than the
 // engine accepts is refused whatever it names. Only pages are opened: http,

@@ -1,5 +1,7 @@
 #include "browser/sitelist.h"
 
+#include "browser/navigationplan.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -81,11 +83,6 @@ bool splitPort(const QString &entry, QString *host, int *port)
     return true;
 }
 
-int portOf(const QUrl &url)
-{
-    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 } // namespace
 
 std::optional<SiteList> SiteList::parse(const QString &text, QString *error)
@@ -133,7 +130,7 @@ bool SiteList::contains(const QUrl &url) const
     const QString host = comparable(url.host());
     if (host.isEmpty())
         return false;
-    const int port = portOf(url);
+    const int port = webPortOf(url);
     for (const Site &site : m_sites) {
         if (site.port != -1 && site.port != port)
             continue;

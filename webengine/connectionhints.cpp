@@ -1,5 +1,6 @@
 #include "webengine/connectionhints.h"
 
+#include "browser/navigationplan.h"
 #include "webengine/webprofile.h"
 
 #include <QHash>
@@ -18,8 +19,7 @@ namespace {
 QString siteOf(const QUrl &address)
 {
     return address.scheme().toLower() + QLatin1String("://") + address.host().toLower() +
-           QLatin1Char(':') +
-           QString::number(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
+           QLatin1Char(':') + QString::number(webPortOf(address));
 }
 
 // The sites connections were readied to and not asked for since, with when. The engine takes an
