@@ -94,7 +94,6 @@ void AddressHistory::openFile()
     connect(m_reader, &FileReader::added, m_suggester, &AddressSuggester::remember);
     connect(m_reader, &FileReader::replaced, m_suggester, &AddressSuggester::forgetAddedSinceIndex);
     connect(m_suggester, &AddressSuggester::indexWanted, m_reader, &FileReader::start);
-    connect(m_suggester, &AddressSuggester::catchUpWanted, m_reader, &FileReader::catchUp);
     m_pending = new PendingAddresses(this, FaultTelling::fileWaitSaidAfter, fileQueuePath(),
                                      fileAddressWriter(), fileFormerQueues(), {});
     connect(m_pending, &PendingAddresses::stillWaiting, this,
@@ -252,7 +251,10 @@ void AddressHistory::refreshList()
 
 QStringList AddressHistory::suggest(const QString &typed)
 {
-    m_suggester->catchUp();
+    // db1.mdb's reader gives the rows others added before it returns; the server's reader
+    // is told of them by the server.
+    if (m_reader)
+        m_reader->catchUp();
     return m_suggester->suggest(typed);
 }
 

@@ -60,11 +60,6 @@ void AddressSuggester::askForIndexWhenFull()
     Q_EMIT indexWanted();
 }
 
-void AddressSuggester::catchUp()
-{
-    Q_EMIT catchUpWanted();
-}
-
 void AddressSuggester::forgetAddedSinceIndex()
 {
     m_recent.clear();

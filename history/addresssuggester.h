@@ -22,9 +22,6 @@ public:
     explicit AddressSuggester(QObject *parent = nullptr);
     ~AddressSuggester() override;
 
-    // Typing starts: asks the reader for the rows others added since its last look, which a
-    // reader on the window's thread gives before this returns.
-    void catchUp();
     // An address this program, or its reader, has just added.
     void remember(const QString &address);
     QStringList suggest(const QString &typed) const;
@@ -55,8 +52,6 @@ Q_SIGNALS:
     void completed();
     // So many addresses came since the index was read that the reader should read it again.
     void indexWanted();
-    // Typing starts: the reader may look for rows others added.
-    void catchUpWanted();
 
 private:
     void askForIndexWhenFull();
