@@ -18,7 +18,6 @@ page's requests a second, the hidden video's frames decoded a second, and the th
 Usage: background.py BUILD_DIR RUNS LONG_RUNS OUT.md   (inside a display with a window manager)
        background.py --from-log LOG RUNS LONG_RUNS OUT.md   (the report again, from a run's output)
 """
-import http.server
 import json
 import os
 import re
@@ -27,11 +26,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from desktop import CHROMIUM_FLAGS, Program, Zolanik, program_environment
 from layout import Layout
+from pageserver import PageHandler, serve
 from processes import parent_of, tree
 from samples import Samples
 from waiting import wait_for
@@ -95,7 +94,7 @@ class Sites:
         self.servers = {}
         owner = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(PageHandler):
             def do_GET(self):
                 slot = owner.slot_of[self.server.server_address[0]]
                 path, _, query = self.path.partition("?")
@@ -113,17 +112,11 @@ class Sites:
                     + REPORT
                     + owner.pages[slot].replace("{name}", slot)
                     + "</body></html>"
-                ).encode()
+                )
                 self.answer(body, "text/html; charset=utf-8")
 
             def answer(self, body, kind):
-                self.send_response(200)
-                self.send_header("Content-Type", kind)
-                self.send_header("Accept-Ranges", "bytes")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+                self.send_page(body, headers={"Accept-Ranges": "bytes", "Cache-Control": "no-store"}, content_type=kind)
 
             def answer_range(self, body, kind):
                 """Parts of the file, as a web server serves media: an engine treats a file it cannot
@@ -134,24 +127,13 @@ class Sites:
                 first, _, last = asked[6:].split(",")[0].partition("-")
                 start = int(first) if first else max(0, len(body) - int(last))
                 end = min(int(last), len(body) - 1) if first and last else len(body) - 1
-                part = body[start : end + 1]
-                self.send_response(206)
-                self.send_header("Content-Type", kind)
-                self.send_header("Accept-Ranges", "bytes")
-                self.send_header("Content-Range", f"bytes {start}-{end}/{len(body)}")
-                self.send_header("Content-Length", str(len(part)))
-                self.end_headers()
-                self.wfile.write(part)
-
-            def log_message(self, *args):
-                pass
+                headers = {"Accept-Ranges": "bytes", "Content-Range": f"bytes {start}-{end}/{len(body)}"}
+                self.send_page(body[start : end + 1], 206, headers, content_type=kind)
 
         self.slot_of = {}
         for i, slot in enumerate(SLOTS):
             host = f"127.0.0.{61 + i}"
-            server = http.server.ThreadingHTTPServer((host, 0), Handler)
-            threading.Thread(target=server.serve_forever, daemon=True).start()
-            self.servers[slot] = server
+            self.servers[slot] = serve(Handler, host)
             self.slot_of[host] = slot
 
     def url(self, slot):
